@@ -1,0 +1,65 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+// A copy belongs to no object until it is attached; identity, hooks and tasks start afresh.
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+  static const std::string empty;
+  return gameObject_ ? gameObject_->name() : empty;
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsPendingDestroy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!gameObject_ || !gameObject_->activeInHierarchy() || IsPendingDestroy()) return;
+  if (enabled && !enableCalled_) {
+    enableCalled_ = true;
+    SafeCall("OnEnable", [&] { OnEnable(); });
+  } else if (!enabled && enableCalled_) {
+    enableCalled_ = false;
+    SafeCall("OnDisable", [&] { OnDisable(); });
+  }
+}
+
+TaskHandle Component::StartTask(Task<> task) {
+  Engine* e = Engine::Current();
+  if (!e || IsPendingDestroy()) return {};
+  if (gameObject_ && !gameObject_->activeInHierarchy()) {
+    Log::Warning("[Task] cannot start a task on inactive object '" + name() + "'");
+    return {};
+  }
+  ++taskCount_;
+  return e->componentTasks().Start(std::move(task), this);
+}
+
+void Component::StopAllTasks() {
+  if (taskCount_ == 0) return;
+  if (Engine* e = Engine::Current()) e->componentTasks().StopOwnedBy(this);
+  taskCount_ = 0;
+}
+
+namespace {
+Task<> DelayedCall(double seconds, std::function<void()> fn) {
+  co_await Seconds(seconds);
+  if (fn) fn();
+}
+}  // namespace
+
+TaskHandle Component::Invoke(double seconds, std::function<void()> fn) {
+  return StartTask(DelayedCall(seconds, std::move(fn)));
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Base of every behaviour attached to a GameObject.
+//
+// Hooks: Awake once when the object is first effectively active; OnEnable/OnDisable on each change
+// of effective activity; Start once before the first Update (a component made during a frame
+// starts next frame); Update/LateUpdate/FixedUpdate while enabled and active; OnDestroy at the
+// end-of-frame sweep. The enabled flag gates the updates only, not the component's tasks.
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/task/task.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Tasks bound to this component: they stop when it is destroyed or its object deactivated.
+  TaskHandle StartTask(Task<> task);
+  void StopAllTasks();
+  // Calls `fn` after `seconds` of scaled time, unless this component is gone by then.
+  TaskHandle Invoke(double seconds, std::function<void()> fn);
+
+  // Hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnSpawned() {}
+  virtual void OnDespawned() {}
+
+  // Copy for Instantiate of a live object. Types that can be copied say so with
+  // ENGINE_CLONEABLE(Type); the rest are left out of the copy with a log line.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+  // Engine bookkeeping.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool isTransform_ = false;
+  bool startQueued_ = false;
+  int taskCount_ = 0;
+};
+
+#define ENGINE_CLONEABLE(Type) \
+  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); }
+
+}  // namespace engine

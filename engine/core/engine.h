@@ -1,0 +1,114 @@
+#pragma once
+// The frame loop. Engine::Step(dt) runs, in this order:
+//   time -> platform events (input, UI events, HTTP poll) -> Start of new components ->
+//   FixedUpdate -> Update -> component tasks -> global routines -> tweens -> LateUpdate ->
+//   destroy sweep -> scene load/unload -> end-of-frame hooks (preference writes) -> render.
+// Headless runs step a fixed 1/60 s (or whatever a test passes); window mode steps by the clock.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/task/scheduler.h"
+
+namespace engine {
+
+enum class EnginePhase { PlatformEvents, Tweens, EndOfFrame, Render };
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine; none outside a run.
+  static Engine* Current() { return current_; }
+
+  void Step(double dt);
+  static constexpr double kFixedStep = 1.0 / 60.0;
+
+  SceneManager& scenes() { return scenes_; }
+  TaskScheduler& componentTasks() { return componentTasks_; }
+  TaskScheduler& routines() { return routines_; }
+
+  // Subsystems plug their per-frame work into a phase. Returns a token for RemovePhaseHook.
+  int AddPhaseHook(EnginePhase phase, std::function<void()> fn);
+  void RemovePhaseHook(int token);
+  // Called for every object and component freed by the sweep, before its memory goes
+  // (tweens and pools drop their bookkeeping there).
+  int AddDestroyListener(std::function<void(Object*)> fn);
+  void RemoveDestroyListener(int token);
+
+  // Application events reach every component hook and these events' listeners.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Test reset: destroys every object (persistent ones too), kills all tasks and runs the
+  // registered static-reset hooks (singletons, `main` pointers).
+  void Reset();
+  // Static-reset hooks are registered once per process by code that keeps statics.
+  static void AddResetHook(std::function<void()> fn);
+
+  size_t componentCount() const { return components_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+  void RegisterComponent(Component* c);
+  void Graveyard(std::unique_ptr<GameObject> obj);
+  void Graveyard(std::unique_ptr<Component> c);
+  void ScheduleDestroy(Object* o, float delay);
+  void Sweep();
+  void RunHooks(EnginePhase phase);
+  void FreeObjectTree(GameObject* o);
+  void NotifyDestroyed(Object* o);
+
+  static inline Engine* current_ = nullptr;
+
+  SceneManager scenes_;
+  TaskScheduler componentTasks_;
+  TaskScheduler routines_;
+  std::vector<Component*> components_;  // creation order; pruned by the sweep
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> startBatch_;
+  std::vector<std::unique_ptr<GameObject>> deadObjects_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  struct Delayed {
+    uint32_t index, generation;
+    float remaining;
+  };
+  std::vector<Delayed> delayed_;
+  struct Hook {
+    int token;
+    EnginePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<Hook> hooks_;
+  std::vector<std::pair<int, std::function<void(Object*)>>> destroyListeners_;
+  int nextToken_ = 1;
+  bool quitRequested_ = false;
+  bool sweeping_ = false;
+};
+
+// Runs a hook of game code; an exception is logged as Exception and the frame goes on.
+template <class F>
+void SafeCall(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& ex) {
+    Log::Exception(std::string("[") + what + "] " + ex.what());
+  } catch (...) {
+    Log::Exception(std::string("[") + what + "] unknown exception");
+  }
+}
+
+}  // namespace engine

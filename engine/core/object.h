@@ -1,0 +1,102 @@
+#pragma once
+// Identity of every engine object (game objects and components) and the weak handle that the
+// rest of the program holds instead of a pointer. A handle reads as none once the object's
+// memory is gone (after the end-of-frame sweep); `IsPendingDestroy` tells from the Destroy call on.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object {
+ public:
+  virtual ~Object();
+  Object(const Object&);             // a copy is a new object with its own identity
+  Object& operator=(const Object&);  // keeps this object's identity
+
+  uint32_t handleIndex() const { return index_; }
+  uint32_t handleGeneration() const { return generation_; }
+  bool IsPendingDestroy() const { return pendingDestroy_; }
+
+ protected:
+  Object();
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+  bool pendingDestroy_ = false;
+};
+
+// Slot table behind the handles. Index 0 is never used, so a default handle is none.
+class ObjectRegistry {
+ public:
+  static Object* Lookup(uint32_t index, uint32_t generation) {
+    auto& s = slots();
+    if (index == 0 || index >= s.size()) return nullptr;
+    const Slot& slot = s[index];
+    return slot.generation == generation ? slot.object : nullptr;
+  }
+  static size_t LiveCount();
+
+ private:
+  friend class Object;
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  static std::vector<Slot>& slots();
+  static void Register(Object* o, uint32_t& index, uint32_t& generation);
+  static void Unregister(uint32_t index);
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT
+  Ref(T* p) {             // NOLINT: a handle is made wherever a pointer is at hand
+    if (p) {
+      const Object* o = p;
+      index_ = o->handleIndex();
+      generation_ = o->handleGeneration();
+    }
+  }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
+
+  T* Get() const {
+    Object* o = ObjectRegistry::Lookup(index_, generation_);
+    return o ? static_cast<T*>(o) : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  // Alive and not already asked to be destroyed.
+  bool IsLive() const {
+    T* p = Get();
+    return p && !static_cast<const Object*>(p)->IsPendingDestroy();
+  }
+  void Reset() { index_ = generation_ = 0; }
+
+  template <class U>
+  Ref<U> As() const {
+    return Ref<U>(dynamic_cast<U*>(Get()));
+  }
+
+  bool operator==(const Ref& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  bool operator==(const T* p) const { return Get() == p; }
+
+  uint32_t index() const { return index_; }
+  uint32_t generation() const { return generation_; }
+
+ private:
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "tests/support/engine_fixture.h"
+
+namespace oaktest {
+
+void EngineTest::SetUp() {
+  engine::Log::SetEchoLevel(engine::LogType::Error);
+  logToken_ = engine::Log::AddListener([this](engine::LogType t, const std::string& m, const std::string&) {
+    lines_.push_back({t, m});
+  });
+  engine::Random::Global().Seed(12345);
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->Reset();
+}
+
+void EngineTest::TearDown() {
+  engine_.reset();
+  engine::Log::RemoveListener(logToken_);
+  engine::Log::SetEchoLevel(engine::LogType::Log);
+}
+
+void EngineTest::RunFrames(int n, double dt) {
+  for (int i = 0; i < n; ++i) engine_->Step(dt);
+}
+
+bool EngineTest::RunUntil(const std::function<bool()>& pred, double maxSeconds, double dt) {
+  double elapsed = 0;
+  while (!pred()) {
+    if (elapsed >= maxSeconds) return false;
+    engine_->Step(dt);
+    elapsed += dt;
+  }
+  return true;
+}
+
+std::vector<std::string> EngineTest::LogLines(engine::LogType atLeast) const {
+  std::vector<std::string> out;
+  for (auto& l : lines_) {
+    if (static_cast<int>(l.type) >= static_cast<int>(atLeast)) out.push_back(l.message);
+  }
+  return out;
+}
+
+bool EngineTest::LogContains(const std::string& text) const {
+  for (auto& l : lines_) {
+    if (l.message.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace oaktest

@@ -1,0 +1,42 @@
+#pragma once
+// Test harness: a fresh engine per test with the fixed 1/60 s step, a seeded random source and
+// the log echo turned down to errors.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace oaktest {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void RunFrames(int n, double dt = engine::Engine::kFixedStep);
+  // Steps until pred holds; false when maxSeconds of game frames passed first.
+  bool RunUntil(const std::function<bool()>& pred, double maxSeconds = 10.0, double dt = engine::Engine::kFixedStep);
+
+  engine::Engine& eng() { return *engine_; }
+  // Log lines of the given type or worse since SetUp.
+  std::vector<std::string> LogLines(engine::LogType atLeast = engine::LogType::Warning) const;
+  bool LogContains(const std::string& text) const;
+
+  std::unique_ptr<engine::Engine> engine_;
+
+ private:
+  struct Line {
+    engine::LogType type;
+    std::string message;
+  };
+  std::vector<Line> lines_;
+  int logToken_ = 0;
+};
+
+}  // namespace oaktest
