@@ -1,0 +1,83 @@
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace oak {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string CommandLineUsage() {
+  return "usage: oakenfield [options]\n"
+         "  --headless         run without a window (the default when there is no display)\n"
+         "  --frames N         stop after N frames\n"
+         "  --seconds S        stop after S seconds of frames\n"
+         "  --data-dir DIR     keep saves and caches in DIR (default $XDG_DATA_HOME/oakenfield)\n"
+         "  --seed N           seed of the game's random source\n"
+         "  --screenshot FILE  write the last frame as a PNG\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  auto fail = [&](std::string msg) {
+    if (cl.error.empty()) cl.error = std::move(msg);
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        fail(a + " needs " + what);
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--version") {
+      cl.version = true;
+    } else if (a == "--frames") {
+      if (auto v = value("a frame count")) {
+        int n = 0;
+        if (!ParseNumber(*v, n) || n < 0) fail("--frames needs a whole number >= 0, not '" + *v + "'");
+        else cl.frames = n;
+      }
+    } else if (a == "--seconds") {
+      if (auto v = value("a number of seconds")) {
+        double s = 0;
+        if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) fail("--seconds needs a number >= 0, not '" + *v + "'");
+        else cl.seconds = s;
+      }
+    } else if (a == "--data-dir") {
+      if (auto v = value("a folder")) {
+        if (v->empty()) fail("--data-dir needs a folder");
+        else cl.dataDir = *v;
+      }
+    } else if (a == "--seed") {
+      if (auto v = value("a number")) {
+        uint64_t s = 0;
+        if (!ParseNumber(*v, s)) fail("--seed needs a whole number >= 0, not '" + *v + "'");
+        else cl.seed = s;
+      }
+    } else if (a == "--screenshot") {
+      if (auto v = value("a file name")) {
+        if (v->empty()) fail("--screenshot needs a file name");
+        else cl.screenshot = *v;
+      }
+    } else {
+      fail("unknown option '" + a + "'");
+    }
+  }
+  return cl;
+}
+
+}  // namespace oak

@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line. Parsing never exits the process; main decides what to do.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oak {
+
+struct CommandLine {
+  bool headless = false;       // forced by --headless, else chosen by the display
+  std::optional<int> frames;   // stop after N frames
+  std::optional<double> seconds;  // stop after S seconds of game frames
+  std::string dataDir;         // empty: the default data folder
+  std::optional<uint64_t> seed;
+  std::string screenshot;      // PNG written after the last frame
+  bool help = false;
+  bool version = false;
+  std::string error;           // non-empty when the line could not be parsed
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineUsage();
+
+}  // namespace oak
