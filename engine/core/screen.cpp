@@ -20,6 +20,6 @@ Event<ScreenOrientation>& Screen::orientationChanged() {
   return ev;
 }
 
-void Screen::Reset() { s_ = State{}; }
+void Screen::Reset() { s_ = ScreenState{}; }
 
 }  // namespace engine

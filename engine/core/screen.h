@@ -9,6 +9,16 @@ namespace engine {
 
 enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
 
+struct ScreenState {
+  int width = 720;
+  int height = 1280;
+  float dpi = 320;
+  bool fullScreen = true;
+  bool hasSafeArea = false;
+  Rect safeArea{};
+  ScreenOrientation orientation = ScreenOrientation::Portrait;
+};
+
 class Screen {
  public:
   static constexpr int kReferenceWidth = 720;
@@ -34,16 +44,7 @@ class Screen {
   static void Reset();
 
  private:
-  struct State {
-    int width = kReferenceWidth;
-    int height = kReferenceHeight;
-    float dpi = 320;
-    bool fullScreen = true;
-    bool hasSafeArea = false;
-    Rect safeArea{};
-    ScreenOrientation orientation = ScreenOrientation::Portrait;
-  };
-  static inline State s_{};
+  static inline ScreenState s_{};
 };
 
 }  // namespace engine
