@@ -6,7 +6,7 @@
 namespace engine {
 
 // A copy belongs to no object until it is attached; identity, hooks and tasks start afresh.
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), hookMask_(other.hookMask_) {}
 
 Component::~Component() = default;
 

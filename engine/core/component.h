@@ -5,8 +5,10 @@
 // of effective activity; Start once before the first Update (a component made during a frame
 // starts next frame); Update/LateUpdate/FixedUpdate while enabled and active; OnDestroy at the
 // end-of-frame sweep. The enabled flag gates the updates only, not the component's tasks.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/object.h"
 #include "engine/task/task.h"
@@ -69,6 +71,17 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool isTransform_ = false;
+  // Which per-frame hooks the concrete type overrides; the loop only visits those.
+  uint8_t hookMask_ = kAllHooks;
+  static constexpr uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllHooks = 7;
+  template <class T>
+  static constexpr uint8_t HookMaskOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kFixedUpdateHook;
+    return m;
+  }
   bool startQueued_ = false;
   int taskCount_ = 0;
 };

@@ -72,6 +72,9 @@ void Engine::RunHooks(EnginePhase phase) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
+  if (c->hookMask_ & Component::kUpdateHook) updateList_.push_back(c);
+  if (c->hookMask_ & Component::kLateUpdateHook) lateList_.push_back(c);
+  if (c->hookMask_ & Component::kFixedUpdateHook) fixedList_.push_back(c);
   if (!c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
@@ -126,7 +129,11 @@ void Engine::Sweep() {
       NotifyDestroyed(c.get());
     }
     for (auto& o : objects) FreeObjectTree(o.get());
-    std::erase_if(components_, [](Component* c) { return c->IsPendingDestroy(); });
+    auto dead = [](Component* c) { return c->IsPendingDestroy(); };
+    std::erase_if(components_, dead);
+    std::erase_if(updateList_, dead);
+    std::erase_if(lateList_, dead);
+    std::erase_if(fixedList_, dead);
     comps.clear();
     objects.clear();  // memory freed; handles now read none
   }
@@ -185,16 +192,16 @@ void Engine::Step(double dt) {
   while (Time::s_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
     Time::s_.fixedAccumulator -= Time::fixedDeltaTime();
     ++fixedSteps;
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
+    for (size_t i = 0, n = fixedList_.size(); i < n; ++i) {
+      Component* c = fixedList_[i];
       if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_)
         SafeCall("FixedUpdate", [&] { c->FixedUpdate(); });
     }
   }
   if (fixedSteps == 5) Time::s_.fixedAccumulator = 0;
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
+    Component* c = updateList_[i];
     if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_) {
       try {
         c->Update();
@@ -210,8 +217,8 @@ void Engine::Step(double dt) {
   routines_.RunPhase();
   RunHooks(EnginePhase::Tweens);
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
+    Component* c = lateList_[i];
     if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_)
       SafeCall("LateUpdate", [&] { c->LateUpdate(); });
   }

@@ -78,6 +78,9 @@ class Engine {
   TaskScheduler componentTasks_;
   TaskScheduler routines_;
   std::vector<Component*> components_;  // creation order; pruned by the sweep
+  std::vector<Component*> updateList_;  // those that override Update, in creation order
+  std::vector<Component*> lateList_;
+  std::vector<Component*> fixedList_;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startBatch_;
   std::vector<std::unique_ptr<GameObject>> deadObjects_;

@@ -61,6 +61,7 @@ class GameObject : public Object {
   T* Add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->hookMask_ = Component::HookMaskOf<T>();
     AttachComponent(std::move(c));
     return raw;
   }
