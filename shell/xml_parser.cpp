@@ -9,6 +9,10 @@ namespace oak {
 
 namespace {
 
+// Deeper elements are read as text of the deepest kept one: the tree is freed recursively, and
+// no sheet of ours comes near this.
+constexpr size_t kMaxDepth = 256;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 enum class Mode {
@@ -135,6 +139,10 @@ class Reader {
   }
 
   void CloseElement() {
+    if (skippedDepth_ > 0) {
+      --skippedDepth_;
+      return;
+    }
     if (stack_.empty()) {
       engine::Log::Warning("[XML] closing tag without an open element ignored");
       current_ = root_;
@@ -155,6 +163,19 @@ class Reader {
       mode_ = ender == XMLParser::GT ? Mode::Text : Mode::ClosingTail;
       return;
     }
+    if (stack_.size() >= kMaxDepth) {
+      if (!depthLogged_) {
+        engine::Log::Warning("[XML] elements nested deeper than " + std::to_string(kMaxDepth) +
+                             " are left out");
+        depthLogged_ = true;
+      }
+      ++skippedDepth_;
+      FlushText();
+      mode_ = ender == XMLParser::GT ? Mode::Text : Mode::Attributes;
+      skippingTag_ = mode_ == Mode::Attributes;  // its attributes are dropped
+      attr_ = Attr::Idle;
+      return;
+    }
     auto node = std::make_shared<XMLNode>();
     node->Set("_text", std::string());
     node->Set("_name", tagName_);
@@ -167,12 +188,13 @@ class Reader {
     }
     stack_.push_back(current_);
     current_ = node;
+    skippingTag_ = false;
     mode_ = ender == XMLParser::GT ? Mode::Text : Mode::Attributes;
     attr_ = Attr::Idle;
   }
 
   void StoreAttribute(XMLNode::Value value) {
-    current_->Set("@" + attrName_, std::move(value));
+    if (!skippingTag_) current_->Set("@" + attrName_, std::move(value));
     attrName_.clear();
     attrValue_.clear();
   }
@@ -202,6 +224,7 @@ class Reader {
     }
     if (c == XMLParser::SLASH && At(i_ + 1) == XMLParser::GT) {
       StorePending(true);
+      skippingTag_ = false;
       ++i_;
       CloseElement();
       mode_ = Mode::Text;
@@ -209,6 +232,7 @@ class Reader {
     }
     if (c == XMLParser::GT) {
       StorePending(false);
+      skippingTag_ = false;
       mode_ = Mode::Text;
       return;
     }
@@ -273,6 +297,9 @@ class Reader {
   std::string text_, tagName_, attrName_, attrValue_;
   char quote_ = XMLParser::QUOTE;
   int declDepth_ = 0;
+  size_t skippedDepth_ = 0;
+  bool skippingTag_ = false;
+  bool depthLogged_ = false;
 };
 
 }  // namespace

@@ -43,14 +43,14 @@ TEST(ConvertFormat, UnixConversions) {
 }
 
 TEST(ConvertFormat, RemainTime) {
+  LogCapture log;
   DateTime now(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Utc);
   EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01 00:00:00", "2024-05-02 12:00:00", now).count(), 86400000);
   EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01 11:00:00", now).count(), -3600000);
   EXPECT_EQ(ConvertFormat::GetRemainTime("x", "2024-05-01T13:00:00+01:00", now).count(), 0);
-  LogCapture log;
   EXPECT_EQ(ConvertFormat::GetRemainTime("never", "2024-05-02 12:00:00", now).count(), 0);
   EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "", now).count(), 0);
-  EXPECT_EQ(log.Warnings("[ConvertFormat]"), 2);
+  EXPECT_EQ(log.Warnings("[ConvertFormat]"), 3);
 }
 
 TEST(ConvertFormat, ZonedEndTimeIsCountedInUtc) {

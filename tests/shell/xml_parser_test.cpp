@@ -154,6 +154,28 @@ TEST(XMLParser, ReservedTagNamesDoNotOverwriteTheParent) {
   EXPECT_EQ(log.Warnings("[XML]"), 2);
 }
 
+// A hostile nesting depth must neither overflow the stack nor lose the rest of the document.
+TEST(XMLParser, VeryDeepNestingIsCut) {
+  LogCapture log;
+  std::string doc;
+  const int depth = 200000;
+  for (int i = 0; i < depth; ++i) doc += "<d k=\"1\">";
+  doc += "deep<x/>";
+  for (int i = 0; i < depth; ++i) doc += "</d>";
+  doc += "<after a=\"2\">ok</after>";
+  auto root = XMLParser::Parse(doc);
+  EXPECT_EQ(root->GetValue("after>0>_text"), "ok");
+  EXPECT_EQ(root->GetValue("after>0>@a"), "2");
+  // The deepest kept element holds the text of those left out.
+  std::string path = "d>0";
+  for (int i = 1; i < 256; ++i) path += ">d>0";
+  auto deepest = root->GetNode(path);
+  ASSERT_TRUE(deepest);
+  EXPECT_EQ(deepest->GetValue("_text"), "deep");
+  EXPECT_FALSE(deepest->Contains("d"));
+  EXPECT_EQ(log.Warnings("[XML] elements nested deeper"), 1);
+}
+
 TEST(XMLNodePath, LookupRules) {
   auto root = XMLParser::Parse("<t v=\"1\"><r><k>a</k></r><r><k>b</k></r></t>");
   // A text value ends the walk even if parts remain.
