@@ -1,6 +1,10 @@
 #include "shell/utils.h"
 
 #include <cmath>
+
+#include "engine/core/time.h"
+
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -343,6 +347,40 @@ bool Utils::IsEqualOrHighlIOSVersion(std::string_view version, std::string_view 
     if (device[i] != wanted[i]) return device[i] > wanted[i];
   }
   return true;
+}
+
+engine::Task<> Utils::WaitFor(std::function<bool()> condition, float delay) {
+  double held = 0;
+  for (;;) {
+    if (held > delay) co_return;
+    if (condition && condition()) held += engine::Time::unscaledDeltaTime();
+    else held = 0;
+    co_await engine::NextFrame();
+  }
+}
+
+engine::Task<> Utils::LookAtTarget(engine::Ref<engine::GameObject> objThrowItem, float throwFlyingTime) {
+  engine::GameObject* obj = objThrowItem.Get();
+  if (!obj) co_return;
+  engine::Vector3 last = obj->transform()->position();
+  float elapsed = 0;
+  while (elapsed < throwFlyingTime) {
+    co_await engine::NextFrame();
+    obj = objThrowItem.Get();
+    if (!obj || obj->IsPendingDestroy()) co_return;
+    float dt = engine::Time::deltaTime();
+    elapsed += dt;
+    if (dt <= 0) continue;
+    engine::Transform* t = obj->transform();
+    engine::Vector3 now = t->position();
+    engine::Vector3 velocity = (now - last) / dt;
+    last = now;
+    engine::Vector3 ahead = t->InverseTransformPoint(now + velocity);
+    if (ahead.x == 0 && ahead.y == 0) continue;
+    float angle = -std::atan2(ahead.x, ahead.y) * engine::kRad2Deg;
+    engine::Vector3 e = t->localEulerAngles();
+    t->SetLocalEulerAngles({0, 0, e.z + angle});
+  }
 }
 
 }  // namespace oak

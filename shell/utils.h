@@ -13,8 +13,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/task/task.h"
 #include "shell/date_time.h"
 #include "shell/rescue_ginger_man_size.h"
 #include "shell/side.h"
@@ -23,6 +25,13 @@
 namespace oak {
 
 class Utils {
+ public:
+  // Ends once `condition` has held on consecutive frames for more than `delay` seconds of
+  // unscaled time; a frame where it fails starts the count again.
+  static engine::Task<> WaitFor(std::function<bool()> condition, float delay);
+  // Turns a flying object to face its motion for `throwFlyingTime` seconds of game time.
+  static engine::Task<> LookAtTarget(engine::Ref<engine::GameObject> objThrowItem, float throwFlyingTime);
+
  public:
   // Iteration orders over the neighbours. TopLeft comes before TopRight in allSides: board
   // searches that stop at the first hit depend on it.

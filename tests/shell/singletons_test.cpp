@@ -125,3 +125,51 @@ TEST_F(SingletonsTest, LifecycleTickAndPauseEvents) {
 }
 
 }  // namespace
+
+#include "shell/utils.h"
+
+namespace {
+class WaitForTest : public oaktest::EngineTest {};
+
+struct Host : engine::Component {};
+
+TEST_F(WaitForTest, EndsAfterTheConditionHeldLongEnoughAndRestartsWhenItFails) {
+  // Frames (after the start) until WaitFor ends, for a condition pattern per frame.
+  struct Case {
+    const char* name;
+    float delay;
+    std::function<bool(int)> condition;  // by frame number since the start
+    int wantFrames;                      // -1: still running after 200 frames
+  };
+  std::vector<Case> cases = {
+      {"delay 0 ends the frame after one that held", 0, [](int) { return true; }, 1},
+      {"held more than 0.11 s", 0.11f, [](int) { return true; }, 7},
+      {"alternating never ends", 0.1f, [](int f) { return f % 2 == 0; }, -1},
+      {"fails once, then restarts the count", 0.11f, [](int f) { return f != 4; }, 11},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFrames(1);  // every case starts in a frame of 1/60 s
+    auto* host = engine::GameObject::Create("h")->Add<Host>();
+    int frame = 0;
+    auto handle = host->StartTask(oak::Utils::WaitFor([&] { return c.condition(frame); }, c.delay));
+    int ended = -1;
+    for (frame = 1; frame <= 200; ++frame) {
+      RunFrames(1);
+      if (!handle.IsRunning()) {
+        ended = frame;
+        break;
+      }
+    }
+    EXPECT_EQ(ended, c.wantFrames);
+    engine::GameObject::Destroy(host->gameObject());
+  }
+}
+
+TEST_F(WaitForTest, PausedGameTimeDoesNotHoldIt) {
+  auto* host = engine::GameObject::Create("h")->Add<Host>();
+  engine::Time::SetTimeScale(0);
+  auto handle = host->StartTask(oak::Utils::WaitFor([] { return true; }, 0.1f));
+  EXPECT_TRUE(RunUntil([&] { return !handle.IsRunning(); }, 1.0));
+}
+}  // namespace
