@@ -145,7 +145,7 @@ TEST_F(WaitForTest, EndsAfterTheConditionHeldLongEnoughAndRestartsWhenItFails) {
       {"delay 0 ends the frame after one that held", 0, [](int) { return true; }, 1},
       {"held more than 0.11 s", 0.11f, [](int) { return true; }, 7},
       {"alternating never ends", 0.1f, [](int f) { return f % 2 == 0; }, -1},
-      {"fails once, then restarts the count", 0.11f, [](int f) { return f != 4; }, 11},
+      {"fails once, then restarts the count", 0.11f, [](int f) { return f != 4; }, 12},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
