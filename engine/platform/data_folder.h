@@ -9,7 +9,8 @@ namespace engine {
 
 class DataFolder {
  public:
-  // The folder in use (absolute, no trailing separator). Not created by asking; see Ensure.
+  // The folder in use (absolute, no trailing separator); copy it to keep it past a SetPath.
+  // Not created by asking; see Ensure.
   static const std::string& Path();
   // Overrides the folder; a relative path is made absolute now, so a later change of the
   // working folder does not move it. An empty path goes back to the default.

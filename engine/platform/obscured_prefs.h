@@ -29,7 +29,7 @@ class ObscuredPrefs {
   static void DeleteAll();
   static bool Save();
 
-  // The current obscuring store.
+  // The current obscuring store; good until the next Prefs::Open, OpenInMemory or Reset.
   static PrefStore& Store();
 };
 

@@ -37,7 +37,7 @@ class Prefs {
   // Writes this store now.
   static bool Save();
 
-  // The current plain store.
+  // The current plain store; the reference is good until the next Open, OpenInMemory or Reset.
   static PrefStore& Store();
 
   // Re-points both current stores (plain and obscuring) at their files in `dataDir`, creating

@@ -105,7 +105,9 @@ TEST(DateTime, Iso8601Table) {
   for (const Row& r : rows) {
     auto got = DateTime::ParseIso8601(r.text);
     EXPECT_EQ(got, r.out) << r.text;
-    if (got && r.out) EXPECT_EQ(got->Kind(), r.kind) << r.text;
+    if (got && r.out) {
+      EXPECT_EQ(got->Kind(), r.kind) << r.text;
+    }
   }
   // The invariant reader takes any of the three forms.
   EXPECT_EQ(DateTime::ParseInvariant("03/07/2024 09:05:02"), D(2024, 3, 7, 9, 5, 2));

@@ -2,6 +2,8 @@
 // of values it had before a save or the set after it, never a mix, a torn file or nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,27 +51,77 @@ void RunKills(Kind kind) {
   const unsigned seed = rd();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
 
-  int lastGen = 0;
-  int advanced = 0;
-  for (int round = 0; round < kKills; ++round) {
+  // The writer tells the parent through a pipe when it has loaded ('R') and after each save
+  // ('S'), so kills can be spread over whole write cycles at any build speed.
+  auto startWriter = [&](int& readEnd) -> pid_t {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-      // The writer: continue from what is on disk and save generation after generation.
+      close(fds[0]);
       PrefStore store(kind, path);
       int gen = store.GetInt("gen", -1);
       if (gen < 0) _exit(3);
+      char r = 'R', w = 'S';
+      (void)!write(fds[1], &r, 1);
       for (;;) {
         WriteGeneration(store, ++gen);
         if (!store.Save()) _exit(4);
+        (void)!write(fds[1], &w, 1);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    close(fds[1]);
+    readEnd = fds[0];
+    return pid;
+  };
+  auto readByte = [](int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c = 0;
+    if (poll(&p, 1, 10000) != 1 || read(fd, &c, 1) != 1) return '\0';
+    return c;
+  };
+  using Clock = std::chrono::steady_clock;
+  std::chrono::microseconds cycle{0};
+
+  int lastGen = 0;
+  int advanced = 0;
+  int midWrite = 0;
+  for (int round = 0; round < kKills; ++round) {
+    int fd = -1;
+    pid_t pid = startWriter(fd);
+    ASSERT_GT(pid, 0);
+    // A failed assertion below must not leave the writer running.
+    struct Reaper {
+      pid_t pid;
+      int fd;
+      ~Reaper() {
+        if (pid > 0) {
+          kill(pid, SIGKILL);
+          waitpid(pid, nullptr, 0);
+        }
+        if (fd >= 0) close(fd);
+      }
+    } reaper{pid, fd};
+    ASSERT_EQ(readByte(fd), 'R') << "writer did not start";
+    if (round == 0) {
+      // Measure one save cycle of this build on this machine.
+      auto t0 = Clock::now();
+      for (int i = 0; i < 5; ++i) ASSERT_EQ(readByte(fd), 'S');
+      cycle = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0) / 5;
+    } else {
+      // Every fourth writer gets one save through first, so the sets do move on.
+      if (round % 4 == 0) {
+        ASSERT_EQ(readByte(fd), 'S');
+      }
+      std::uniform_int_distribution<int64_t> delay(0, cycle.count() * 3 / 2 + 50);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    }
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    reaper.pid = -1;
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, exit code " << WEXITSTATUS(status);
 
     oaktest::LogCapture log;
@@ -84,9 +136,16 @@ void RunKills(Kind kind) {
     }
     if (gen > lastGen) ++advanced;
     lastGen = gen;
+    // A temp file left behind means the kill came in the middle of a write.
+    if (fs::exists(path + ".tmp")) {
+      ++midWrite;
+      fs::remove(path + ".tmp");
+    }
   }
-  // The kills must have landed among real writes, not only before the first one.
   EXPECT_GE(advanced, kKills / 4);
+  // Kills must have hit writes in progress (typically 10-60 of 100 here), or the test shows little.
+  EXPECT_GE(midWrite, 1) << "no kill landed in the middle of a write";
+  ::testing::Test::RecordProperty("kills_mid_write", midWrite);
   for (auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
   }
