@@ -1,6 +1,7 @@
 #include "engine/platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,9 +94,9 @@ std::string ParentOf(const std::string& path) {
 }
 
 bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
-  // One temp name per target: a leftover from a killed write is simply overwritten next time,
-  // and the rename below is what makes the new contents visible.
-  std::string tmp = path + ".tmp";
+  // The temp name carries the process id, so two processes writing the same file never share
+  // a half-written temp; the rename below is what makes the new contents visible.
+  std::string tmp = path + ".tmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     LogErrno("create", tmp, errno);
@@ -188,6 +189,23 @@ bool Files::CreateDir(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) return true;
   Log::Warning("[Files] cannot create folder \"" + path + "\"");
   return false;
+}
+
+void Files::RemoveStaleTempFiles(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p(path);
+  std::string prefix = p.filename().string() + ".tmp.";
+  std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // Only temps of processes that are gone: a live writer may be about to rename its own.
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) std::filesystem::remove(it->path(), ec);
+  }
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {

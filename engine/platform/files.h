@@ -27,6 +27,9 @@ class Files {
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
+  // Deletes temp files that writes to `path` by processes now gone (killed mid-write) left.
+  static void RemoveStaleTempFiles(const std::string& path);
+
   // Removes a file or an empty folder. True when nothing is left at the path.
   static bool Delete(const std::string& path);
   // Creates the folder and its parents. True when the folder exists afterwards.

@@ -322,6 +322,7 @@ bool PrefStore::Parse(std::string_view file, std::string& error) {
 void PrefStore::Load() {
   entries_.clear();
   dirty_ = false;
+  Files::RemoveStaleTempFiles(path_);
   if (!Files::Exists(path_)) return;  // first run
   auto bytes = Files::ReadBytes(path_);
   std::string error;

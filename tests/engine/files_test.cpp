@@ -81,7 +81,7 @@ TEST(Files, AtomicWriteReplacesContentsAndReadsThemBack) {
   EXPECT_EQ(Files::ReadText(path), "second");
   ASSERT_TRUE(Files::WriteText(path, ""));
   EXPECT_EQ(Files::ReadText(path), "");
-  EXPECT_FALSE(fs::exists(path + ".tmp"));  // no temp file left behind
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temp left
   EXPECT_TRUE(Files::Exists(path));
   EXPECT_TRUE(Files::Delete(path));
   EXPECT_FALSE(Files::Exists(path));
@@ -100,7 +100,7 @@ TEST(Files, MissesAndFailuresReturnNoneOrFalse) {
   // An existing file is untouched by a write that fails.
   std::string path = Files::Join(dir.str(), "keep.txt");
   ASSERT_TRUE(Files::WriteText(path, "old"));
-  ASSERT_TRUE(Files::CreateDir(path + ".tmp"));  // the temp name cannot be created
+  ASSERT_TRUE(Files::CreateDir(path + ".tmp." + std::to_string(getpid())));  // the temp cannot be made
   EXPECT_FALSE(Files::WriteText(path, "new"));
   EXPECT_EQ(Files::ReadText(path), "old");
 }

@@ -123,6 +123,9 @@ void RunKills(Kind kind) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     reaper.pid = -1;
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, exit code " << WEXITSTATUS(status);
+    // A temp file left behind means the kill came in the middle of a write.
+    const std::string temp = path + ".tmp." + std::to_string(pid);
+    if (fs::exists(temp)) ++midWrite;
 
     oaktest::LogCapture log;
     PrefStore store(kind, path);
@@ -136,11 +139,8 @@ void RunKills(Kind kind) {
     }
     if (gen > lastGen) ++advanced;
     lastGen = gen;
-    // A temp file left behind means the kill came in the middle of a write.
-    if (fs::exists(path + ".tmp")) {
-      ++midWrite;
-      fs::remove(path + ".tmp");
-    }
+    EXPECT_FALSE(fs::exists(temp)) << "the dead writer's temp file was not cleared";
+
   }
   EXPECT_GE(advanced, kKills / 4);
   // Kills must have hit writes in progress (typically 10-60 of 100 here), or the test shows little.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -216,11 +218,21 @@ TEST_P(PrefStoreKinds, LeftoverTempFileOfAnInterruptedWriteIsIgnored) {
     store.SetInt("Level", 12);
     store.Save();
   }
-  WriteFile(path + ".tmp", "half a file");
+  // A writer that died mid-write, and one that is still running (this test's parent).
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string deadTemp = path + ".tmp." + std::to_string(dead);
+  const std::string liveTemp = path + ".tmp." + std::to_string(getppid());
+  WriteFile(deadTemp, "half a file");
+  WriteFile(liveTemp, "being written");
   oaktest::LogCapture log;
   PrefStore store(GetParam(), path);
   EXPECT_EQ(store.GetInt("Level"), 12);
   EXPECT_EQ(log.Count("[Prefs]"), 0);
+  EXPECT_FALSE(fs::exists(deadTemp));  // cleared
+  EXPECT_TRUE(fs::exists(liveTemp));   // left to its writer
+  fs::remove(liveTemp);
   store.SetInt("Level", 13);
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(PrefStore(GetParam(), path).GetInt("Level"), 13);
