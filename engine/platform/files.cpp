@@ -1,0 +1,258 @@
+#include "engine/platform/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+void LogErrno(std::string_view what, const std::string& path, int err) {
+  std::string m = "[Files] ";
+  m.append(what);
+  m += " failed for \"" + path + "\": ";
+  m += std::strerror(err);
+  Log::Warning(m);
+}
+
+// Reads the whole file into `out` (string or byte vector).
+template <class Buffer>
+bool ReadAll(const std::string& path, Buffer& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) LogErrno("open", path, errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    LogErrno("stat", path, errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Log::Warning("[Files] not a regular file: \"" + path + "\"");
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > Files::kMaxReadBytes) {
+    Log::Warning("[Files] file too large to read: \"" + path + "\"");
+    ::close(fd);
+    return false;
+  }
+  out.clear();
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  for (;;) {
+    if (done == out.size()) {
+      // The file may have grown since fstat; read on in steps.
+      if (out.size() >= Files::kMaxReadBytes) break;
+      out.resize(out.size() + 4096);
+    }
+    ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LogErrno("read", path, errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  ::close(fd);
+  return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ParentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
+  // The temp name carries the process id, so two processes writing the same file never share
+  // a half-written temp; the rename below is what makes the new contents visible.
+  std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    LogErrno("create", tmp, errno);
+    return false;
+  }
+  if (!WriteAll(fd, data, size)) {
+    LogErrno("write", tmp, errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::fsync(fd) != 0) {
+    LogErrno("fsync", tmp, errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    LogErrno("close", tmp, errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    LogErrno("rename", tmp, errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself must reach the disk, or a power loss can bring back the old name.
+  std::string dir = ParentOf(path);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    if (::fsync(dfd) != 0 && errno != EINVAL) LogErrno("fsync", dir, errno);
+    ::close(dfd);
+  }
+  return true;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool Files::Exists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool Files::IsFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> Files::ReadText(const std::string& path) {
+  std::string s;
+  if (path.empty() || !ReadAll(path, s)) return std::nullopt;
+  return s;
+}
+
+std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
+  std::vector<uint8_t> b;
+  if (path.empty() || !ReadAll(path, b)) return std::nullopt;
+  return b;
+}
+
+bool Files::WriteText(const std::string& path, std::string_view text) {
+  if (path.empty()) return false;
+  return AtomicWrite(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool Files::WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+  if (path.empty()) return false;
+  return AtomicWrite(path, bytes.data(), bytes.size());
+}
+
+bool Files::Delete(const std::string& path) {
+  if (path.empty()) return false;
+  if (::remove(path.c_str()) == 0 || errno == ENOENT) return true;
+  LogErrno("delete", path, errno);
+  return false;
+}
+
+bool Files::CreateDir(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (std::filesystem::is_directory(path, ec)) return true;
+  Log::Warning("[Files] cannot create folder \"" + path + "\"");
+  return false;
+}
+
+void Files::RemoveStaleTempFiles(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p(path);
+  std::string prefix = p.filename().string() + ".tmp.";
+  std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    // Only temps of processes that are gone: a live writer may be about to rename its own.
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) std::filesystem::remove(it->path(), ec);
+  }
+}
+
+bool Files::Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  LogErrno("rename", from, errno);
+  return false;
+}
+
+std::string Files::Join(std::string_view a, std::string_view b) {
+  while (!b.empty() && b.front() == '/') b.remove_prefix(1);
+  if (a.empty()) return std::string(b);
+  while (a.size() > 1 && a.back() == '/') a.remove_suffix(1);
+  std::string out(a);
+  if (out.back() != '/') out += '/';
+  out.append(b);
+  return out;
+}
+
+std::optional<std::string> Files::SafeFileName(std::string_view name) {
+  std::string decoded;
+  decoded.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '%' && i + 2 < name.size()) {
+      int hi = HexValue(name[i + 1]), lo = HexValue(name[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        decoded += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    decoded += name[i];
+  }
+  const char* why = nullptr;
+  if (decoded.empty()) why = "empty";
+  else if (decoded == "." || decoded == "..") why = "a folder reference";
+  else if (decoded.size() > 255) why = "too long";
+  else {
+    for (unsigned char c : decoded) {
+      if (c == '/' || c == '\\') { why = "a path separator"; break; }
+      if (c < 0x20 || c == 0x7f) { why = "a control character"; break; }
+    }
+  }
+  if (why) {
+    Log::Warning(std::string("[Files] unsafe file name refused (") + why + "): \"" + std::string(name) + "\"");
+    return std::nullopt;
+  }
+  return decoded;
+}
+
+}  // namespace engine

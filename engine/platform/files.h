@@ -1,0 +1,50 @@
+#pragma once
+// File helpers for the data folder and caches. Paths are full paths (build them with Join from
+// DataFolder::Path()). Nothing throws: a failure returns none/false and writes a "[Files]" log
+// line. A missing file is an ordinary miss and is not logged.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Files {
+ public:
+  // Largest file the read helpers will load; anything bigger is refused as bad input.
+  static constexpr uint64_t kMaxReadBytes = 512ull << 20;
+
+  static bool Exists(const std::string& path);  // file or folder
+  static bool IsFile(const std::string& path);
+  static std::optional<std::string> ReadText(const std::string& path);
+  static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
+
+  // Atomic replace: the file holds either its old contents or the new ones, never a mix, even if
+  // the process dies or the machine loses power (temp file, fsync, rename, fsync of the folder).
+  // The folder must exist.
+  static bool WriteText(const std::string& path, std::string_view text);
+  static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+  // Deletes temp files that writes to `path` by processes now gone (killed mid-write) left.
+  static void RemoveStaleTempFiles(const std::string& path);
+
+  // Removes a file or an empty folder. True when nothing is left at the path.
+  static bool Delete(const std::string& path);
+  // Creates the folder and its parents. True when the folder exists afterwards.
+  static bool CreateDir(const std::string& path);
+  // Atomic rename within one file system; false (logged) on failure.
+  static bool Rename(const std::string& from, const std::string& to);
+
+  // a + "/" + b with exactly one separator between them, whatever a ends with and b starts with.
+  // Join("", b) is b without leading separators.
+  static std::string Join(std::string_view a, std::string_view b);
+
+  // Reduces a name taken from a server reply or option to a bare file name: percent-decoded
+  // (malformed escapes are kept as typed), then rejected (none, logged) when it is empty, "." or
+  // "..", contains '/', '\\' or a control character, or is longer than 255 bytes.
+  static std::optional<std::string> SafeFileName(std::string_view name);
+};
+
+}  // namespace engine
