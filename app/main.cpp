@@ -10,6 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/prefs.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
     SDL_Init(0);
   }
   if (cl.seed) engine::Random::Global().Seed(*cl.seed);
+  engine::DataFolder::SetPath(cl.dataDir);
+  if (!engine::Prefs::Open(engine::DataFolder::Path()))
+    engine::Log::Warning("[App] saves are kept in memory only: the data folder cannot be used");
 
   int rc = 0;
   {
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
     rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, limits);
     if (!cl.screenshot.empty() && !WriteScreenshot(cl.screenshot)) rc = 1;
     eng.SendApplicationQuit();
+    engine::Prefs::SaveAll();
   }
   SDL_Quit();
   return rc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/platform/prefs.h"
 
 namespace engine {
 
@@ -246,6 +247,7 @@ void Engine::Step(double dt) {
   if (scenes_.HasPending()) scenes_.ProcessPending();
 
   RunHooks(EnginePhase::EndOfFrame);
+  FlushDirtyPrefs();  // values changed this frame reach the disk before anything else can happen
   RunHooks(EnginePhase::Render);
   current_ = previous ? previous : this;
 }

@@ -20,6 +20,9 @@ Event<ScreenOrientation>& Screen::orientationChanged() {
   return ev;
 }
 
-void Screen::Reset() { s_ = ScreenState{}; }
+void Screen::Reset() {
+  s_ = ScreenState{};
+  orientationChanged().Clear();
+}
 
 }  // namespace engine

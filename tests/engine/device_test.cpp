@@ -8,7 +8,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "tests/engine/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,23 +141,23 @@ TEST(SystemLanguage, FromLocaleTable) {
 
 TEST(Screen, NominalSizeNeverZeroAndOrientationEvent) {
   engine::Screen::Reset();
-  EXPECT_EQ(engine::Screen::Width(), 540);
-  EXPECT_EQ(engine::Screen::Height(), 960);
+  EXPECT_EQ(engine::Screen::width(), 720);
+  EXPECT_EQ(engine::Screen::height(), 1280);
   engine::Screen::SetSize(0, -4);
-  EXPECT_EQ(engine::Screen::Width(), 1);
-  EXPECT_EQ(engine::Screen::Height(), 1);
+  EXPECT_EQ(engine::Screen::width(), 1);
+  EXPECT_EQ(engine::Screen::height(), 1);
   engine::Screen::SetSize(720, 1280);
-  EXPECT_EQ(engine::Screen::SafeArea(), (engine::Rect{0, 0, 720, 1280}));
+  EXPECT_EQ(engine::Screen::safeArea(), (engine::Rect{0, 0, 720, 1280}));
   engine::Screen::SetSafeArea({0, 40, 720, 1200});
-  EXPECT_EQ(engine::Screen::SafeArea().y, 40);
+  EXPECT_EQ(engine::Screen::safeArea().y, 40);
   int changes = 0;
-  engine::Screen::OrientationChanged().Add([&](engine::ScreenOrientation) { ++changes; });
+  engine::Screen::orientationChanged().Add([&](engine::ScreenOrientation) { ++changes; });
   engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);  // no change
   engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
   EXPECT_EQ(changes, 1);
   engine::Screen::Reset();
-  EXPECT_EQ(engine::Screen::Width(), 540);
-  EXPECT_TRUE(engine::Screen::OrientationChanged().Empty());
+  EXPECT_EQ(engine::Screen::width(), 720);
+  EXPECT_TRUE(engine::Screen::orientationChanged().Empty());
 }
 
 TEST(Reachability, StatusChangeEventAndOnlineTable) {

@@ -1,5 +1,12 @@
 #include "tests/support/engine_fixture.h"
 
+#include "engine/core/screen.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/device.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/reachability.h"
+
 namespace oaktest {
 
 void EngineTest::SetUp() {
@@ -8,12 +15,24 @@ void EngineTest::SetUp() {
     lines_.push_back({t, m});
   });
   engine::Random::Global().Seed(12345);
+  // Every test starts from a clean platform: in-memory stores, its own data folder.
+  dataDir_ = std::make_unique<TempDir>();
+  engine::DataFolder::SetPath(dataDir_->str());
+  engine::Prefs::Reset();
+  engine::Prefs::OpenInMemory();
+  engine::Device::Reset();
+  engine::Screen::Reset();
+  engine::Reachability::Reset();
+  engine::Clock::Reset();
   engine_ = std::make_unique<engine::Engine>();
   engine_->Reset();
 }
 
 void EngineTest::TearDown() {
   engine_.reset();
+  engine::Prefs::Reset();
+  engine::DataFolder::SetPath("");
+  dataDir_.reset();
   engine::Log::RemoveListener(logToken_);
   engine::Log::SetEchoLevel(engine::LogType::Log);
 }

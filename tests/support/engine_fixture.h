@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/temp_dir.h"
 
 namespace oaktest {
 
@@ -29,8 +30,11 @@ class EngineTest : public ::testing::Test {
   bool LogContains(const std::string& text) const;
 
   std::unique_ptr<engine::Engine> engine_;
+  // This test's data folder.
+  const TempDir& dataDir() const { return *dataDir_; }
 
  private:
+  std::unique_ptr<TempDir> dataDir_;
   struct Line {
     engine::LogType type;
     std::string message;
