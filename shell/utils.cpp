@@ -132,18 +132,18 @@ std::array<int, 3> VersionParts(std::string_view text, int& count) {
 
 // --- time ---
 
-int64_t Utils::ConvertToTimestamp(DateTime dateTime) { return dateTime.UnixMilliseconds() / 1000; }
+int64_t Utils::ConvertToTimestamp(engine::DateTime dateTime) { return dateTime.UnixSeconds(); }
 
-double Utils::ConvertToTimestampDouble(DateTime dateTime) {
-  return static_cast<double>(dateTime.UnixMilliseconds()) / 1000.0;
+double Utils::ConvertToTimestampDouble(engine::DateTime dateTime) {
+  return static_cast<double>(dateTime.UnixMs()) / 1000.0;
 }
 
-DateTime Utils::UnixTimeStampToDateTime(double seconds) {
-  return DateTime::FromUnixSeconds(seconds, DateTimeKind::Utc);
+engine::DateTime Utils::UnixTimeStampToDateTime(double seconds) {
+  return engine::DateTime::FromUnixSeconds(seconds, engine::DateTimeKind::Utc);
 }
 
-int Utils::GetDurationDay(DateTime startDate, DateTime curDate) {
-  return static_cast<int>((curDate - startDate.Date()).count() / 86400000LL);
+int Utils::GetDurationDay(engine::DateTime startDate, engine::DateTime curDate) {
+  return static_cast<int>((curDate - startDate.Date()).Days());
 }
 
 // --- texts ---
