@@ -126,7 +126,9 @@ TEST(DateTime, Iso8601Table) {
     if (r.out) {
       auto lenient = DateTime::Parse(r.text);
       EXPECT_EQ(lenient, r.out) << r.text;
-      if (lenient) EXPECT_EQ(lenient->Kind(), r.kind) << r.text;
+      if (lenient) {
+        EXPECT_EQ(lenient->Kind(), r.kind) << r.text;
+      }
     }
   }
 }
