@@ -168,7 +168,13 @@ void Pool::LogMiss(const std::string& name) const {
 
 // ---------------------------------------------------------------- spawn and despawn
 
-Ref<GameObject> Pool::Spawn(const std::string& name, GameObject* parent) {
+Ref<GameObject> Pool::Spawn(const std::string& name, GameObject* parent) { return SpawnAt(name, parent, nullptr); }
+
+Ref<GameObject> Pool::Spawn(const std::string& name, Vector3 worldPosition, GameObject* parent) {
+  return SpawnAt(name, parent, &worldPosition);
+}
+
+Ref<GameObject> Pool::SpawnAt(const std::string& name, GameObject* parent, const Vector3* worldPosition) {
   int e = name.empty() ? -1 : EntryFor(name);
   if (e < 0 || IsPendingDestroy()) {
     LogMiss(name);
@@ -199,21 +205,16 @@ Ref<GameObject> Pool::Spawn(const std::string& name, GameObject* parent) {
   Ref<GameObject> ref(obj);
   GameObject* target = parent && !parent->IsPendingDestroy() ? parent : holder();
   if (obj->parent() != target) obj->SetParent(target, false);
+  // Placed before activation, so Awake/OnEnable/OnSpawned see where the object is.
   Transform* t = obj->transform();
   t->SetLocalRotation(in.localRotation);
   t->SetLocalScale(in.localScale);
   t->SetLocalPosition(in.localPosition);
+  if (worldPosition) t->SetPosition(*worldPosition);
   obj->SetActive(true);
   if (!ref.IsLive()) return {};
   ForEachComponent(obj, [](Component* c) { SafeCall("OnSpawned", [c] { c->OnSpawned(); }); });
   return ref.IsLive() ? ref : Ref<GameObject>();
-}
-
-Ref<GameObject> Pool::Spawn(const std::string& name, Vector3 worldPosition, GameObject* parent) {
-  Ref<GameObject> ref = Spawn(name, parent);
-  // Placed after the hooks ran: a spawn hook that resets the local placement must not undo it.
-  if (GameObject* go = ref.Get()) go->transform()->SetPosition(worldPosition);
-  return ref;
 }
 
 void Pool::Despawn(GameObject* obj) {

@@ -87,6 +87,7 @@ class Pool : public Component {
     bool done;
   };
 
+  Ref<GameObject> SpawnAt(const std::string& name, GameObject* parent, const Vector3* worldPosition);
   int FindEntry(const std::string& name) const;
   int EntryFor(const std::string& name);
   int FindSlot(const GameObject* obj) const;

@@ -89,6 +89,7 @@ void TweenManager::Detach() {
 
 void TweenManager::ResetAll() {
   Guard g(*this);
+  shakeSerial_ = 0;
   for (size_t i = 1; i < records_.size(); ++i) {
     TweenRecord& r = *records_[i];
     if (r.inUse && !r.dead) Retire(r);
@@ -481,8 +482,8 @@ void TweenManager::Rewind(TweenRecord& seq) {
 }
 
 void TweenManager::AddChild(TweenRecord& seq, TweenId childId, double at, bool join) {
-  if (seq.started) {
-    Log::Warning("[Tween] a sequence cannot take new tweens once it has started");
+  if (seq.started || seq.nested) {
+    Log::Warning("[Tween] a sequence cannot take new tweens once it has started or joined another");
     return;
   }
   TweenRecord* c = Resolve(childId);
@@ -520,8 +521,8 @@ void TweenManager::AddChild(TweenRecord& seq, TweenId childId, double at, bool j
 }
 
 void TweenManager::AddCallback(TweenRecord& seq, double at, std::function<void()> fn) {
-  if (seq.started) {
-    Log::Warning("[Tween] a sequence cannot take new callbacks once it has started");
+  if (seq.started || seq.nested) {
+    Log::Warning("[Tween] a sequence cannot take new callbacks once it has started or joined another");
     return;
   }
   SequenceChild entry;

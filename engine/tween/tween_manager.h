@@ -103,6 +103,8 @@ class TweenManager {
   bool IsTweening(Object* target);
   int ActiveCount() const;
   int PoolSize() const { return static_cast<int>(records_.size()) - 1; }
+  // Seeds of shakes: counted, so a shake never draws from the game's random sequence.
+  uint32_t NextShakeSeed() { return 0x2545F491u * ++shakeSerial_ + 0x9E3779B9u; }
 
   // Sequences.
   void AddChild(TweenRecord& seq, TweenId child, double at, bool join);
@@ -154,6 +156,7 @@ class TweenManager {
   int depth_ = 0;
   bool inPhase_ = false;
   int liveCount_ = 0;
+  uint32_t shakeSerial_ = 0;
 
   Engine* engine_ = nullptr;
   Ref<Component> host_;

@@ -5,7 +5,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween_manager.h"
 
@@ -119,7 +118,7 @@ Tween Create(Object* target, const Spec& spec) {
   r->count = spec.count;
   r->flag = spec.flag;
   r->relative = spec.relative;
-  if (spec.plugin == Plugin::Shake) r->seed = Random::Global().NextU32();
+  if (spec.plugin == Plugin::Shake) r->seed = M().NextShakeSeed();
   return Tween(id);
 }
 

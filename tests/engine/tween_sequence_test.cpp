@@ -189,7 +189,7 @@ TEST_F(SequenceTest, OnlyFreshTweensJoinAndStartedSequencesAreClosed) {
   Sequence b = Tweens::CreateSequence(go);
   a.Append(b);
   b.Append(a);
-  EXPECT_TRUE(LogContains("cannot contain itself"));
+  EXPECT_TRUE(LogContains("or joined another")) << "a nested sequence is closed, so no cycle can form";
   RunFrames(2);  // no endless recursion
   EXPECT_FALSE(a.IsActive());
 
