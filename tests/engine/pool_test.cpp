@@ -25,6 +25,7 @@ struct Hooks : Component {
   void OnSpawned() override {
     Note("OnSpawned");
     ++spawns;
+    spawnedAt = transform()->position();
   }
   void OnDespawned() override {
     Note("OnDespawned");
@@ -35,6 +36,7 @@ struct Hooks : Component {
   }
   int spawns = 0;
   int value = 0;
+  Vector3 spawnedAt;
   std::function<void(Hooks*)> onDespawned;
 };
 
@@ -86,6 +88,7 @@ TEST_F(PoolTest, SpawnBuildsOnceThenReusesWithHooks) {
   EXPECT_EQ(log, (std::vector<std::string>{"Block.OnEnable", "Sprite.OnEnable", "Block.OnSpawned", "Sprite.OnSpawned"}));
   EXPECT_EQ(b->transform()->localScale(), (Vector3{0.5f, 0.5f, 1})) << "first placement restored";
   EXPECT_EQ(b->transform()->position(), (Vector3{3, 4, 0}));
+  EXPECT_EQ(b->Get<Hooks>()->spawnedAt, (Vector3{3, 4, 0})) << "placed before the spawn hooks run";
   EXPECT_EQ(pool->SpawnedCount(), 1);
 
   Ref<GameObject> c = pool->Spawn("Block");
