@@ -100,7 +100,7 @@ TEST_F(SequenceTest, RestartLoopsReplayCallbacksAndYoyoEndsOnTheStart) {
   EXPECT_EQ(done, 1);
   EXPECT_FLOAT_EQ(P().x, 1.0f);
 
-  // Yoyo: 8 plays (the 3.102 piece bounce has that shape), an even count ends where it began.
+  // Yoyo: 8 plays, like a piece bounce; an even count ends where it began.
   GameObject* other = GameObject::Create("yoyo");
   Sequence yoyo = Tweens::CreateSequence(other);
   yoyo.Append(Tweens::LocalMoveY(other->transform(), 1, 0.1f).SetEase(Ease::Linear))
