@@ -97,6 +97,7 @@ void SoundManager::SetBackendFactory(std::function<std::unique_ptr<AudioBackend>
 void SoundManager::Awake() {
   auto& s = Statics::Get();
   s.instance = this;  // a later manager replaces an earlier one
+  events_.reserve(kMaxEvents);  // the log never allocates once running
   if (!backend_) {
     backend_ = s.factory ? s.factory() : nullptr;
     if (!backend_) backend_ = DefaultBackend();
