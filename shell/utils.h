@@ -13,13 +13,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "data/game_enums.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/platform/date_time.h"
 #include "engine/task/task.h"
-#include "shell/rescue_ginger_man_size.h"
-#include "shell/side.h"
 #include "shell/string_extensions.h"
 
 namespace oak {
