@@ -58,7 +58,7 @@ int Physics2D::OverlapPointAll(Vector2 point, std::vector<Collider2D*>& out, int
       continue;
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
+  std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) {
     return Before(SortingOrderOf(a), a->creationSerial(), SortingOrderOf(b), b->creationSerial());
   });
   return static_cast<int>(out.size());

@@ -302,7 +302,7 @@ void Canvas::SortingCanvases(std::vector<Canvas*>& out) {
     Canvas* c = e.canvas.Get();
     if (c && c->IsSortingRoot() && c->EffectiveDepth()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     float da = a->DrawDepth(), db = b->DrawDepth();
     if (da != db) return da > db;
     if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ > b->sortingOrder_;

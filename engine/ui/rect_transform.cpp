@@ -196,7 +196,14 @@ bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
 
 GameObject* CreateUIObject(std::string name, GameObject* parent) {
   GameObject* go = GameObject::Create(std::move(name), parent);
-  if (go) go->ReplaceTransform<RectTransform>();
+  if (!go) return nullptr;
+  RectTransform* rt = go->ReplaceTransform<RectTransform>();
+  // The anchored position is the placement from the start; the local position follows it.
+  Vector3 lp = rt->localPosition();
+  rt->anchored_ = {0, 0};
+  rt->written_ = {lp.x, lp.y};
+  rt->synced_ = true;
+  rt->Sync();
   return go;
 }
 

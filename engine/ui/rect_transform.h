@@ -67,6 +67,7 @@ class RectTransform : public Transform {
 
  private:
   friend class Canvas;
+  friend GameObject* CreateUIObject(std::string name, GameObject* parent);
   void Sync() const;
   void Apply(const Rect* parentRect) const;
   bool ParentRect(Rect* out) const;
@@ -84,7 +85,8 @@ class RectTransform : public Transform {
   Ref<Canvas> canvas_;  // canvas on this object, which drives a root canvas's rectangle
 };
 
-// A new object with a RectTransform (under `parent`, or a scene root).
+// A new object with a RectTransform (under `parent`, or a scene root) at anchored position
+// (0, 0), as a new UI element starts. EnsureRectTransform on an existing object keeps its place.
 GameObject* CreateUIObject(std::string name, GameObject* parent = nullptr);
 // The RectTransform of an object, installing one when it has a plain Transform.
 RectTransform* EnsureRectTransform(GameObject* go);
