@@ -110,6 +110,7 @@ int EventSystem::RaycastAll(Vector2 point, std::vector<RaycastResult>& out) cons
   out.clear();
   Canvas::SortingCanvases(canvasScratch_);
   for (Canvas* c : canvasScratch_) c->Raycast(point, out);
+  canvasScratch_.clear();  // keeps its capacity, drops the pointers
   for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);
   return static_cast<int>(out.size());
 }
