@@ -3,27 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/render/draw_list.h"
 #include "engine/ui/raw_image.h"
+#include "tests/engine/alloc_counter.h"
 #include "tests/engine/ui_fixture.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-// Counts allocations while a test asks for it.
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -187,11 +172,9 @@ TEST_F(UiDrawTest, SteadyStateEmissionAndRaycastDoNotAllocate) {
   frame();
   frame();
   ASSERT_GT(list.size(), 40u);
-  gAllocations = 0;
-  gCounting = true;
+  oaktest::AllocationCounter allocations;
   for (int i = 0; i < 10; ++i) frame();
-  gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(allocations.count(), 0u);
 }
 
 }  // namespace
