@@ -159,7 +159,7 @@ void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
     RenderPass clear;
     clear.viewport = {0, 0, static_cast<float>(width), static_cast<float>(height)};
     clear.clear = true;
-    clear.clearColor = Color::black();
+    clear.clearColor = {24 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};  // the empty screen before any scene
     out.passes().push_back(clear);
     SourcePass(out, sources, 0, sources.size());
     return;

@@ -7,7 +7,7 @@
 //     in its culling mask, by sorting layer, sorting order, creation;
 //     then the draw sources with depth >= this camera's and < the next camera's;
 //   sources below every camera draw after the first one; with no camera at all the screen is
-//   cleared black and every source is drawn.
+//   cleared dark blue and every source is drawn.
 //
 // Sources are ordered by DrawDepth, DrawOrder, then registration. Screenshots and render
 // textures draw through a software renderer, so they work with the null back end too.
