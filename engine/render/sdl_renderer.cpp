@@ -44,6 +44,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     return nullptr;
   }
   auto out = std::make_unique<SdlRenderer>(r, true);
+  out->window_ = true;
   out->SetLogicalSize(width, height);
   return out;
 }
@@ -59,6 +60,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForSurface(SDL_Surface* surface) {
 }
 
 void SdlRenderer::SetLogicalSize(int width, int height) {
+  logicalW_ = width;
+  logicalH_ = height;
   if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
 }
 
@@ -150,7 +153,7 @@ void SdlRenderer::Quad(SDL_Texture* tex, const Vector2 (&p)[4], const SDL_FPoint
   for (int k : idx) indices_.push_back(base + k);
 }
 
-void SdlRenderer::DrawImage(const DrawCommand& c, uint32_t texture, Rect src, bool bottomLeftRect) {
+void SdlRenderer::DrawImage(const DrawCommand& c, uint32_t texture, Rect src) {
   int tw = 0, th = 0;
   SDL_Texture* tex = Upload(texture, &tw, &th);
   if (!tex || tw <= 0 || th <= 0) return;
@@ -163,7 +166,6 @@ void SdlRenderer::DrawImage(const DrawCommand& c, uint32_t texture, Rect src, bo
   for (int i = 0; i < 4; ++i) {
     float px = src.x + us[i] * src.width;
     float pyUp = src.y + vs[i] * src.height;  // pixels from the texture's bottom
-    if (!bottomLeftRect) pyUp = (th - src.y - src.height) + vs[i] * src.height;
     t[i] = {px / tw, 1.0f - pyUp / th};
   }
   SDL_Color col = ToSdl(c.color);
@@ -222,6 +224,8 @@ void SdlRenderer::DrawLine(const DrawCommand& c) {
 
 void SdlRenderer::Draw(const RenderFrame& frame) {
   if (!renderer_) return;
+  // The screen changed size (orientation): the window letter-boxes the new canvas.
+  if (window_ && (frame.width() != logicalW_ || frame.height() != logicalH_)) SetLogicalSize(frame.width(), frame.height());
   PruneUploads();
   CountFrame(frame);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -260,10 +264,10 @@ void SdlRenderer::Draw(const RenderFrame& frame) {
         }
         case DrawCommand::Kind::Sprite: {
           const SpriteData* s = SpriteAtlas::Instance().Resolve(c.sprite);
-          if (s) DrawImage(c, s->texture, s->rect, true);
+          if (s) DrawImage(c, s->texture, s->rect);
           break;
         }
-        case DrawCommand::Kind::Texture: DrawImage(c, c.texture, {}, true); break;
+        case DrawCommand::Kind::Texture: DrawImage(c, c.texture, {}); break;
         case DrawCommand::Kind::Text: DrawText(c); break;
         case DrawCommand::Kind::Line: DrawLine(c); break;
       }

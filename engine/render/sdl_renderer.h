@@ -46,12 +46,15 @@ class SdlRenderer final : public Renderer {
   void SetClip(bool clip, const Rect& r);
   void Flush();
   void Quad(SDL_Texture* tex, const Vector2 (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color top, SDL_Color bottom);
-  void DrawImage(const DrawCommand& c, uint32_t texture, Rect srcRect, bool bottomLeftRect);
+  // srcRect in texture pixels, bottom-left origin (empty: the whole texture).
+  void DrawImage(const DrawCommand& c, uint32_t texture, Rect srcRect);
   void DrawText(const DrawCommand& c);
   void DrawLine(const DrawCommand& c);
 
   SDL_Renderer* renderer_;
   bool owns_;
+  bool window_ = false;  // keeps its logical size in step with the frame
+  int logicalW_ = 0, logicalH_ = 0;
   std::unordered_map<uint32_t, Uploaded> uploads_;
   uint64_t seenDestroyed_ = 0;
   std::vector<SDL_Vertex> verts_;

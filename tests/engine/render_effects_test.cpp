@@ -8,6 +8,8 @@
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/page_curl.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_system.h"
@@ -420,6 +422,61 @@ TEST_F(RenderEffectsTest, SkeletonShowsOneSpritePerExpression) {
   EXPECT_EQ(skel->SetAnimation(9, "Idle", true), nullptr);
   skel->ClearTrack(0);
   EXPECT_EQ(skel->currentAnimationName(), "");
+}
+
+TEST_F(RenderEffectsTest, PageCurlTakesItsTimeThenSwapsTheCameras) {
+  engine::Camera* a = Cam();
+  engine::Camera* b = Cam();
+  b->SetEnabled(false);
+  bool done = false;
+  auto run = [&]() -> engine::Task<> {
+    co_await engine::PageCurl::Run(a, b);
+    done = true;
+  };
+  eng().routines().Start(run());
+  EXPECT_EQ(engine::PageCurl::running(), 1);
+  RunFrames(60);  // one second in: nothing swapped yet
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(a->enabled());
+  EXPECT_FALSE(b->enabled());
+  double t = 1 + SecondsUntil([&] { return done; }, 2);
+  EXPECT_NEAR(t, 1.4, 1.5 / 60);
+  EXPECT_FALSE(a->enabled());
+  EXPECT_TRUE(b->enabled());
+  EXPECT_EQ(engine::PageCurl::running(), 0);
+
+  // A stopped transition leaves nothing behind.
+  size_t sources = engine::DrawSource::All().size();
+  eng().routines().Start(engine::PageCurl::Run(b, a));
+  RunFrames(5);
+  eng().routines().KillAll();
+  RunFrames(1);
+  EXPECT_EQ(engine::PageCurl::running(), 0);
+  EXPECT_EQ(engine::DrawSource::All().size(), sources);
+}
+
+TEST_F(RenderEffectsTest, PageCurlShowsTheOldPicturePeelingOffTheNewOne) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  engine::RenderSystem render(engine::SdlRenderer::ForSurface(surface));
+  engine::Camera* a = Cam();
+  a->SetBackgroundColor({1, 0, 0, 1});
+  engine::Camera* b = Cam();
+  b->SetBackgroundColor({0, 0, 1, 1});
+  b->SetEnabled(false);
+  RunFrames(1);
+  eng().routines().Start(engine::PageCurl::Run(a, b));
+  RunFrames(42);  // half way
+  auto px = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+    return engine::Color32{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(px(50, 640), (engine::Color32{255, 0, 0, 255}));   // the old page, still flat
+  EXPECT_EQ(px(700, 640), (engine::Color32{0, 0, 255, 255}));  // the new picture under it
+  if (const char* keep = std::getenv("OAK_SHOT_DIR")) engine::RenderSystem::Screenshot(std::string(keep) + "/page_curl.png");
+  RunFrames(60);
+  EXPECT_EQ(px(50, 640), (engine::Color32{0, 0, 255, 255}));
+  render.SetBackend(nullptr);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace

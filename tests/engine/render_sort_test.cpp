@@ -151,4 +151,28 @@ TEST_F(RenderSortTest, SourcesDrawAfterTheLastCameraAtOrBelowTheirDepth) {
   EXPECT_EQ(tags(3), (std::vector<int>{5, 7, 8}));
 }
 
+TEST_F(RenderSortTest, InstantiatedCopiesKeepTheirSettingsAndDrawAfterTheOriginal) {
+  Cam(0);
+  SpriteRenderer* original = Sprite("orig", "GameEffect", 4);
+  original->SetSprite("sort_copy");
+  original->SetColor({1, 0, 0, 0.5f});
+  original->SetFlipX(true);
+  Sprite("later", "GameEffect", 4)->SetSprite("sort_later");
+  GameObject* copy = GameObject::Instantiate(original->gameObject());
+  ASSERT_NE(copy, nullptr);
+  auto* sr = copy->Get<SpriteRenderer>();
+  ASSERT_NE(sr, nullptr);
+  EXPECT_EQ(sr->spriteName(), "sort_copy");
+  EXPECT_EQ(sr->sortingLayerName(), "GameEffect");
+  EXPECT_EQ(sr->sortingOrder(), 4);
+  EXPECT_TRUE(sr->flipX());
+  EXPECT_GT(sr->creationSerial(), original->creationSerial());
+  engine::RenderSystem::BuildScreenFrame(frame_);
+  std::vector<std::string> drawn;
+  for (auto& c : frame_.list().commands()) drawn.emplace_back(c.sprite);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"sort_copy", "sort_later", "sort_copy"}));
+  EXPECT_EQ(frame_.list().commands()[2].uv.width, -1);  // mirrored
+  EXPECT_EQ(frame_.list().commands()[2].color.a, 0.5f);
+}
+
 }  // namespace
