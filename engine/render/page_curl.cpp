@@ -1,6 +1,7 @@
 #include "engine/render/page_curl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -44,8 +45,9 @@ class CurlOverlay : public DrawSource {
   }
   void SetProgress(float p) { p_ = std::clamp(p, 0.0f, 1.0f); }
 
-  float DrawDepth() const override { return 1e9f; }
-  int DrawOrder() const override { return 1 << 30; }
+  // Over everything, overlays included: the still already holds them.
+  float DrawDepth() const override { return std::numeric_limits<float>::infinity(); }
+  int DrawOrder() const override { return std::numeric_limits<int>::max(); }
   void CollectDraws(DrawList& out) override {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     float fold = (1 - p_) * w;  // the page still lying flat: [0, fold] (mirrored when reversed)

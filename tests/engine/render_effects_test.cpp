@@ -315,15 +315,18 @@ TEST_F(AnimatorTest, UnknownNamesAreIgnored) {
   EXPECT_TRUE(LogContains("no controller named 'NoSuchController'"));
 }
 
-TEST_F(AnimatorTest, DisablingTheAnimatorRestoresTheLook) {
-  anim_->Play("Click", 0, 0.5f);
-  RunFrames(1);
-  ASSERT_GT(sprite_->animationScale(), 1.1f);
-  anim_->SetEnabled(false);
-  RunFrames(1);
-  // Switching the component off only stops updates; deactivating the object restores.
-  go_->SetActive(false);
-  EXPECT_FLOAT_EQ(sprite_->animationScale(), 1);
+TEST_F(AnimatorTest, SwitchingTheAnimatorOffRestoresTheLook) {
+  for (bool viaObject : {false, true}) {
+    SCOPED_TRACE(viaObject);
+    anim_->Play("Click", 0, 0.5f);
+    RunFrames(1);
+    ASSERT_GT(sprite_->animationScale(), 1.1f);
+    if (viaObject) go_->SetActive(false);
+    else anim_->SetEnabled(false);
+    EXPECT_FLOAT_EQ(sprite_->animationScale(), 1);
+    go_->SetActive(true);
+    anim_->SetEnabled(true);
+  }
 }
 
 TEST_F(RenderEffectsTest, LegacyClipsPlaySampleAndEnd) {
