@@ -29,6 +29,9 @@ bool SafeFileName(std::string_view n) {
   return true;
 }
 
+// A test reset drops run-time sprites (registered at start-up, not from inside a reset).
+const bool kResetHook = (Engine::AddResetHook([] { SpriteAtlas::Instance().ClearRunTime(); }), true);
+
 }  // namespace
 
 SpriteAtlas& SpriteAtlas::Instance() {
@@ -36,9 +39,7 @@ SpriteAtlas& SpriteAtlas::Instance() {
   return atlas;
 }
 
-SpriteAtlas::SpriteAtlas() : assetsDir_(DefaultAssetsDir()) {
-  Engine::AddResetHook([] { SpriteAtlas::Instance().ClearRunTime(); });
-}
+SpriteAtlas::SpriteAtlas() : assetsDir_(DefaultAssetsDir()) {}
 
 std::string SpriteAtlas::DefaultAssetsDir() {
   if (const char* env = std::getenv("OAK_ASSETS_DIR"); env && *env) return env;
@@ -229,8 +230,6 @@ void SpriteAtlas::ClearRunTime() {
     else ++it;
   }
   runTimeCounter_ = 0;
-  // Run-time textures go with them.
-  TextureStore::DestroyOwnedBy(TextureOwner::RunTime);
 }
 
 // --- Sprite ---

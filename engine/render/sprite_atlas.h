@@ -36,7 +36,7 @@ class SpriteAtlas {
   // name is replaced.
   Sprite Register(SpriteData data);
   void Unregister(std::string_view name);
-  // Drops every run-time sprite (a test reset).
+  // Drops every run-time sprite (a test reset; the textures go with the texture store's reset).
   void ClearRunTime();
 
   static std::string DefaultAssetsDir();

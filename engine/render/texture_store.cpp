@@ -5,7 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 namespace {
@@ -21,6 +23,15 @@ Store& S() {
   static Store s;
   return s;
 }
+}  // namespace
+
+namespace {
+// A test reset frees the textures the game made; caches keep theirs.
+const bool kResetHook = (Engine::AddResetHook([] {
+                           TextureStore::DestroyOwnedBy(TextureOwner::RunTime);
+                           RenderTexture::SetActive(RenderTexture());
+                         }),
+                         true);
 }  // namespace
 
 int TextureEntry::width() const { return surface ? surface->w : 0; }
