@@ -141,10 +141,16 @@ void SdlRenderer::Quad(SDL_Texture* tex, const Vector2 (&p)[4], const SDL_FPoint
     Flush();
     batchTexture_ = tex;
   }
+  // Upright quads snap to whole pixels, so tiles laid edge to edge leave no seams (the
+  // software renderer blits them as integer rectangles).
+  auto parallel = [&](int a, int b) {
+    return std::fabs(p[a].x - p[b].x) < 1e-3f || std::fabs(p[a].y - p[b].y) < 1e-3f;
+  };
+  bool upright = parallel(0, 1) && parallel(1, 2) && parallel(2, 3) && parallel(3, 0);
   int base = static_cast<int>(verts_.size());
   for (int i = 0; i < 4; ++i) {
     SDL_Vertex v;
-    v.position = {p[i].x, p[i].y};
+    v.position = upright ? SDL_FPoint{std::round(p[i].x), std::round(p[i].y)} : SDL_FPoint{p[i].x, p[i].y};
     v.color = i < 2 ? top : bottom;
     v.tex_coord = uv[i];
     verts_.push_back(v);
