@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -51,9 +52,12 @@ Camera::~Camera() {
 
 const std::vector<Camera*>& Camera::Registered() { return Cameras(); }
 
-void Camera::SetOrthographicSize(float s) { orthographicSize_ = std::max(s, 1e-4f); }
+void Camera::SetOrthographicSize(float s) { orthographicSize_ = std::isfinite(s) ? std::max(s, 1e-4f) : 5.0f; }
+
+void Camera::SetDepth(float d) { depth_ = std::isfinite(d) ? d : 0.0f; }
 
 void Camera::SetRect(Rect r) {
+  if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) return;
   float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
   float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
   rect_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};

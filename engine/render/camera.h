@@ -37,12 +37,14 @@ class Camera : public Component {
   ENGINE_CLONEABLE(Camera)
 
   float depth() const { return depth_; }
-  void SetDepth(float d) { depth_ = d; }
+  // Not-a-number counts as 0 (it would break the ordering).
+  void SetDepth(float d);
   float orthographicSize() const { return orthographicSize_; }
-  // Clamped to a small positive value: a zero size would divide by zero.
+  // Clamped to a small positive value: a zero size would divide by zero. NaN keeps 5.
   void SetOrthographicSize(float s);
   bool orthographic() const { return true; }
-  // Normalised viewport rectangle (0..1, bottom-left origin); clamped to the unit square.
+  // Normalised viewport rectangle (0..1, bottom-left origin); clamped to the unit square,
+  // ignored when not finite.
   Rect rect() const { return rect_; }
   void SetRect(Rect r);
   Color backgroundColor() const { return background_; }

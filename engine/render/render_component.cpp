@@ -100,7 +100,7 @@ bool EmitWorldQuad(const CameraView& view, DrawList& out, std::string_view sprit
   Vector2 br = at(local.xMax(), local.y), bl = at(local.x, local.y);
   float minX = std::min({tl.x, tr.x, br.x, bl.x}), maxX = std::max({tl.x, tr.x, br.x, bl.x});
   float minY = std::min({tl.y, tr.y, br.y, bl.y}), maxY = std::max({tl.y, tr.y, br.y, bl.y});
-  if (view.Outside(minX, minY, maxX, maxY)) return false;
+  if (!std::isfinite(minX + minY + maxX + maxY) || view.Outside(minX, minY, maxX, maxY)) return false;
   DrawCommand& c = out.Add();
   c.kind = sprite.empty() ? DrawCommand::Kind::Solid : DrawCommand::Kind::Sprite;
   c.corners[0] = tl;

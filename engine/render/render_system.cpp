@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -148,7 +149,10 @@ void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
   auto& sources = tmp.sources;
   sources.clear();
   const auto& all = DrawSource::All();
-  for (size_t i = 0; i < all.size(); ++i) sources.push_back({all[i]->DrawDepth(), all[i]->DrawOrder(), i, all[i]});
+  for (size_t i = 0; i < all.size(); ++i) {
+    float depth = all[i]->DrawDepth();
+    sources.push_back({std::isnan(depth) ? 0.0f : depth, all[i]->DrawOrder(), i, all[i]});
+  }
   std::sort(sources.begin(), sources.end(), [](const SourceItem& a, const SourceItem& b) {
     if (a.depth != b.depth) return a.depth < b.depth;
     if (a.order != b.order) return a.order < b.order;

@@ -124,6 +124,8 @@ void SdlRenderer::Flush() {
 void SdlRenderer::SetClip(bool clip, const Rect& r) {
   bool on = clip || passClip_;
   Rect eff = clip && passClip_ ? Intersect(r, passRect_) : clip ? r : passRect_;
+  if (!(std::fabs(eff.x) < 1e6f && std::fabs(eff.y) < 1e6f && std::fabs(eff.width) < 1e6f && std::fabs(eff.height) < 1e6f))
+    eff = {0, 0, 0, 0};  // a broken clip shows nothing rather than everything
   SDL_Rect ir{static_cast<int>(std::floor(eff.x)), static_cast<int>(std::floor(eff.y)),
               static_cast<int>(std::ceil(eff.xMax()) - std::floor(eff.x)),
               static_cast<int>(std::ceil(eff.yMax()) - std::floor(eff.y))};
@@ -137,6 +139,11 @@ void SdlRenderer::SetClip(bool clip, const Rect& r) {
 }
 
 void SdlRenderer::Quad(SDL_Texture* tex, const Vector2 (&p)[4], const SDL_FPoint (&uv)[4], SDL_Color top, SDL_Color bottom) {
+  // Broken or absurd coordinates (a NaN scale, a division by zero upstream) are dropped: the
+  // rasteriser turns them into integers.
+  for (const Vector2& q : p) {
+    if (!(std::fabs(q.x) < 1e6f) || !(std::fabs(q.y) < 1e6f)) return;
+  }
   if (tex != batchTexture_) {
     Flush();
     batchTexture_ = tex;

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
@@ -199,6 +201,68 @@ TEST_F(RenderScreenshotTest, ScreenshotFollowsTheScreenSizeAndWorksWithoutCamera
 TEST_F(RenderScreenshotTest, UnwritablePathFailsWithALogLine) {
   EXPECT_FALSE(engine::RenderSystem::Screenshot("/nonexistent-dir/x/shot.png"));
   EXPECT_TRUE(LogContains("[Render] screenshot: cannot write"));
+}
+
+// A source whose numbers went wrong upstream.
+class BrokenSource : public engine::DrawSource {
+ public:
+  BrokenSource() { Register(this); }
+  float DrawDepth() const override { return std::nanf(""); }
+  int DrawOrder() const override { return 0; }
+  void CollectDraws(engine::DrawList& out) override {
+    const float nan = std::nanf("");
+    const Vector2 bad[3][4] = {{{nan, 0}, {10, 0}, {10, 10}, {0, 10}},
+                               {{0, 0}, {3e30f, 0}, {3e30f, 3e30f}, {0, 3e30f}},
+                               {{-1e9f, -1e9f}, {1e9f, -1e9f}, {1e9f, 1e9f}, {-1e9f, 1e9f}}};
+    for (auto& quad : bad) {
+      for (auto kind : {DrawCommand::Kind::Solid, DrawCommand::Kind::Sprite, DrawCommand::Kind::Text}) {
+        DrawCommand& c = out.Add();
+        c.kind = kind;
+        for (int i = 0; i < 4; ++i) c.corners[i] = quad[i];
+        c.color = {1, 0, 0, 1};
+        c.sprite = "chip_0";
+        c.text = "broken";
+      }
+    }
+    DrawCommand& line = out.Add();
+    line.kind = DrawCommand::Kind::Line;
+    line.points = points_;
+    line.pointCount = 3;
+    line.lineWidth = nan;
+    DrawCommand& clipped = out.Add();
+    clipped.kind = DrawCommand::Kind::Solid;
+    clipped.corners[1] = {720, 0};
+    clipped.corners[2] = {720, 1280};
+    clipped.corners[3] = {0, 1280};
+    clipped.color = {1, 0, 0, 1};
+    clipped.clip = true;
+    clipped.clipRect = {nan, 0, 100, 100};
+    DrawCommand& noPoints = out.Add();
+    noPoints.kind = DrawCommand::Kind::Line;
+    noPoints.pointCount = 5;  // and no points
+  }
+
+ private:
+  Vector2 points_[3] = {{0, 0}, {std::nanf(""), 5}, {100, 100}};
+};
+
+TEST_F(RenderScreenshotTest, BrokenNumbersDrawNothingAndNeverCrash) {
+  engine::Camera* cam = MakeCamera(0, {0, 0, 0, 1}, engine::LayerMask::kEverything);
+  cam->SetDepth(std::nanf(""));
+  cam->SetOrthographicSize(std::nanf(""));
+  cam->SetRect({std::nanf(""), 0, 1, 1});
+  EXPECT_EQ(cam->depth(), 0);
+  EXPECT_EQ(cam->orthographicSize(), 5);
+  EXPECT_EQ(cam->rect(), (engine::Rect{0, 0, 1, 1}));
+  engine::SpriteRenderer* sr = MakeSprite("chip_0", {0, 0}, 0);
+  sr->transform()->SetLocalScale({std::nanf(""), 1, 1});
+  BrokenSource broken;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(engine::RenderSystem::RenderToSurface(s));
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + 640 * s->pitch + 360 * 4;
+  EXPECT_EQ(p[0], 0);  // nothing red anywhere near the middle
+  EXPECT_EQ(p[1], 0);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
