@@ -267,7 +267,8 @@ bool ParseSpriteRecipe(const nlohmann::json& v, SpriteRecipe& r, std::string& wa
   static const char* kKnown[] = {"shape", "size", "ppu", "pivot", "border", "inset", "fill", "fill2", "outline",
                                  "outlineWidth", "radius", "points", "innerRatio", "thickness", "stripe",
                                  "stripeWidth", "shine", "label", "labelColor", "labelSize", "note"};
-  for (auto& [key, value] : v.items()) {
+  for (auto& item : v.items()) {
+    const std::string& key = item.key();
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
       warnings += " unknown field '" + key + "';";
   }
