@@ -2,12 +2,12 @@
 
 namespace oak {
 
-int64_t DateTimeExtensions::UtcDateTimeToTimeStamp(DateTime dateTime) {
-  return dateTime.ToUniversalTime().UnixMilliseconds();
+int64_t DateTimeExtensions::UtcDateTimeToTimeStamp(engine::DateTime dateTime) {
+  return dateTime.ToUniversalTime().UnixMs();
 }
 
-DateTime DateTimeExtensions::TimeStampToUtcDateTime(int64_t milliseconds) {
-  return DateTime::FromUnixMilliseconds(milliseconds, DateTimeKind::Utc);
+engine::DateTime DateTimeExtensions::TimeStampToUtcDateTime(int64_t milliseconds) {
+  return engine::DateTime::FromUnixMs(milliseconds, engine::DateTimeKind::Utc);
 }
 
 }  // namespace oak

@@ -1,5 +1,7 @@
 #include "shell/string_extensions.h"
 
+#include "engine/platform/invariant.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -92,53 +94,6 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 constexpr uint64_t kDjb2Seed = 5381;
 
-// Shortest round-trip digits, laid out as the general format does: plain digits unless the
-// decimal exponent is above max(digit count, precision) or below -4, then "d.dddE+XX".
-template <class F>
-std::string RealText(F v, int precision) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-  bool negative = !s.empty() && s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  size_t e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e)) {
-    if (c != '.') digits += c;
-  }
-  int exp = std::atoi(std::string(s.substr(e + 1)).c_str());
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  int nd = static_cast<int>(digits.size());
-  int scale = exp + 1;
-  std::string out;
-  if (negative) out += '-';
-  if (scale > std::max(nd, precision) || scale < -3) {
-    out += digits[0];
-    if (nd > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += exp < 0 ? '-' : '+';
-    int ae = exp < 0 ? -exp : exp;
-    if (ae < 10) out += '0';
-    out += std::to_string(ae);
-  } else if (scale <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-scale), '0');
-    out += digits;
-  } else if (nd <= scale) {
-    out += digits;
-    out.append(static_cast<size_t>(scale - nd), '0');
-  } else {
-    out.append(digits, 0, static_cast<size_t>(scale));
-    out += '.';
-    out.append(digits, static_cast<size_t>(scale));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -200,8 +155,9 @@ std::string StringExtensions::IntegerText(uint64_t v) {
   return std::string(buf, r.ptr);
 }
 
-std::string StringExtensions::FloatText(float v) { return RealText(v, 7); }
-std::string StringExtensions::DoubleText(double v) { return RealText(v, 15); }
+// One invariant number text for the whole program.
+std::string StringExtensions::FloatText(float v) { return engine::Invariant::ToString(v); }
+std::string StringExtensions::DoubleText(double v) { return engine::Invariant::ToString(v); }
 
 std::string StringExtensions::CodePointText(char32_t c) {
   std::string out;

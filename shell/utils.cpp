@@ -132,18 +132,18 @@ std::array<int, 3> VersionParts(std::string_view text, int& count) {
 
 // --- time ---
 
-int64_t Utils::ConvertToTimestamp(DateTime dateTime) { return dateTime.UnixMilliseconds() / 1000; }
+int64_t Utils::ConvertToTimestamp(engine::DateTime dateTime) { return dateTime.UnixSeconds(); }
 
-double Utils::ConvertToTimestampDouble(DateTime dateTime) {
-  return static_cast<double>(dateTime.UnixMilliseconds()) / 1000.0;
+double Utils::ConvertToTimestampDouble(engine::DateTime dateTime) {
+  return static_cast<double>(dateTime.UnixMs()) / 1000.0;
 }
 
-DateTime Utils::UnixTimeStampToDateTime(double seconds) {
-  return DateTime::FromUnixSeconds(seconds, DateTimeKind::Utc);
+engine::DateTime Utils::UnixTimeStampToDateTime(double seconds) {
+  return engine::DateTime::FromUnixSeconds(seconds, engine::DateTimeKind::Utc);
 }
 
-int Utils::GetDurationDay(DateTime startDate, DateTime curDate) {
-  return static_cast<int>((curDate - startDate.Date()).count() / 86400000LL);
+int Utils::GetDurationDay(engine::DateTime startDate, engine::DateTime curDate) {
+  return static_cast<int>((curDate - startDate.Date()).Days());
 }
 
 // --- texts ---
@@ -297,41 +297,11 @@ void Utils::CrashReportLog(std::string_view text) {
 
 void Utils::SetCrashReporterHooks(CrashReporterHooks hooks) { CrashHooks() = std::move(hooks); }
 
-// --- rescue target sizes ---
+// --- rescue target sizes: one table, kept with the level data ---
 
-namespace {
-struct SizeRow {
-  RescueGingerManSize size;
-  int w, h;
-};
-constexpr std::array<SizeRow, 8> kRescueSizes = {{
-    {RescueGingerManSize::Size1x2, 1, 2},
-    {RescueGingerManSize::Size2x1, 2, 1},
-    {RescueGingerManSize::Size2x4, 2, 4},
-    {RescueGingerManSize::Size4x2, 4, 2},
-    {RescueGingerManSize::Size3x6, 3, 6},
-    {RescueGingerManSize::Size6x3, 6, 3},
-    {RescueGingerManSize::Size4x8, 4, 8},
-    {RescueGingerManSize::Size8x4, 8, 4},
-}};
-}  // namespace
-
-RescueGingerManSize Utils::GetRescueGingerManSize(int w, int h) {
-  for (const auto& row : kRescueSizes) {
-    if (row.w == w && row.h == h) return row.size;
-  }
-  return RescueGingerManSize::Null;
-}
-
-int Utils::GetRescueGingerManSizeWidth(RescueGingerManSize size) {
-  int i = static_cast<int>(size);
-  return (i >= 1 && i <= 8) ? kRescueSizes[i - 1].w : 0;
-}
-
-int Utils::GetRescueGingerManSizeHeight(RescueGingerManSize size) {
-  int i = static_cast<int>(size);
-  return (i >= 1 && i <= 8) ? kRescueSizes[i - 1].h : 0;
-}
+RescueGingerManSize Utils::GetRescueGingerManSize(int w, int h) { return oak::GetRescueGingerManSize(w, h); }
+int Utils::GetRescueGingerManSizeWidth(RescueGingerManSize size) { return oak::GetRescueGingerManSizeWidth(size); }
+int Utils::GetRescueGingerManSizeHeight(RescueGingerManSize size) { return oak::GetRescueGingerManSizeHeight(size); }
 
 // --- device ---
 

@@ -13,13 +13,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "data/game_enums.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/platform/date_time.h"
 #include "engine/task/task.h"
-#include "shell/date_time.h"
-#include "shell/rescue_ginger_man_size.h"
-#include "shell/side.h"
 #include "shell/string_extensions.h"
 
 namespace oak {
@@ -47,7 +46,7 @@ class Utils {
   static constexpr std::string_view strCurrencyHeader = "{0:#,0}";
 
   // 1970-01-01 00:00:00 UTC.
-  static DateTime Epoch() { return DateTime::FromUnixMilliseconds(0, DateTimeKind::Utc); }
+  static engine::DateTime Epoch() { return engine::DateTime::FromUnixMs(0, engine::DateTimeKind::Utc); }
 
   // --- board sides; any value outside Top..BottomLeft gives Null or 0 ---
   static constexpr Side MirrorSide(Side s) { return Row(s).mirror; }
@@ -60,14 +59,14 @@ class Utils {
   // --- time ---
   // Whole seconds from the epoch to the reading (kind ignored, so a local time gives
   // local-clock seconds), truncated toward zero. 64-bit: 32 bits run out in 2038.
-  static int64_t ConvertToTimestamp(DateTime dateTime);
+  static int64_t ConvertToTimestamp(engine::DateTime dateTime);
   // The same difference unrounded, to the millisecond.
-  static double ConvertToTimestampDouble(DateTime dateTime);
+  static double ConvertToTimestampDouble(engine::DateTime dateTime);
   // The epoch plus the seconds, as a UTC date-time (rounded to the millisecond; NaN gives the
   // epoch, values past the calendar clamp, both logged).
-  static DateTime UnixTimeStampToDateTime(double seconds);
+  static engine::DateTime UnixTimeStampToDateTime(double seconds);
   // Days from midnight at the start of startDate's calendar day to curDate, truncated toward 0.
-  static int GetDurationDay(DateTime startDate, DateTime curDate);
+  static int GetDurationDay(engine::DateTime startDate, engine::DateTime curDate);
 
   // --- texts ---
   // "{0:#,0}" with "," between groups whatever the process locale; doubles round half away

@@ -2,11 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/platform/clock.h"
 
 namespace engine {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
+// Any step at least this long reaches past both calendar ends, so larger ones are cut to it
+// before adding (keeps the sum far inside int64).
+constexpr int64_t kSpanMs = 2 * (DateTime::kMaxMs - DateTime::kMinMs);
 
 // Days from 1970-01-01 to y-m-d in the proleptic Gregorian calendar (H. Hinnant's algorithm).
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -60,23 +68,140 @@ size_t RunLength(std::string_view p, size_t i) {
   return n;
 }
 
-bool ReadDigits(std::string_view t, size_t& at, int minDigits, int maxDigits, int& value) {
-  int n = 0;
-  int v = 0;
-  while (n < maxDigits && at < t.size() && t[at] >= '0' && t[at] <= '9') {
-    v = v * 10 + (t[at] - '0');
-    ++at;
-    ++n;
+// A forward reader over a text being parsed.
+struct Reader {
+  std::string_view s;
+  size_t i = 0;
+  bool AtEnd() const { return i >= s.size(); }
+  char Peek() const { return AtEnd() ? '\0' : s[i]; }
+  bool Eat(char c) {
+    if (Peek() != c) return false;
+    ++i;
+    return true;
   }
-  if (n < minDigits) return false;
-  value = v;
-  return true;
-}
+  // minDigits..maxDigits decimal digits; `count` gets how many were read.
+  bool Number(int minDigits, int maxDigits, int& out, int* count = nullptr) {
+    int n = 0, v = 0;
+    while (n < maxDigits && Peek() >= '0' && Peek() <= '9') {
+      v = v * 10 + (s[i++] - '0');
+      ++n;
+    }
+    if (count) *count = n;
+    if (n < minDigits) return false;
+    out = v;
+    return true;
+  }
+  // An upper-case word, matched in any case.
+  bool EatWord(std::string_view w) {
+    if (s.size() - i < w.size()) return false;
+    for (size_t k = 0; k < w.size(); ++k) {
+      if (std::toupper(static_cast<unsigned char>(s[i + k])) != w[k]) return false;
+    }
+    i += w.size();
+    return true;
+  }
+  // A fraction of a second after its '.' or ',': one or more digits, cut to milliseconds.
+  bool Fraction(int& ms) {
+    int digits = 0;
+    ms = 0;
+    while (Peek() >= '0' && Peek() <= '9') {
+      if (digits < 3) ms = ms * 10 + (s[i] - '0');
+      ++digits;
+      ++i;
+    }
+    for (int k = digits; k < 3; ++k) ms *= 10;
+    return digits > 0;
+  }
+};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return s;
+}
+
+int64_t ClampedMs(int64_t ms) {
+  if (ms < DateTime::kMinMs) {
+    Log::Warning("[DateTime] time before year 1 clamped");
+    return DateTime::kMinMs;
+  }
+  if (ms > DateTime::kMaxMs) {
+    Log::Warning("[DateTime] time after year 9999 clamped");
+    return DateTime::kMaxMs;
+  }
+  return ms;
+}
+
+enum class TextForm { Iso8601, Lenient };
+
+struct TextFields {
+  int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, ms = 0;
+  bool zoned = false;
+  int offsetMinutes = 0;
+};
+
+// Date, optional time of day and optional zone, in the shape `form` allows.
+bool ReadDateText(std::string_view text, TextForm form, TextFields& f) {
+  const bool lenient = form == TextForm::Lenient;
+  const int shortField = lenient ? 1 : 2;
+  Reader r{text};
+  int first = 0, firstDigits = 0;
+  if (!r.Number(lenient ? 1 : 4, 4, first, &firstDigits)) return false;
+  if (firstDigits > 2) {
+    f.year = first;
+    char sep = r.Peek();
+    if (sep != '-' && !(lenient && sep == '/')) return false;
+    ++r.i;
+    if (!r.Number(shortField, 2, f.month) || !r.Eat(sep) || !r.Number(shortField, 2, f.day)) return false;
+  } else {
+    f.month = first;
+    if (!r.Eat('/') || !r.Number(1, 2, f.day) || !r.Eat('/') || !r.Number(4, 4, f.year)) return false;
+  }
+  if (r.Peek() == 'T' || r.Peek() == 't' || r.Peek() == ' ') {
+    ++r.i;
+    if (!r.Number(shortField, 2, f.hour) || !r.Eat(':') || !r.Number(2, 2, f.minute)) return false;
+    if (r.Eat(':')) {
+      if (!r.Number(2, 2, f.second)) return false;
+      if ((r.Eat('.') || r.Eat(',')) && !r.Fraction(f.ms)) return false;
+    }
+    if (lenient) {
+      size_t beforeMeridiem = r.i;
+      r.Eat(' ');
+      bool pm = r.EatWord("PM");
+      bool am = !pm && r.EatWord("AM");
+      if (am || pm) {
+        if (f.hour < 1 || f.hour > 12) return false;
+        f.hour = f.hour % 12 + (pm ? 12 : 0);
+      } else {
+        r.i = beforeMeridiem;
+      }
+    }
+  }
+  if (r.Eat('Z') || r.Eat('z')) {
+    f.zoned = true;
+  } else if (r.Peek() == '+' || r.Peek() == '-') {
+    int sign = r.Peek() == '-' ? -1 : 1;
+    ++r.i;
+    int oh = 0, om = 0;
+    if (!r.Number(2, 2, oh)) return false;
+    if (!r.AtEnd()) {
+      r.Eat(':');
+      if (!r.Number(2, 2, om)) return false;
+    }
+    // Real zones run from -12 to +14 hours.
+    if (oh > 14 || om > 59) return false;
+    f.zoned = true;
+    f.offsetMinutes = sign * (oh * 60 + om);
+  }
+  return r.AtEnd();
+}
+
+std::optional<DateTime> ParseText(std::string_view text, TextForm form) {
+  TextFields f;
+  if (!ReadDateText(Trim(text), form, f)) return std::nullopt;
+  auto reading = DateTime::FromParts(f.year, f.month, f.day, f.hour, f.minute, f.second, f.ms);
+  if (!reading || !f.zoned) return reading;
+  return DateTime::FromUnixMs(reading->UnixMs() - f.offsetMinutes * 60000LL, DateTimeKind::Utc);
 }
 
 }  // namespace
@@ -101,12 +226,27 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
   return DateTime(ms, kind);
 }
 
-DateTime DateTime::FromUnixMs(int64_t ms, DateTimeKind kind) {
-  return DateTime(std::clamp(ms, kMinMs, kMaxMs), kind);
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                   DateTimeKind kind)
+    : ms_(0), kind_(kind) {
+  if (auto parts = FromParts(year, month, day, hour, minute, second, millisecond, kind)) {
+    ms_ = parts->ms_;
+    return;
+  }
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "[DateTime] invalid date %d-%d-%d %d:%d:%d.%d, using 1970-01-01", year, month,
+                day, hour, minute, second, millisecond);
+  Log::Warning(buf);
 }
 
-DateTime DateTime::FromUnixSeconds(int64_t s, DateTimeKind kind) {
-  return FromUnixMs(Scaled(s, 1000), kind);
+DateTime DateTime::FromUnixMs(int64_t ms, DateTimeKind kind) { return DateTime(ClampedMs(ms), kind); }
+
+DateTime DateTime::FromUnixSeconds(double seconds, DateTimeKind kind) {
+  if (std::isnan(seconds)) {
+    Log::Warning("[DateTime] NaN seconds, using 1970-01-01");
+    return DateTime(0, kind);
+  }
+  return DateTime(0, kind).AddScaled(seconds, 1000.0);
 }
 
 int DateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(ms_, kMsPerDay)).y); }
@@ -138,10 +278,21 @@ DateTime DateTime::Date() const { return DateTime(FloorDiv(ms_, kMsPerDay) * kMs
 TimeSpan DateTime::TimeOfDay() const { return TimeSpan::FromMilliseconds(FloorMod(ms_, kMsPerDay)); }
 
 DateTime DateTime::AddMilliseconds(int64_t ms) const {
-  // Both terms are far inside int64, so the sum cannot overflow before the clamp.
-  ms = std::clamp(ms, -2 * (kMaxMs - kMinMs), 2 * (kMaxMs - kMinMs));
-  return DateTime(std::clamp(ms_ + ms, kMinMs, kMaxMs), kind_);
+  return DateTime(ClampedMs(ms_ + std::clamp(ms, -kSpanMs, kSpanMs)), kind_);
 }
+
+DateTime DateTime::AddScaled(double count, double unitMs) const {
+  double ms = std::round(count * unitMs);
+  if (std::isnan(ms)) {
+    Log::Warning("[DateTime] NaN time span ignored");
+    return *this;
+  }
+  return AddMilliseconds(static_cast<int64_t>(std::clamp(ms, -double(kSpanMs), double(kSpanMs))));
+}
+
+DateTime DateTime::ToUniversalTime() const { return Clock::Current().ToUtc(*this); }
+
+DateTime DateTime::ToLocalTime() const { return Clock::Current().ToLocal(*this); }
 
 DateTime DateTime::AddMonths(int months) const {
   int64_t days = FloorDiv(ms_, kMsPerDay);
@@ -149,8 +300,7 @@ DateTime DateTime::AddMonths(int months) const {
   int64_t total = c.y * 12 + (c.m - 1) + static_cast<int64_t>(months);
   int64_t y = FloorDiv(total, 12);
   int m = static_cast<int>(FloorMod(total, 12)) + 1;
-  if (y < 1) return DateTime(kMinMs, kind_);
-  if (y > 9999) return DateTime(kMaxMs, kind_);
+  if (y < 1 || y > 9999) return DateTime(ClampedMs(y < 1 ? kMinMs - 1 : kMaxMs + 1), kind_);
   int d = std::min(c.d, DaysInMonth(static_cast<int>(y), m));
   return DateTime(DaysFromCivil(y, m, d) * kMsPerDay + FloorMod(ms_, kMsPerDay), kind_);
 }
@@ -186,92 +336,38 @@ std::string DateTime::Format(std::string_view p) const {
 }
 
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view p, DateTimeKind kind) {
-  std::string_view t = Trim(text);
+  Reader r{Trim(text)};
   int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, ms = 0;
-  size_t at = 0;
   for (size_t i = 0; i < p.size();) {
     size_t n = RunLength(p, i);
     char ch = p[i];
     bool ok = true;
     switch (ch) {
-      case 'y': ok = ReadDigits(t, at, static_cast<int>(n), static_cast<int>(n), year); break;
-      case 'M': ok = ReadDigits(t, at, 1, 2, month); break;
-      case 'd': ok = ReadDigits(t, at, 1, 2, day); break;
-      case 'H': ok = ReadDigits(t, at, 1, 2, hour); break;
-      case 'm': ok = ReadDigits(t, at, 1, 2, minute); break;
-      case 's': ok = ReadDigits(t, at, 1, 2, second); break;
+      case 'y': ok = r.Number(static_cast<int>(n), static_cast<int>(n), year); break;
+      case 'M': ok = r.Number(1, 2, month); break;
+      case 'd': ok = r.Number(1, 2, day); break;
+      case 'H': ok = r.Number(1, 2, hour); break;
+      case 'm': ok = r.Number(1, 2, minute); break;
+      case 's': ok = r.Number(1, 2, second); break;
       case 'f': {
-        size_t start = at;
-        ok = ReadDigits(t, at, 1, static_cast<int>(std::min<size_t>(n, 3)), ms);
-        for (size_t k = at - start; ok && k < 3; ++k) ms *= 10;
+        int digits = 0;
+        ok = r.Number(1, static_cast<int>(std::min<size_t>(n, 3)), ms, &digits);
+        for (int k = digits; ok && k < 3; ++k) ms *= 10;
         break;
       }
       default:
-        for (size_t k = 0; k < n && ok; ++k) ok = at < t.size() && t[at++] == ch;
+        for (size_t k = 0; k < n && ok; ++k) ok = r.Eat(ch);
         break;
     }
     if (!ok) return std::nullopt;
     i += n;
   }
-  if (at != t.size()) return std::nullopt;
+  if (!r.AtEnd()) return std::nullopt;
   return FromParts(year, month, day, hour, minute, second, ms, kind);
 }
 
-std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
-  std::string_view t = Trim(text);
-  size_t at = 0;
-  int year, month, day, hour = 0, minute = 0, second = 0, ms = 0;
-  auto expect = [&](char c) { return at < t.size() && t[at] == c ? (++at, true) : false; };
-  if (!ReadDigits(t, at, 4, 4, year) || !expect('-') || !ReadDigits(t, at, 2, 2, month) || !expect('-') ||
-      !ReadDigits(t, at, 2, 2, day)) {
-    return std::nullopt;
-  }
-  if (at < t.size() && (t[at] == 'T' || t[at] == 't' || t[at] == ' ')) {
-    ++at;
-    if (!ReadDigits(t, at, 2, 2, hour) || !expect(':') || !ReadDigits(t, at, 2, 2, minute)) return std::nullopt;
-    if (expect(':')) {
-      if (!ReadDigits(t, at, 2, 2, second)) return std::nullopt;
-      if (expect('.') || expect(',')) {
-        int digits = 0;
-        while (at < t.size() && t[at] >= '0' && t[at] <= '9') {
-          if (digits < 3) ms = ms * 10 + (t[at] - '0');
-          ++digits;
-          ++at;
-        }
-        if (digits == 0) return std::nullopt;
-        for (int k = digits; k < 3; ++k) ms *= 10;
-      }
-    }
-  }
-  auto local = FromParts(year, month, day, hour, minute, second, ms);
-  if (!local) return std::nullopt;
-  if (at == t.size()) return local;
-  int offsetMinutes = 0;
-  if (t[at] == 'Z' || t[at] == 'z') {
-    ++at;
-  } else if (t[at] == '+' || t[at] == '-') {
-    int sign = t[at] == '-' ? -1 : 1;
-    ++at;
-    int oh = 0, om = 0;
-    if (!ReadDigits(t, at, 2, 2, oh)) return std::nullopt;
-    if (at < t.size()) {
-      expect(':');
-      if (!ReadDigits(t, at, 2, 2, om)) return std::nullopt;
-    }
-    if (oh > 23 || om > 59) return std::nullopt;
-    offsetMinutes = sign * (oh * 60 + om);
-  } else {
-    return std::nullopt;
-  }
-  if (at != t.size()) return std::nullopt;
-  return FromUnixMs(local->ms_ - offsetMinutes * 60000LL, DateTimeKind::Utc);
-}
+std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) { return ParseText(text, TextForm::Iso8601); }
 
-std::optional<DateTime> DateTime::ParseInvariant(std::string_view text) {
-  if (auto d = ParseExact(text, kGeneralPattern)) return d;
-  if (auto d = ParseExact(text, "MM/dd/yyyy")) return d;
-  if (auto d = ParseExact(text, kSortablePattern)) return d;
-  return ParseIso8601(text);
-}
+std::optional<DateTime> DateTime::Parse(std::string_view text) { return ParseText(text, TextForm::Lenient); }
 
 }  // namespace engine

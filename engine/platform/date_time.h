@@ -2,7 +2,9 @@
 // Calendar values with millisecond resolution. A DateTime is a clock reading (year..ms) plus a
 // kind tag; the reading is counted as milliseconds from 1970-01-01 00:00 of that same clock, so
 // for a local DateTime UnixSeconds() is the "local-clock seconds" encoding (no zone conversion).
-// Zone conversions need a Clock (clock.h). Years run 1..9999; arithmetic past either end clamps.
+// Differences, comparisons and the calendar fields use the reading as it stands; the kind only
+// matters to the zone conversions, which go through the current Clock (clock.h). Years run
+// 1..9999; a reading or arithmetic past either end clamps with a log line instead of wrapping.
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -55,13 +57,18 @@ class DateTime {
 
   // 0001-01-01 00:00:00, unspecified: the "no date" value.
   constexpr DateTime() = default;
+  // For dates written in code. An impossible one (month 13, 30 February, hour 24, ...) logs and
+  // gives 1970-01-01 00:00 of the given kind; FromParts reports it instead.
+  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+           DateTimeKind kind = DateTimeKind::Unspecified);
 
   // None when a field is out of range (month 1..12, day within the month, hour < 24, ...).
   static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                            int second = 0, int millisecond = 0,
                                            DateTimeKind kind = DateTimeKind::Unspecified);
   static DateTime FromUnixMs(int64_t ms, DateTimeKind kind = DateTimeKind::Utc);
-  static DateTime FromUnixSeconds(int64_t seconds, DateTimeKind kind = DateTimeKind::Utc);
+  // Rounded to the nearest millisecond; NaN gives 1970-01-01 (logged), huge values clamp.
+  static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);
   static DateTime MinValue() { return DateTime(); }
   static DateTime MaxValue() { return DateTime(kMaxMs, DateTimeKind::Unspecified); }
 
@@ -86,10 +93,11 @@ class DateTime {
 
   DateTime Date() const;  // 00:00 of the same day, same kind
   TimeSpan TimeOfDay() const;
-  DateTime AddDays(int64_t days) const { return AddMilliseconds(Scaled(days, 86400000)); }
-  DateTime AddHours(int64_t hours) const { return AddMilliseconds(Scaled(hours, 3600000)); }
-  DateTime AddMinutes(int64_t minutes) const { return AddMilliseconds(Scaled(minutes, 60000)); }
-  DateTime AddSeconds(int64_t seconds) const { return AddMilliseconds(Scaled(seconds, 1000)); }
+  // Fractions are rounded to the nearest millisecond; NaN adds nothing (logged).
+  DateTime AddDays(double days) const { return AddScaled(days, 86400000.0); }
+  DateTime AddHours(double hours) const { return AddScaled(hours, 3600000.0); }
+  DateTime AddMinutes(double minutes) const { return AddScaled(minutes, 60000.0); }
+  DateTime AddSeconds(double seconds) const { return AddScaled(seconds, 1000.0); }
   DateTime AddMilliseconds(int64_t ms) const;
   // Calendar months: the day is clamped to the target month's length (Jan 31 + 1 = Feb 28/29).
   DateTime AddMonths(int months) const;
@@ -97,6 +105,11 @@ class DateTime {
   DateTime operator+(TimeSpan s) const { return AddMilliseconds(s.TotalMilliseconds()); }
   DateTime operator-(TimeSpan s) const { return AddMilliseconds(-s.TotalMilliseconds()); }
   TimeSpan operator-(DateTime o) const { return TimeSpan::FromMilliseconds(ms_ - o.ms_); }
+
+  // Through Clock::Current()'s zone. Utc stays; Local and Unspecified are read as local time.
+  DateTime ToUniversalTime() const;
+  // Local stays; Utc and Unspecified are read as UTC.
+  DateTime ToLocalTime() const;
 
   // Compared as clock readings, kind ignored.
   bool operator==(const DateTime& o) const { return ms_ == o.ms_; }
@@ -108,7 +121,7 @@ class DateTime {
   // Pattern letters: yyyy, yy, MM, M, dd, d, HH, H, mm, m, ss, s, fff; anything else is literal.
   // Digits are always ASCII; no culture is consulted.
   std::string Format(std::string_view pattern) const;
-  // Invariant general form "MM/dd/yyyy HH:mm:ss".
+  // Invariant general form "MM/dd/yyyy HH:mm:ss": how the game writes its date texts.
   std::string ToString() const { return Format(kGeneralPattern); }
 
   // Reads text in exactly the pattern's shape (two-letter fields also take one digit, yyyy
@@ -117,22 +130,18 @@ class DateTime {
   static std::optional<DateTime> ParseExact(std::string_view text, std::string_view pattern,
                                             DateTimeKind kind = DateTimeKind::Unspecified);
   // ISO 8601 extended form: "yyyy-MM-dd", optionally 'T' (or a blank) and "HH:mm", ":ss",
-  // ".fraction" (any length, truncated to ms), then "Z" or "+HH:MM"/"+HHMM"/"+HH". With a zone
-  // the result is the UTC instant (kind Utc); without, an unspecified clock reading.
+  // ".fraction" (any length, truncated to ms), then "Z" or "+HH:MM"/"+HHMM"/"+HH" (up to 14
+  // hours). With a zone the result is the UTC instant (kind Utc); without, an unspecified clock
+  // reading. Surrounding blanks are allowed.
   static std::optional<DateTime> ParseIso8601(std::string_view text);
-  // What an invariant-culture parse accepts of the game's texts: the general form
-  // ("MM/dd/yyyy HH:mm:ss" or "MM/dd/yyyy"), the sortable form, then ISO 8601.
-  static std::optional<DateTime> ParseInvariant(std::string_view text);
+  // The lenient reader for stored and server texts, a superset of ParseIso8601: also one-digit
+  // month, day and hour, "/" between year-first date parts, the month-first general form
+  // "M/d/yyyy[ H:mm[:ss]]", and " AM"/" PM" (any case) after a time of day.
+  static std::optional<DateTime> Parse(std::string_view text);
 
  private:
   constexpr DateTime(int64_t ms, DateTimeKind kind) : ms_(ms), kind_(kind) {}
-  // count * unit, saturated well past the calendar's span so the clamp in AddMilliseconds holds.
-  static constexpr int64_t Scaled(int64_t count, int64_t unit) {
-    constexpr int64_t kSpan = 2 * (kMaxMs - kMinMs);
-    if (count > kSpan / unit) return kSpan;
-    if (count < -kSpan / unit) return -kSpan;
-    return count * unit;
-  }
+  DateTime AddScaled(double count, double unitMs) const;
   int64_t ms_ = kMinMs;
   DateTimeKind kind_ = DateTimeKind::Unspecified;
 };

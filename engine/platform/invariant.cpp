@@ -94,56 +94,51 @@ std::optional<T> ParseReal(std::string_view text) {
   return negative ? -v : v;
 }
 
-// Shortest round-trip digits in the general form of the C#-style numeric code.
-template <class T>
-std::string RealText(T v, int precision) {
+// Shortest round-trip digits, laid out as the general format does: plain digits unless the
+// decimal exponent is above max(digit count, precision) or below -4, then "d.dddE+XX".
+template <class F>
+std::string RealText(F v, int precision) {
   if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));  // "-d.ddde+XX"
-  std::string out;
-  if (sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  size_t e = sci.find('e');
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+  bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  size_t e = s.find('e');
   std::string digits;
-  for (char c : sci.substr(0, e)) {
+  for (char c : s.substr(0, e)) {
     if (c != '.') digits += c;
   }
-  int exp = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exp);
+  int exp = std::atoi(std::string(s.substr(e + 1)).c_str());
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits == "0") return out + "0";
-  int n = static_cast<int>(digits.size());
-  if (exp >= precision || exp < -4) {
+  int nd = static_cast<int>(digits.size());
+  int scale = exp + 1;
+  std::string out;
+  if (negative) out += '-';
+  if (scale > std::max(nd, precision) || scale < -3) {
     out += digits[0];
-    if (n > 1) {
+    if (nd > 1) {
       out += '.';
       out.append(digits, 1);
     }
     out += 'E';
     out += exp < 0 ? '-' : '+';
-    int a = exp < 0 ? -exp : exp;
-    if (a < 10) out += '0';
-    out += IntText(a);
-    return out;
-  }
-  if (exp < 0) {
+    int ae = exp < 0 ? -exp : exp;
+    if (ae < 10) out += '0';
+    out += std::to_string(ae);
+  } else if (scale <= 0) {
     out += "0.";
-    out.append(static_cast<size_t>(-exp - 1), '0');
+    out.append(static_cast<size_t>(-scale), '0');
     out += digits;
-    return out;
-  }
-  if (n <= exp + 1) {
+  } else if (nd <= scale) {
     out += digits;
-    out.append(static_cast<size_t>(exp + 1 - n), '0');
-    return out;
+    out.append(static_cast<size_t>(scale - nd), '0');
+  } else {
+    out.append(digits, 0, static_cast<size_t>(scale));
+    out += '.';
+    out.append(digits, static_cast<size_t>(scale));
   }
-  out.append(digits, 0, static_cast<size_t>(exp + 1));
-  out += '.';
-  out.append(digits, static_cast<size_t>(exp + 1));
   return out;
 }
 

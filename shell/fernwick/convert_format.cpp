@@ -38,23 +38,20 @@ std::string ConvertFormat::ConvertTimeToHMS(int64_t seconds) {
   return out;
 }
 
-int64_t ConvertFormat::ConvertToTimestamp(DateTime dateTime) {
-  return dateTime.UnixMilliseconds() / 1000;
+int64_t ConvertFormat::ConvertToTimestamp(engine::DateTime dateTime) { return dateTime.UnixSeconds(); }
+
+engine::DateTime ConvertFormat::UnixTimeStampToDateTime(double seconds) {
+  return engine::DateTime::FromUnixSeconds(seconds, engine::DateTimeKind::Utc).ToLocalTime();
 }
 
-DateTime ConvertFormat::UnixTimeStampToDateTime(double seconds) {
-  return DateTime::FromUnixSeconds(seconds, DateTimeKind::Utc).ToLocalTime();
-}
-
-std::chrono::milliseconds ConvertFormat::GetRemainTime(std::string_view eventStartTime,
-                                                       std::string_view eventEndTime,
-                                                       DateTime utcNow) {
-  auto start = DateTime::Parse(eventStartTime);
-  auto end = DateTime::Parse(eventEndTime);
+engine::TimeSpan ConvertFormat::GetRemainTime(std::string_view eventStartTime, std::string_view eventEndTime,
+                                              engine::DateTime utcNow) {
+  auto start = engine::DateTime::Parse(eventStartTime);
+  auto end = engine::DateTime::Parse(eventEndTime);
   if (!start || !end) {
     engine::Log::Warning("[ConvertFormat] event time not readable: \"" + std::string(eventStartTime) +
                          "\" / \"" + std::string(eventEndTime) + "\"");
-    return std::chrono::milliseconds(0);
+    return {};
   }
   return *end - utcNow;
 }

@@ -1,19 +1,18 @@
 #pragma once
 // The older set of format helpers; the game's own code uses Utils.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "shell/date_time.h"
+#include "engine/platform/date_time.h"
 #include "shell/utils.h"
 
 namespace oak::fernwick {
 
 class ConvertFormat {
  public:
-  static DateTime Epoch() { return DateTime::FromUnixMilliseconds(0, DateTimeKind::Utc); }
+  static engine::DateTime Epoch() { return engine::DateTime::FromUnixMs(0, engine::DateTimeKind::Utc); }
 
   template <class N>
   static std::string ConvertNumberToCurrency(N n) {
@@ -26,14 +25,14 @@ class ConvertFormat {
   static std::string ConvertTimeToHMS(int64_t seconds);
 
   // Whole seconds from the epoch to the reading, kind ignored, truncated toward zero.
-  static int64_t ConvertToTimestamp(DateTime dateTime);
+  static int64_t ConvertToTimestamp(engine::DateTime dateTime);
   // The epoch plus the seconds, converted to local time.
-  static DateTime UnixTimeStampToDateTime(double seconds);
+  static engine::DateTime UnixTimeStampToDateTime(double seconds);
 
   // End minus now. Both texts must be readable dates (DateTime::Parse); otherwise a zero span,
   // logged. The wall clock is the caller's: pass the current UTC time.
-  static std::chrono::milliseconds GetRemainTime(std::string_view eventStartTime,
-                                                 std::string_view eventEndTime, DateTime utcNow);
+  static engine::TimeSpan GetRemainTime(std::string_view eventStartTime, std::string_view eventEndTime,
+                                        engine::DateTime utcNow);
 
   // 0..255 components (clamped) as a colour.
   static engine::Color ConvertColor(int r, int g, int b);

@@ -2,21 +2,33 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "engine/platform/clock.h"
 #include "engine/platform/date_time.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 using engine::DateTime;
 using engine::DateTimeKind;
 using engine::TimeSpan;
+using oaktest::LogCapture;
 
 DateTime D(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
   return *DateTime::FromParts(y, mo, d, h, mi, s, ms);
 }
+
+std::string Sortable(DateTime t) { return t.Format(DateTime::kSortablePattern); }
+
+// Local time is UTC+9 in these tests, whatever zone the machine is in.
+class FixedZone : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Clock::UseManual(0, 9 * 3600); }
+  void TearDown() override { engine::Clock::Reset(); }
+};
 
 TEST(DateTime, FormatTable) {
   struct Row {
@@ -97,7 +109,9 @@ TEST(DateTime, Iso8601Table) {
       {"2024-3-7", std::nullopt, K::Unspecified},
       {"2024-03-07T9:05:02", std::nullopt, K::Unspecified},
       {"2024-03-07T09:05:02.", std::nullopt, K::Unspecified},
+      {"2024-03-07T09:05:02+14:00", D(2024, 3, 6, 19, 5, 2), K::Utc},
       {"2024-03-07T09:05:02+25:00", std::nullopt, K::Unspecified},
+      {"2024-03-07T09:05:02-15:00", std::nullopt, K::Unspecified},  // no zone is that far out
       {"2024-03-07T09:05:02 UTC", std::nullopt, K::Unspecified},
       {"2024-02-30", std::nullopt, K::Unspecified},
       {"", std::nullopt, K::Unspecified},
@@ -108,31 +122,63 @@ TEST(DateTime, Iso8601Table) {
     if (got && r.out) {
       EXPECT_EQ(got->Kind(), r.kind) << r.text;
     }
+    // The lenient reader takes every ISO text the same way.
+    if (r.out) {
+      auto lenient = DateTime::Parse(r.text);
+      EXPECT_EQ(lenient, r.out) << r.text;
+      if (lenient) {
+        EXPECT_EQ(lenient->Kind(), r.kind) << r.text;
+      }
+    }
   }
-  // The invariant reader takes any of the three forms.
-  EXPECT_EQ(DateTime::ParseInvariant("03/07/2024 09:05:02"), D(2024, 3, 7, 9, 5, 2));
-  EXPECT_EQ(DateTime::ParseInvariant("03/07/2024"), D(2024, 3, 7));
-  EXPECT_EQ(DateTime::ParseInvariant("2024-03-07 09:05:02"), D(2024, 3, 7, 9, 5, 2));
-  EXPECT_EQ(DateTime::ParseInvariant("2024-03-07T09:05:02Z"), D(2024, 3, 7, 9, 5, 2));
-  EXPECT_EQ(DateTime::ParseInvariant("yesterday"), std::nullopt);
 }
 
 TEST(DateTime, CalendarFields) {
+  static constexpr const char* kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
   struct Row {
-    DateTime t;
-    int dayOfYear;
+    int64_t ms;
+    int y, mo, d, h, mi, s, milli, dayOfYear;
     const char* weekday;
   };
   const Row rows[] = {
-      {D(1970, 1, 1), 1, "THU"},       {D(2024, 1, 1), 1, "MON"},   {D(2024, 2, 29), 60, "THU"},
-      {D(2024, 12, 31, 23, 59), 366, "TUE"}, {D(2023, 12, 31), 365, "SUN"}, {D(2000, 3, 1), 61, "WED"},
-      {D(1969, 12, 31, 23, 0), 365, "WED"},  {D(1, 1, 1), 1, "MON"},        {D(2025, 6, 14), 165, "SAT"},
+      {0, 1970, 1, 1, 0, 0, 0, 0, 1, "THU"},
+      {-1, 1969, 12, 31, 23, 59, 59, 999, 365, "WED"},
+      {-3600000, 1969, 12, 31, 23, 0, 0, 0, 365, "WED"},
+      {951782400000, 2000, 2, 29, 0, 0, 0, 0, 60, "TUE"},
+      {951868800000, 2000, 3, 1, 0, 0, 0, 0, 61, "WED"},
+      {1703980800000, 2023, 12, 31, 0, 0, 0, 0, 365, "SUN"},
+      {1704067199999, 2023, 12, 31, 23, 59, 59, 999, 365, "SUN"},
+      {1704067200000, 2024, 1, 1, 0, 0, 0, 0, 1, "MON"},
+      {1709164800000, 2024, 2, 29, 0, 0, 0, 0, 60, "THU"},
+      {1709251199000, 2024, 2, 29, 23, 59, 59, 0, 60, "THU"},
+      {1735603200000, 2024, 12, 31, 0, 0, 0, 0, 366, "TUE"},
+      {1735689540000, 2024, 12, 31, 23, 59, 0, 0, 366, "TUE"},
+      {1749859200000, 2025, 6, 14, 0, 0, 0, 0, 165, "SAT"},
+      {4102444800000, 2100, 1, 1, 0, 0, 0, 0, 1, "FRI"},
+      {DateTime::kMinMs, 1, 1, 1, 0, 0, 0, 0, 1, "MON"},
+      {DateTime::kMaxMs, 9999, 12, 31, 23, 59, 59, 999, 365, "FRI"},
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(r.t.DayOfYear(), r.dayOfYear) << r.t.ToString();
-    EXPECT_EQ(r.t.WeekdayName(), r.weekday) << r.t.ToString();
+    SCOPED_TRACE(r.ms);
+    DateTime t = DateTime::FromUnixMs(r.ms);
+    EXPECT_EQ(t.Year(), r.y);
+    EXPECT_EQ(t.Month(), r.mo);
+    EXPECT_EQ(t.Day(), r.d);
+    EXPECT_EQ(t.Hour(), r.h);
+    EXPECT_EQ(t.Minute(), r.mi);
+    EXPECT_EQ(t.Second(), r.s);
+    EXPECT_EQ(t.Millisecond(), r.milli);
+    EXPECT_EQ(t.DayOfYear(), r.dayOfYear);
+    EXPECT_EQ(t.WeekdayName(), r.weekday);
+    EXPECT_STREQ(kDayNames[static_cast<int>(t.DayOfWeek())], r.weekday);
+    EXPECT_EQ(DateTime(r.y, r.mo, r.d, r.h, r.mi, r.s, r.milli).UnixMs(), r.ms);
+    EXPECT_EQ(D(r.y, r.mo, r.d, r.h, r.mi, r.s, r.milli), t);
   }
-  EXPECT_EQ(D(1969, 12, 31, 23, 30).Date(), D(1969, 12, 31));  // start of day before the epoch
+  // Date is midnight at the start of the reading's day, also before the epoch, same kind.
+  EXPECT_EQ(D(1969, 12, 31, 23, 30).Date(), D(1969, 12, 31));
+  EXPECT_EQ(DateTime(1969, 12, 31, 23, 0, 0).Date(), DateTime(1969, 12, 31));
+  EXPECT_EQ(DateTime(2024, 3, 5, 13, 2, 3).Date(), DateTime(2024, 3, 5));
+  EXPECT_EQ(DateTime(2024, 3, 5, 1, 0, 0, 0, DateTimeKind::Utc).Date().Kind(), DateTimeKind::Utc);
   EXPECT_EQ(D(1969, 12, 31, 23, 30).Hour(), 23);
   EXPECT_EQ(D(2024, 1, 31).AddMonths(1), D(2024, 2, 29));
   EXPECT_EQ(D(2023, 1, 31).AddMonths(1), D(2023, 2, 28));
@@ -140,13 +186,39 @@ TEST(DateTime, CalendarFields) {
   EXPECT_EQ(D(2024, 2, 29).AddYears(1), D(2025, 2, 28));
   EXPECT_EQ(D(2024, 12, 31, 22).AddHours(3), D(2025, 1, 1, 1));
   EXPECT_EQ(D(2024, 3, 1).AddDays(-1), D(2024, 2, 29));
+  EXPECT_EQ(DateTime(2024, 1, 31).AddDays(1), DateTime(2024, 2, 1));
+  EXPECT_EQ(DateTime(2024, 1, 1).AddSeconds(-0.5), DateTime(2023, 12, 31, 23, 59, 59, 500));
   EXPECT_EQ(DateTime::DaysInMonth(1900, 2), 28);
   EXPECT_EQ(DateTime::DaysInMonth(2000, 2), 29);
-  // Out of range arithmetic clamps instead of wrapping.
+}
+
+TEST(DateTime, InvalidFieldsGiveTheEpochAndALogLine) {
+  LogCapture log;
+  struct Case {
+    int y, mo, d, h, mi, s;
+  } cases[] = {{2023, 2, 29, 0, 0, 0}, {2024, 13, 1, 0, 0, 0}, {2024, 0, 1, 0, 0, 0},
+               {2024, 1, 32, 0, 0, 0}, {2024, 1, 1, 24, 0, 0}, {2024, 1, 1, 0, 60, 0},
+               {2024, 1, 1, 0, 0, -1}, {0, 1, 1, 0, 0, 0},     {10000, 1, 1, 0, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateTime(c.y, c.mo, c.d, c.h, c.mi, c.s).UnixMs(), 0);
+    EXPECT_EQ(DateTime::FromParts(c.y, c.mo, c.d, c.h, c.mi, c.s), std::nullopt);
+  }
+  EXPECT_EQ(log.Warnings("[DateTime] invalid date"), 9);
+  EXPECT_EQ(DateTime(2024, 13, 1, 0, 0, 0, 0, DateTimeKind::Local).Kind(), DateTimeKind::Local);
+}
+
+TEST(DateTime, ArithmeticClampsAtTheCalendarEndsWithALogLine) {
+  LogCapture log;
   EXPECT_EQ(D(9999, 12, 31).AddDays(5).Year(), 9999);
   EXPECT_EQ(D(2024, 1, 1).AddDays(-10000000).Year(), 1);
   EXPECT_EQ(D(2024, 1, 1).AddSeconds(INT64_MAX), DateTime::MaxValue());
-  EXPECT_EQ(DateTime::FromParts(10000, 1, 1), std::nullopt);
+  EXPECT_EQ(DateTime(2024, 1, 1).AddDays(1e12).UnixMs(), DateTime::kMaxMs);
+  EXPECT_EQ(DateTime(2024, 1, 1).AddMilliseconds(INT64_MIN).UnixMs(), DateTime::kMinMs);
+  EXPECT_EQ(DateTime::FromUnixMs(INT64_MAX).UnixMs(), DateTime::kMaxMs);
+  EXPECT_EQ(log.Warnings("[DateTime]"), 6);
+  // A NaN step changes nothing and says so.
+  EXPECT_EQ(DateTime(2024, 1, 1).AddSeconds(std::nan("")), DateTime(2024, 1, 1));
+  EXPECT_EQ(log.Warnings("[DateTime] NaN"), 1);
 }
 
 TEST(DateTime, SpansAndEncodings) {
@@ -159,11 +231,83 @@ TEST(DateTime, SpansAndEncodings) {
   TimeSpan negative = D(2024, 3, 1) - D(2024, 3, 2, 1);
   EXPECT_EQ(negative.Days(), -1);
   EXPECT_EQ(negative.Hours(), -1);
+  EXPECT_EQ((DateTime(2024, 1, 2) - DateTime(2024, 1, 1)).TotalMilliseconds(), 86400000);
   EXPECT_EQ(DateTime::FromUnixSeconds(1700000000).Format(DateTime::kSortablePattern), "2023-11-14 22:13:20");
   EXPECT_EQ(D(2023, 11, 14, 22, 13, 20).UnixSeconds(), 1700000000);
   // Whole seconds are truncated toward zero, also before 1970.
   EXPECT_EQ(DateTime::FromUnixMs(-1500).UnixSeconds(), -1);
   EXPECT_EQ(DateTime::FromUnixMs(2038LL * 0 + 4102444800000LL).Year(), 2100);  // past 2038
+}
+
+TEST(DateTimeParse, AcceptedForms) {
+  struct Case {
+    const char* text;
+    const char* reading;
+    int ms;
+    DateTimeKind kind;
+  } cases[] = {
+      {"2024-03-05 13:02:03", "2024-03-05 13:02:03", 0, DateTimeKind::Unspecified},
+      {"  2024-03-05 13:02:03\n", "2024-03-05 13:02:03", 0, DateTimeKind::Unspecified},
+      {"2024-03-05", "2024-03-05 00:00:00", 0, DateTimeKind::Unspecified},
+      {"2024/3/5 7:02", "2024-03-05 07:02:00", 0, DateTimeKind::Unspecified},
+      {"2024-03-05T13:02:03.25", "2024-03-05 13:02:03", 250, DateTimeKind::Unspecified},
+      {"2024-03-05T13:02:03.1234567", "2024-03-05 13:02:03", 123, DateTimeKind::Unspecified},
+      {"2024-03-05T13:02:03Z", "2024-03-05 13:02:03", 0, DateTimeKind::Utc},
+      {"2024-03-05T13:02:03+09:00", "2024-03-05 04:02:03", 0, DateTimeKind::Utc},
+      {"2024-03-05T01:02:03-0130", "2024-03-05 02:32:03", 0, DateTimeKind::Utc},
+      {"03/05/2024 13:02:03", "2024-03-05 13:02:03", 0, DateTimeKind::Unspecified},
+      {"3/5/2024 1:02:03 PM", "2024-03-05 13:02:03", 0, DateTimeKind::Unspecified},
+      {"3/5/2024 12:02:03 am", "2024-03-05 00:02:03", 0, DateTimeKind::Unspecified},
+      {"3/5/2024 12:02:03 PM", "2024-03-05 12:02:03", 0, DateTimeKind::Unspecified},
+      {"2/29/2024", "2024-02-29 00:00:00", 0, DateTimeKind::Unspecified},
+      // The game's own texts: the general form it writes, with and without the time.
+      {"03/07/2024 09:05:02", "2024-03-07 09:05:02", 0, DateTimeKind::Unspecified},
+      {"03/07/2024", "2024-03-07 00:00:00", 0, DateTimeKind::Unspecified},
+      {"2024-03-07 09:05:02", "2024-03-07 09:05:02", 0, DateTimeKind::Unspecified},
+      {"2024-03-07T09:05:02Z", "2024-03-07 09:05:02", 0, DateTimeKind::Utc},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto t = DateTime::Parse(c.text);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(Sortable(*t), c.reading);
+    EXPECT_EQ(t->Millisecond(), c.ms);
+    EXPECT_EQ(t->Kind(), c.kind);
+  }
+  // What the game writes reads back as the same reading.
+  DateTime written = D(2031, 11, 5, 17, 45, 9);
+  EXPECT_EQ(DateTime::Parse(written.ToString()), written);
+}
+
+TEST(DateTimeParse, RejectedForms) {
+  for (const char* bad : {"", "   ", "garbage", "yesterday", "2024-13-01", "2023-02-29", "2024-03-05 25:00:00",
+                          "2024-03-05 13:60", "2024-03-05 13:02:03 trailing", "2024-03-05T", "2024-03",
+                          "13/05/2024", "3/5/2024 13:00 PM", "2024-03-05 13:02:03+9", "2024-03-05Z1",
+                          "99999-01-01", "2024-03-05 1:2"}) {
+    EXPECT_FALSE(DateTime::Parse(bad).has_value()) << bad;
+  }
+}
+
+TEST_F(FixedZone, ZoneConversions) {
+  DateTime local(2024, 1, 1, 9, 0, 0, 0, DateTimeKind::Local);
+  DateTime utc = local.ToUniversalTime();
+  EXPECT_EQ(utc.Kind(), DateTimeKind::Utc);
+  EXPECT_EQ(Sortable(utc), "2024-01-01 00:00:00");
+  EXPECT_EQ(Sortable(utc.ToLocalTime()), "2024-01-01 09:00:00");
+  EXPECT_EQ(utc.ToLocalTime().Kind(), DateTimeKind::Local);
+  EXPECT_EQ(utc.ToUniversalTime(), utc);
+  EXPECT_EQ(local.ToLocalTime(), local);
+  // Unspecified counts as local on the way to UTC and as UTC on the way to local.
+  DateTime plain(2024, 1, 1, 9, 0, 0);
+  EXPECT_EQ(Sortable(plain.ToUniversalTime()), "2024-01-01 00:00:00");
+  EXPECT_EQ(Sortable(plain.ToLocalTime()), "2024-01-01 18:00:00");
+}
+
+TEST(DateTimeZone, DefaultIsTheSystemZone) {
+  engine::Clock::Reset();
+  // Whatever the machine's zone, local and UTC must round-trip through the system clock.
+  DateTime utc(2024, 6, 1, 12, 0, 0, 0, DateTimeKind::Utc);
+  EXPECT_EQ(utc.ToLocalTime().ToUniversalTime(), utc);
 }
 
 TEST(Clock, ManualClockGivesTheThreeEncodingsAndLocalCalendar) {

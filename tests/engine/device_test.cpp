@@ -9,7 +9,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
 #include "engine/core/screen.h"
-#include "tests/engine/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

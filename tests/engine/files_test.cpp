@@ -8,7 +8,7 @@
 
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
-#include "tests/engine/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/platform/obscured.h"
-#include "tests/engine/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

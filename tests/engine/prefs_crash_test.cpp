@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "engine/platform/pref_store.h"
-#include "tests/engine/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/platform/pref_store.h"
 #include "engine/platform/prefs.h"
 #include "tests/engine/alloc_counter.h"
-#include "tests/engine/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/platform/clock.h"
 #include "shell/fernwick/convert_format.h"
 #include "shell/fernwick/util.h"
 #include "shell/location_data.h"
 #include "shell/random_extensions.h"
-#include "tests/shell/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace oak {
 namespace {
 
+using engine::DateTime;
+using engine::DateTimeKind;
 using fernwick::ConvertFormat;
 using fernwick::Util;
 using oaktest::LogCapture;
@@ -33,11 +36,11 @@ TEST(ConvertFormat, MinutesAndHoursAreNotLimited) {
 }
 
 TEST(ConvertFormat, UnixConversions) {
-  DateTime::SetLocalOffsetHook([](int64_t) { return int64_t{-5 * 3600}; });
+  engine::Clock::UseManual(0, -5 * 3600);
   DateTime local = ConvertFormat::UnixTimeStampToDateTime(1e9);
-  DateTime::SetLocalOffsetHook(nullptr);
+  engine::Clock::Reset();
   EXPECT_EQ(local.Kind(), DateTimeKind::Local);
-  EXPECT_EQ(local.ToString(), "2001-09-08 20:46:40");
+  EXPECT_EQ(local.Format(DateTime::kSortablePattern), "2001-09-08 20:46:40");
   EXPECT_EQ(ConvertFormat::ConvertToTimestamp(DateTime(2038, 1, 19, 3, 14, 8, 0, DateTimeKind::Local)), 2147483648LL);
   EXPECT_EQ(ConvertFormat::ConvertToTimestamp(DateTime(1969, 12, 31, 23, 59, 59, 1)), 0);
 }
@@ -45,17 +48,17 @@ TEST(ConvertFormat, UnixConversions) {
 TEST(ConvertFormat, RemainTime) {
   LogCapture log;
   DateTime now(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Utc);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01 00:00:00", "2024-05-02 12:00:00", now).count(), 86400000);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01 11:00:00", now).count(), -3600000);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("x", "2024-05-01T13:00:00+01:00", now).count(), 0);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("never", "2024-05-02 12:00:00", now).count(), 0);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "", now).count(), 0);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01 00:00:00", "2024-05-02 12:00:00", now).TotalMilliseconds(), 86400000);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01 11:00:00", now).TotalMilliseconds(), -3600000);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("x", "2024-05-01T13:00:00+01:00", now).TotalMilliseconds(), 0);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("never", "2024-05-02 12:00:00", now).TotalMilliseconds(), 0);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "", now).TotalMilliseconds(), 0);
   EXPECT_EQ(log.Warnings("[ConvertFormat]"), 3);
 }
 
 TEST(ConvertFormat, ZonedEndTimeIsCountedInUtc) {
   DateTime now(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Utc);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01T14:00:00+01:00", now).count(), 3600000);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01T14:00:00+01:00", now).TotalMilliseconds(), 3600000);
 }
 
 TEST(ConvertFormat, Colors) {

@@ -41,7 +41,9 @@ TEST_F(IRVManagerTest, StoreRestartsOnlyOnVerifiedAfterAFailedStart) {
     iap->startStore = [&] { ++starts; };
     engine::Reachability::SetStatus(c.to, "probe failed");
     EXPECT_EQ(starts, c.wantRestart ? 1 : 0);
-    if (c.wantRestart) EXPECT_TRUE(iap->Initializing);
+    if (c.wantRestart) {
+      EXPECT_TRUE(iap->Initializing);
+    }
     (void)irv;
   }
 }

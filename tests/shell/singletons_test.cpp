@@ -173,3 +173,27 @@ TEST_F(WaitForTest, PausedGameTimeDoesNotHoldIt) {
   EXPECT_TRUE(RunUntil([&] { return !handle.IsRunning(); }, 1.0));
 }
 }  // namespace
+
+#include "engine/pool/pools.h"
+#include "shell/game_pools.h"
+
+namespace {
+class GamePoolsTest : public oaktest::EngineTest {};
+
+TEST_F(GamePoolsTest, AccessorsReadTheRegistryEachTime) {
+  EXPECT_FALSE(oak::IsEnablePoolGameBlocks());
+  EXPECT_EQ(oak::PoolChar(), nullptr);
+  EXPECT_FALSE(LogContains("CharPool")) << "the optional pools miss silently";
+  EXPECT_EQ(oak::PoolGameBlocks(), nullptr);
+  EXPECT_TRUE(LogContains("no pool named 'Blocks'"));
+  engine::Pool* blocks = engine::Pools::Create("Blocks");
+  engine::Pool* chars = engine::Pools::Create("CharPool");
+  EXPECT_TRUE(oak::IsEnablePoolGameBlocks());
+  EXPECT_FALSE(oak::IsEnablePoolGameEffect());
+  EXPECT_EQ(oak::PoolGameBlocks(), blocks);
+  EXPECT_EQ(oak::PoolChar(), chars);
+  engine::GameObject::Destroy(blocks->gameObject());
+  RunFrames(1);
+  EXPECT_FALSE(oak::IsEnablePoolGameBlocks()) << "a pool lives with its owner";
+}
+}  // namespace

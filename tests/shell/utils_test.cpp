@@ -9,11 +9,14 @@
 #include <locale>
 #include <nlohmann/json.hpp>
 
-#include "tests/shell/log_capture.h"
+#include "engine/platform/clock.h"
+#include "tests/support/log_capture.h"
 
 namespace oak {
 namespace {
 
+using engine::DateTime;
+using engine::DateTimeKind;
 using oaktest::LogCapture;
 
 // ---------------------------------------------------------------- sides
@@ -107,10 +110,10 @@ TEST(UtilsTime, TimestampIsWholeSecondsOfTheReading) {
   EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 999, DateTimeKind::Utc)),
             1000000000);
   // The kind is ignored: a local reading gives local-clock seconds.
-  DateTime::SetLocalOffsetHook([](int64_t) { return 9 * 3600; });
+  engine::Clock::UseManual(0, 9 * 3600);
   EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 0, DateTimeKind::Local)),
             1000000000);
-  DateTime::SetLocalOffsetHook(nullptr);
+  engine::Clock::Reset();
   // Truncated toward zero before 1970.
   EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(1969, 12, 31, 23, 59, 59, 500)), 0);
   EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(1969, 12, 31, 23, 59, 58, 500)), -1);
@@ -123,26 +126,26 @@ TEST(UtilsTime, TimestampSurvives2038) {
 
 TEST(UtilsTime, TimestampDoubleKeepsMilliseconds) {
   // A 32-bit float would be off by tens of seconds here.
-  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMilliseconds(1700000000250)),
+  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMs(1700000000250)),
                    1700000000.25);
-  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMilliseconds(-1500)), -1.5);
+  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMs(-1500)), -1.5);
 }
 
 TEST(UtilsTime, UnixTimeStampToDateTime) {
   DateTime t = Utils::UnixTimeStampToDateTime(1e9);
   EXPECT_EQ(t.Kind(), DateTimeKind::Utc);
-  EXPECT_EQ(t.ToString(), "2001-09-09 01:46:40");
+  EXPECT_EQ(t.Format(DateTime::kSortablePattern), "2001-09-09 01:46:40");
   DateTime neg = Utils::UnixTimeStampToDateTime(-1.5);
-  EXPECT_EQ(neg.ToString(), "1969-12-31 23:59:58");
+  EXPECT_EQ(neg.Format(DateTime::kSortablePattern), "1969-12-31 23:59:58");
   EXPECT_EQ(neg.Millisecond(), 500);
-  EXPECT_EQ(Utils::UnixTimeStampToDateTime(4102444800.0).ToString(), "2100-01-01 00:00:00");
+  EXPECT_EQ(Utils::UnixTimeStampToDateTime(4102444800.0).Format(DateTime::kSortablePattern), "2100-01-01 00:00:00");
 }
 
 TEST(UtilsTime, UnixTimeStampOutOfRangeIsClampedAndLogged) {
   LogCapture log;
   EXPECT_EQ(Utils::UnixTimeStampToDateTime(std::nan("")), Utils::Epoch());
-  EXPECT_EQ(Utils::UnixTimeStampToDateTime(1e20).ToString(), "9999-12-31 23:59:59");
-  EXPECT_EQ(Utils::UnixTimeStampToDateTime(-1e20).ToString(), "0001-01-01 00:00:00");
+  EXPECT_EQ(Utils::UnixTimeStampToDateTime(1e20).Format(DateTime::kSortablePattern), "9999-12-31 23:59:59");
+  EXPECT_EQ(Utils::UnixTimeStampToDateTime(-1e20).Format(DateTime::kSortablePattern), "0001-01-01 00:00:00");
   EXPECT_EQ(Utils::UnixTimeStampToDateTime(std::numeric_limits<double>::infinity()).Year(), 9999);
   EXPECT_EQ(log.Warnings("[DateTime]"), 4);
 }

@@ -10,10 +10,7 @@
 namespace oaktest {
 
 void EngineTest::SetUp() {
-  engine::Log::SetEchoLevel(engine::LogType::Error);
-  logToken_ = engine::Log::AddListener([this](engine::LogType t, const std::string& m, const std::string&) {
-    lines_.push_back({t, m});
-  });
+  log_ = std::make_unique<LogCapture>(engine::LogType::Error);
   engine::Random::Global().Seed(12345);
   // Every test starts from a clean platform: in-memory stores, its own data folder.
   dataDir_ = std::make_unique<TempDir>();
@@ -33,8 +30,7 @@ void EngineTest::TearDown() {
   engine::Prefs::Reset();
   engine::DataFolder::SetPath("");
   dataDir_.reset();
-  engine::Log::RemoveListener(logToken_);
-  engine::Log::SetEchoLevel(engine::LogType::Log);
+  log_.reset();
 }
 
 void EngineTest::RunFrames(int n, double dt) {
@@ -51,19 +47,8 @@ bool EngineTest::RunUntil(const std::function<bool()>& pred, double maxSeconds, 
   return true;
 }
 
-std::vector<std::string> EngineTest::LogLines(engine::LogType atLeast) const {
-  std::vector<std::string> out;
-  for (auto& l : lines_) {
-    if (static_cast<int>(l.type) >= static_cast<int>(atLeast)) out.push_back(l.message);
-  }
-  return out;
-}
+std::vector<std::string> EngineTest::LogLines(engine::LogType atLeast) const { return log_->Messages(atLeast); }
 
-bool EngineTest::LogContains(const std::string& text) const {
-  for (auto& l : lines_) {
-    if (l.message.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+bool EngineTest::LogContains(const std::string& text) const { return log_->Contains(text); }
 
 }  // namespace oaktest

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace oaktest {
@@ -35,12 +36,7 @@ class EngineTest : public ::testing::Test {
 
  private:
   std::unique_ptr<TempDir> dataDir_;
-  struct Line {
-    engine::LogType type;
-    std::string message;
-  };
-  std::vector<Line> lines_;
-  int logToken_ = 0;
+  std::unique_ptr<LogCapture> log_;
 };
 
 }  // namespace oaktest

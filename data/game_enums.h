@@ -1,0 +1,270 @@
+#pragma once
+// Enumerations shared by the level data, the board, the pieces and the level controller.
+// The numbers are stored in level texts and save data: never renumber them.
+#include <cstdint>
+
+namespace oak {
+
+// Kind of a piece on the board.
+enum class ChipType : int {
+  None = 0,
+  SimpleChip = 1,
+  BringDown = 2,
+  SimpleBomb = 3,
+  RainbowBomb = 4,
+  CrossBomb = 5,
+  HBomb = 6,
+  VBomb = 7,
+  DiagonalRBomb = 8,
+  DiagonalLBomb = 9,
+  MouseChip = 10,
+  Chip2x2 = 11,
+  ChamelonChip = 12,
+  OreoCracker = 13,
+  NumberChocolate = 14,
+  Empty = 15,
+};
+inline constexpr int kChipTypeCount = 16;
+
+// Special piece placed on a cell (the level's power-up grid, BoardManager.AddPowerup).
+enum class Powerup : int {
+  None = 0,
+  SimpleBomb = 1,
+  CrossBomb = 2,
+  RainbowBomb = 3,
+  ColorHBomb = 4,
+  ColorVBomb = 5,
+  ColorDiagonalRBomb = 6,
+  ColorDiagonalLBomb = 7,
+  ColorRandomLineBomb = 8,
+  Plus5Move = 9,
+  Chip2x2 = 10,
+  BringDownObject = 11,
+  Chameleon = 12,
+  OreoCracker = 13,
+};
+inline constexpr int kPowerupCount = 14;
+
+// Obstacle block on a cell. ChocolateJail and GreenSlimeChild keep the cell's piece under them;
+// every other block replaces it.
+enum class IBlockType : int {
+  None = 0,
+  ChocolateJail = 1,
+  FruitsBox = 2,
+  CandyFactory_1 = 3,
+  CandyFactory_2 = 4,
+  CandyFactory_3 = 5,
+  CandyFactory_4 = 6,
+  CandyFactory_5 = 7,
+  CandyFactory_6 = 8,
+  Crunky_HP1 = 9,
+  Crunky_HP2 = 10,
+  Crunky_HP3 = 11,
+  Mouse = 12,
+  MouseBlockEnd = 13,
+  Weed = 14,
+  RescueFriend = 15,
+  Crow = 16,
+  MagicalCrow = 17,
+  PastryBag = 18,
+  Ribbon = 19,
+  DiggingBlock = 20,
+  Digging_HP1 = 21,
+  Digging_HP2 = 22,
+  Digging_HP3 = 23,
+  Digging_HP1_Collect = 24,
+  Digging_HP2_Collect = 25,
+  Digging_HP3_Collect = 26,
+  Digging_HP1_Bomb1 = 27,
+  Digging_HP2_Bomb1 = 28,
+  Digging_HP3_Bomb1 = 29,
+  Digging_HP1_Bomb2 = 30,
+  Digging_HP2_Bomb2 = 31,
+  Digging_HP3_Bomb2 = 32,
+  Digging_HP1_Bomb3 = 33,
+  Digging_HP2_Bomb3 = 34,
+  Digging_HP3_Bomb3 = 35,
+  GreenSlime = 36,
+  GreenSlimeChild = 37,
+  DiggingBlank = 38,
+  MilkCarton = 39,
+  Pocket = 40,
+  Yarn = 41,
+  Digging_HP1_Treasure_G1 = 42,
+  Digging_HP2_Treasure_G1 = 43,
+  Digging_HP3_Treasure_G1 = 44,
+  Digging_HP1_Treasure_G2 = 45,
+  Digging_HP2_Treasure_G2 = 46,
+  Digging_HP3_Treasure_G2 = 47,
+  Digging_HP1_Treasure_G3 = 48,
+  Digging_HP2_Treasure_G3 = 49,
+  Digging_HP3_Treasure_G3 = 50,
+  SpriteDrink_1_HP1 = 51,
+  SpriteDrink_1_HP2 = 52,
+  SpriteDrink_1_HP3 = 53,
+  SpriteDrink_2_HP1 = 54,
+  SpriteDrink_2_HP2 = 55,
+  SpriteDrink_2_HP3 = 56,
+  SpriteDrink_3_HP1 = 57,
+  SpriteDrink_3_HP2 = 58,
+  SpriteDrink_3_HP3 = 59,
+  SpriteDrink_4_HP1 = 60,
+  SpriteDrink_4_HP2 = 61,
+  SpriteDrink_4_HP3 = 62,
+  SpriteDrink_5_HP1 = 63,
+  SpriteDrink_5_HP2 = 64,
+  SpriteDrink_5_HP3 = 65,
+  SpriteDrink_6_HP1 = 66,
+  SpriteDrink_6_HP2 = 67,
+  SpriteDrink_6_HP3 = 68,
+  NumberChocolate = 69,
+  NumberChocolate_1 = 70,
+  NumberChocolate_2 = 71,
+  NumberChocolate_3 = 72,
+  NumberChocolate_4 = 73,
+  NumberChocolate_5 = 74,
+  NumberChocolate_6 = 75,
+};
+inline constexpr int kBlockTypeCount = 76;
+
+// Goal-counter kinds (index of the level controller's goal arrays).
+enum class CollectBlockType : int {
+  Null = -1,
+  NormalRed = 0,
+  NormalOrange = 1,
+  NormalYellow = 2,
+  NormalGreen = 3,
+  NormalBlue = 4,
+  NormalPurple = 5,
+  RescueGingerMan = 6,
+  BringDown = 7,
+  RockCandy = 8,
+  Crow = 9,
+  RescueFriend = 10,
+  Crunky = 11,
+  ChocolateJail = 12,
+  Jelly = 13,
+  Chameleon = 14,
+  PastryBag = 15,
+  MagicalCrow = 16,
+  MakeSimpleBomb = 17,
+  MakeHBomb = 18,
+  MakeVBomb = 19,
+  MakeCandyChip = 20,
+  MakeRainbowChip = 21,
+  DiggingCandy = 22,
+  MarigroveConnect = 23,
+  DiggingTreasure_G3 = 24,
+  DiggingTreasure_G2 = 25,
+  DiggingTreasure_G1 = 26,
+  OreoCracker = 27,
+  CarbonatedDrink = 28,
+  PocketCandy = 29,
+  NumberChocolate = 30,
+  Max = 31,
+};
+
+// Goal of a level (the level record's game_mode).
+enum class GoalTarget : int {
+  NotAssign = -1,
+  Score = 0,
+  BringDown = 1,
+  Marigrove = 2,
+  RescueVS = 3,
+  RescueMouse = 4,
+  RescueGingerMan = 5,
+  BonusRoulette = 6,
+  BonusScore = 7,
+  Jelly = 8,
+  Digging = 9,
+  CollectCracker = 10,
+};
+inline constexpr int kGoalTargetMin = -1;
+inline constexpr int kGoalTargetMax = 10;
+
+// The eight neighbours of a cell; x grows to the right, y upward.
+enum class Side : int {
+  Null = 0,
+  Top = 1,
+  Bottom = 2,
+  Right = 3,
+  Left = 4,
+  TopRight = 5,
+  TopLeft = 6,
+  BottomRight = 7,
+  BottomLeft = 8,
+};
+
+// Direction in which pieces fall through a cell.
+enum class DropDirection : int {
+  Down = 0,
+  Right = 1,
+  Left = 2,
+  Up = 3,
+};
+inline constexpr int kDropDirectionCount = 4;
+
+// Footprint of a rescue friend, width x height in cells. The anchor is the area's upper-left
+// cell; the area runs right and down from it.
+enum class RescueGingerManSize : int {
+  Null = 0,
+  Size1x2 = 1,
+  Size2x1 = 2,
+  Size2x4 = 3,
+  Size4x2 = 4,
+  Size3x6 = 5,
+  Size6x3 = 6,
+  Size4x8 = 7,
+  Size8x4 = 8,
+};
+
+// The level editor's direction of a moving board section.
+enum class MovingDirection : int {
+  None = -1,
+  Right = 0,
+  Up = 1,
+  Left = 2,
+  Down = 3,
+};
+
+// Number of boss-throw weights of a level (the editor's MaxBossThrowBlockCount).
+inline constexpr int kMaxBossThrowBlockCount = 6;
+
+inline constexpr int GetRescueGingerManSizeWidth(RescueGingerManSize s) {
+  switch (s) {
+    case RescueGingerManSize::Size1x2: return 1;
+    case RescueGingerManSize::Size2x1: return 2;
+    case RescueGingerManSize::Size2x4: return 2;
+    case RescueGingerManSize::Size4x2: return 4;
+    case RescueGingerManSize::Size3x6: return 3;
+    case RescueGingerManSize::Size6x3: return 6;
+    case RescueGingerManSize::Size4x8: return 4;
+    case RescueGingerManSize::Size8x4: return 8;
+    default: return 0;
+  }
+}
+
+inline constexpr int GetRescueGingerManSizeHeight(RescueGingerManSize s) {
+  switch (s) {
+    case RescueGingerManSize::Size1x2: return 2;
+    case RescueGingerManSize::Size2x1: return 1;
+    case RescueGingerManSize::Size2x4: return 4;
+    case RescueGingerManSize::Size4x2: return 2;
+    case RescueGingerManSize::Size3x6: return 6;
+    case RescueGingerManSize::Size6x3: return 3;
+    case RescueGingerManSize::Size4x8: return 8;
+    case RescueGingerManSize::Size8x4: return 4;
+    default: return 0;
+  }
+}
+
+// The footprint named "Size{w}x{h}", Null when there is none.
+inline constexpr RescueGingerManSize GetRescueGingerManSize(int w, int h) {
+  for (int i = 1; i <= 8; ++i) {
+    auto s = static_cast<RescueGingerManSize>(i);
+    if (GetRescueGingerManSizeWidth(s) == w && GetRescueGingerManSizeHeight(s) == h) return s;
+  }
+  return RescueGingerManSize::Null;
+}
+
+}  // namespace oak

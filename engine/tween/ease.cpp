@@ -1,0 +1,111 @@
+#include "engine/tween/ease.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+
+float OutBounce(float t) {
+  constexpr float n = 7.5625f, d = 2.75f;
+  if (t < 1 / d) return n * t * t;
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
+  t -= 2.625f / d;
+  return n * t * t + 0.984375f;
+}
+
+constexpr std::array<std::string_view, 32> kNames = {
+    "Unset",      "Linear",      "InSine",       "OutSine",   "InOutSine", "InQuad",     "OutQuad",
+    "InOutQuad",  "InCubic",     "OutCubic",     "InOutCubic", "InQuart",  "OutQuart",   "InOutQuart",
+    "InQuint",    "OutQuint",    "InOutQuint",   "InExpo",    "OutExpo",   "InOutExpo",  "InCirc",
+    "OutCirc",    "InOutCirc",   "InElastic",    "OutElastic", "InOutElastic", "InBack", "OutBack",
+    "InOutBack",  "InBounce",    "OutBounce",    "InOutBounce"};
+}  // namespace
+
+float EvaluateEase(Ease ease, float t) {
+  if (!(t > 0)) return 0;  // also catches NaN
+  if (t >= 1) return 1;
+  constexpr float s = kBackOvershoot;
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine: return std::sin(t * kPi / 2);
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InQuad: return t * t;
+    case Ease::Unset:
+    case Ease::OutQuad: return t * (2 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InQuart: return t * t * t * t;
+    case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
+    case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::OutQuint: return 1 - std::pow(1 - t, 5.0f);
+    case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
+    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+    case Ease::InOutExpo:
+      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+    case Ease::InOutCirc:
+      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
+                      : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
+    case Ease::InElastic: {
+      constexpr float c = 2 * kPi / 3;
+      return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c);
+    }
+    case Ease::OutElastic: {
+      constexpr float c = 2 * kPi / 3;
+      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
+    }
+    case Ease::InOutElastic: {
+      constexpr float c = 2 * kPi / 4.5f;
+      return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c)) / 2
+                      : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c)) / 2 + 1;
+    }
+    case Ease::InBack: return t * t * ((s + 1) * t - s);
+    case Ease::OutBack: {
+      float u = t - 1;
+      return 1 + (s + 1) * u * u * u + s * u * u;
+    }
+    case Ease::InOutBack: {
+      constexpr float s2 = s * 1.525f;
+      return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((s2 + 1) * 2 * t - s2)) / 2
+                      : (std::pow(2 * t - 2, 2.0f) * ((s2 + 1) * (t * 2 - 2) + s2) + 2) / 2;
+    }
+    case Ease::InBounce: return 1 - OutBounce(1 - t);
+    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
+  }
+  return t * (2 - t);
+}
+
+bool ParseEase(std::string_view name, Ease& out) {
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (kNames[i] == name) {
+      out = static_cast<Ease>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view EaseName(Ease ease) {
+  auto i = static_cast<size_t>(ease);
+  return i < kNames.size() ? kNames[i] : std::string_view("Unknown");
+}
+
+}  // namespace engine

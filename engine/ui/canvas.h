@@ -1,0 +1,91 @@
+#pragma once
+// A canvas: the root of a UI tree that draws on top of the world, or a nested canvas that
+// takes its own place in the draw order (override sorting).
+//
+// Root canvases span the screen: their rectangle is the screen divided by the scale factor of
+// the CanvasScaler on the same object, placed at the screen centre with that scale, so the UI
+// world space is screen pixels. Elements belong to the nearest sorting canvas above them (a root,
+// or a nested canvas with override sorting); a nested canvas without override sorting draws in
+// its parent's order.
+//
+// Drawing: an enabled canvas is a DrawSource. Overlay canvases draw above every camera; canvases
+// with a render camera draw after that camera's world pass (the camera is seen through a depth
+// function, as the renderer owns cameras; while it gives none, the canvas is not drawn). Within a
+// depth, the lower sorting order first. Elements are emitted in hierarchy order.
+//
+// Hits: graphics are hit only when their nearest canvas has an enabled GraphicRaycaster.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/pointer_event_data.h"
+
+namespace engine {
+
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+
+class Canvas : public Component, public DrawSource {
+ public:
+  static constexpr float kOverlayDepth = 1e9f;
+  using CameraDepthFn = std::function<std::optional<float>()>;
+
+  ENGINE_CLONEABLE(Canvas)
+
+  RenderMode renderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode m) { renderMode_ = m; }
+  // The render camera of a ScreenSpaceCamera canvas, as its current depth (none while the
+  // camera is missing or off). Without one the canvas draws as an overlay.
+  void SetRenderCamera(CameraDepthFn depthOf) { cameraDepth_ = std::move(depthOf); }
+  bool hasRenderCamera() const { return static_cast<bool>(cameraDepth_); }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  bool overrideSorting() const { return overrideSorting_; }
+  void SetOverrideSorting(bool o) { overrideSorting_ = o; }
+
+  // No enabled canvas above this one.
+  bool isRootCanvas() const;
+  // The topmost enabled canvas at or above this one.
+  Canvas* rootCanvas() const;
+  // Draws (and is hit) in its own place: enabled, active, and a root or override sorting.
+  bool IsSortingRoot() const;
+  // Scale of the root canvas (1 without an enabled CanvasScaler).
+  float scaleFactor() const;
+  RectTransform* rectTransform() const;
+
+  // Nearest enabled canvas at or above `go`.
+  static Canvas* FindNearest(const GameObject* go);
+  // Enabled sorting canvases that draw this frame, top first (hit order).
+  static void SortingCanvases(std::vector<Canvas*>& out);
+
+  // Places a root canvas's rectangle from the screen and the scaler now, and its children.
+  void RefreshLayout();
+  // Appends this sorting canvas's hits at `screenPoint`, top first.
+  void Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) const;
+
+  // DrawSource.
+  float DrawDepth() const override;
+  int DrawOrder() const override { return sortingOrder_; }
+  void CollectDraws(DrawList& out) override;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RectTransform;
+  void UpdateRootLayout();
+  // Depth of this canvas's root (overlay depth or camera depth); none when not drawn.
+  std::optional<float> EffectiveDepth() const;
+
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  CameraDepthFn cameraDepth_;
+  int sortingOrder_ = 0;
+  bool overrideSorting_ = false;
+  uint64_t enableSerial_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+Text::MeasureFn& Measurer() {
+  static Text::MeasureFn fn;
+  return fn;
+}
+Text::FontHook& FontHookFn() {
+  static Text::FontHook fn;
+  return fn;
+}
+
+// Length of a rich-text tag starting at `s[0] == '<'`, or 0 when it is not one.
+size_t TagLength(std::string_view s) {
+  static constexpr std::string_view kTags[] = {"color", "b", "i", "size", "material", "quad"};
+  size_t end = s.find('>');
+  if (end == std::string_view::npos) return 0;
+  std::string_view body = s.substr(1, end - 1);
+  if (!body.empty() && body[0] == '/') body.remove_prefix(1);
+  size_t nameEnd = body.find('=');
+  std::string_view name = body.substr(0, nameEnd);
+  for (auto t : kTags) {
+    if (name == t) return end + 1;
+  }
+  return 0;
+}
+
+// Code point count of a UTF-8 sequence start byte, and whether the character is wide.
+bool IsWide(uint32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFF60);
+}
+
+uint32_t DecodeUtf8(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+  for (int k = 1; k < n; ++k) {
+    if (i + static_cast<size_t>(k) >= s.size()) break;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+  }
+  i += static_cast<size_t>(n);
+  return cp;
+}
+}  // namespace
+
+void Text::SetMeasureHook(MeasureFn fn) { Measurer() = std::move(fn); }
+void Text::SetFontHook(FontHook fn) { FontHookFn() = std::move(fn); }
+
+std::string Text::StripRichText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '<') {
+      if (size_t n = TagLength(text.substr(i))) {
+        i += n;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+Vector2 Text::EstimateSize(std::string_view text, int fontSize, bool richText, float maxWidth) {
+  std::string plain = richText ? StripRichText(text) : std::string(text);
+  const float em = static_cast<float>(std::max(1, fontSize));
+  const float lineHeight = em * 1.2f;
+  float widest = 0, line = 0;
+  int lines = 1;
+  for (size_t i = 0; i < plain.size();) {
+    uint32_t cp = DecodeUtf8(plain, i);
+    if (cp == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+      ++lines;
+      continue;
+    }
+    float w = em * (IsWide(cp) ? 1.0f : 0.55f);
+    if (maxWidth > 0 && line + w > maxWidth && line > 0) {
+      widest = std::max(widest, line);
+      line = 0;
+      ++lines;
+    }
+    line += w;
+  }
+  widest = std::max(widest, line);
+  return {widest, lines * lineHeight};
+}
+
+void Text::SetGradient(Color top, Color bottom) {
+  gradient_ = true;
+  gradientTop_ = top;
+  gradientBottom_ = bottom;
+}
+
+Vector2 Text::Measure(float maxWidth) const {
+  auto& m = Measurer();
+  if (m) return m(text_, fontSize_, font_, richText_, maxWidth);
+  return EstimateSize(text_, fontSize_, richText_, maxWidth);
+}
+
+float Text::preferredWidth() const { return Measure(0).x; }
+
+float Text::preferredHeight() const {
+  float maxWidth = 0;
+  if (wrap_) {
+    if (RectTransform* rt = rectTransform()) maxWidth = rt->rect().width;
+  }
+  return Measure(maxWidth).y;
+}
+
+void Text::SetNativeSize() {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  Vector2 s = Measure(0);
+  rt->SetSizeWithCurrentAnchors(RectAxis::Horizontal, s.x);
+  rt->SetSizeWithCurrentAnchors(RectAxis::Vertical, s.y);
+}
+
+void Text::Awake() {
+  Graphic::Awake();
+  if (auto& hook = FontHookFn()) hook(*this);
+}
+
+void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
+  if (text_.empty()) return;
+  Color base = color();
+  Color top = gradient_ ? Color{base.r * gradientTop_.r, base.g * gradientTop_.g, base.b * gradientTop_.b,
+                                base.a * gradientTop_.a}
+                        : base;
+  Color c = FinalColor(top, ctx);
+  Color bottom{};
+  if (gradient_) {
+    bottom = FinalColor({base.r * gradientBottom_.r, base.g * gradientBottom_.g, base.b * gradientBottom_.b,
+                         base.a * gradientBottom_.a},
+                        ctx);
+    if (c.a <= 0 && bottom.a <= 0) return;
+  } else if (c.a <= 0) {
+    return;
+  }
+  DrawCommand& cmd = out.Add();
+  cmd.kind = DrawCommand::Kind::Text;
+  cmd.text = text_;
+  cmd.fontSize = fontSize_;
+  cmd.align = alignment_;
+  cmd.richText = richText_;
+  cmd.color = c;
+  cmd.gradient = gradient_;
+  if (gradient_) cmd.gradientBottom = bottom;
+  PlaceQuad(cmd, ctx, ctx.rect);
+}
+
+}  // namespace engine

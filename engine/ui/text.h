@@ -1,0 +1,77 @@
+#pragma once
+// A text label laid out inside its rectangle by the renderer.
+//
+// Rich text: <color=#rrggbb[aa]>..</color> (and <b>, <i>, <size=n>) when supportRichText.
+// Gradient: a vertical two-colour blend, top to bottom, multiplied by the colour.
+// Preferred size: measured by a hook the renderer fills with real font metrics; until then
+// (and headless without fonts) an estimate from the font size.
+// Font: a font name the renderer resolves; the localisation hook runs on every new text so
+// the game can swap in the font of the device language.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Text : public Graphic {
+ public:
+  ENGINE_CLONEABLE(Text)
+  // Size of `text` in pixels at `fontSize`; `maxWidth` > 0 asks for wrapping at that width.
+  using MeasureFn = std::function<Vector2(std::string_view text, int fontSize, std::string_view font,
+                                          bool richText, float maxWidth)>;
+  static void SetMeasureHook(MeasureFn fn);
+  // Called on Awake of every Text (the localised font swap).
+  using FontHook = std::function<void(Text&)>;
+  static void SetFontHook(FontHook fn);
+
+  // The estimate used without a measuring hook: average glyph 0.55 em (1 em for wide
+  // characters), line height 1.2 em, tags not counted.
+  static Vector2 EstimateSize(std::string_view text, int fontSize, bool richText, float maxWidth);
+  // `text` without rich-text tags.
+  static std::string StripRichText(std::string_view text);
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string t) { text_ = std::move(t); }
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int s) { fontSize_ = s > 0 ? s : 1; }
+  const std::string& font() const { return font_; }
+  void SetFont(std::string f) { font_ = std::move(f); }
+  TextAlign alignment() const { return alignment_; }
+  void SetAlignment(TextAlign a) { alignment_ = a; }
+  bool supportRichText() const { return richText_; }
+  void SetSupportRichText(bool r) { richText_ = r; }
+  // Wrap at the rectangle's width when measuring the preferred height.
+  bool wrap() const { return wrap_; }
+  void SetWrap(bool w) { wrap_ = w; }
+
+  void SetGradient(Color top, Color bottom);
+  void ClearGradient() { gradient_ = false; }
+  bool hasGradient() const { return gradient_; }
+  Color gradientTop() const { return gradientTop_; }
+  Color gradientBottom() const { return gradientBottom_; }
+
+  float preferredWidth() const;
+  float preferredHeight() const;
+  // Sets the rectangle to the preferred size.
+  void SetNativeSize() override;
+
+  void Awake() override;
+  void Emit(DrawList& out, const UiDrawContext& ctx) const override;
+
+ private:
+  Vector2 Measure(float maxWidth) const;
+
+  std::string text_;
+  std::string font_ = "default";
+  int fontSize_ = 28;
+  TextAlign alignment_ = TextAlign::UpperLeft;
+  bool richText_ = true;
+  bool wrap_ = true;
+  bool gradient_ = false;
+  Color gradientTop_{1, 1, 1, 1};
+  Color gradientBottom_{1, 1, 1, 1};
+};
+
+}  // namespace engine
