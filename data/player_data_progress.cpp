@@ -220,7 +220,7 @@ void PlayerDataManager::LoadLastLoginDateTime() {
   } else {
     IsFirstAppInstall = false;
     IsFirstSession = false;
-    auto d = engine::DateTime::ParseInvariant(text);
+    auto d = engine::DateTime::Parse(text);
     lastLoginDateTime = d ? d->WithKind(engine::DateTimeKind::Local) : LocalNow();
   }
   Prefs::SetString("LastLoginDateTime", LocalNow().ToString());
@@ -242,7 +242,7 @@ void PlayerDataManager::CheckSingularDailySessionEvent() {
 void PlayerDataManager::LoadLastDailyBonusDate() {
   std::string text = ObscuredPrefs::GetString("LastDailyBonus", "");
   std::optional<engine::DateTime> d;
-  if (!text.empty()) d = engine::DateTime::ParseInvariant(text);
+  if (!text.empty()) d = engine::DateTime::Parse(text);
   lastRecvDailyBonusDateTime = d ? d->WithKind(engine::DateTimeKind::Local) : LocalNow().AddDays(-1);
 }
 

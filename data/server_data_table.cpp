@@ -4,6 +4,7 @@
 
 #include "data/json_fields.h"
 #include "data/local_data_manager.h"
+#include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -59,7 +60,14 @@ bool Usable(const nlohmann::json& array) { return array.is_array() && !array.emp
 
 ServerDataTable::ServerDataTable() { (void)kResetHook; }
 
-void ServerDataTable::Awake() { MonoSingleton<ServerDataTable>::Awake(); }
+void ServerDataTable::Awake() {
+  MonoSingleton<ServerDataTable>::Awake();
+  // Board records that arrive before any level record make the level model read the local
+  // level table first.
+  MapData::loadLocalLevelTable = [] {
+    if (auto* t = ServerDataTable::Existing()) t->LoadGameLevelDataFromLocalFile();
+  };
+}
 
 // ---------------------------------------------------------------- loading
 

@@ -14,12 +14,16 @@ RecordingGameServerTransport::~RecordingGameServerTransport() {
 void RecordingGameServerTransport::Reply(const std::string& path, std::string body) {
   auto& s = scripts_[path];
   s.hold = false;
+  if (s.frontUsed) s.bodies.clear();
+  s.frontUsed = false;
   s.bodies.push_back(std::move(body));
 }
 
 void RecordingGameServerTransport::Fail(const std::string& path) {
   auto& s = scripts_[path];
   s.hold = false;
+  if (s.frontUsed) s.bodies.clear();
+  s.frontUsed = false;
   s.bodies.push_back(std::nullopt);
 }
 
@@ -33,7 +37,11 @@ void RecordingGameServerTransport::Send(GameServerRequest request, ReplyHandler 
     hold = it->second.hold;
     if (!it->second.bodies.empty()) {
       body = it->second.bodies.front();
-      if (it->second.bodies.size() > 1) it->second.bodies.pop_front();
+      if (it->second.bodies.size() > 1) {
+        it->second.bodies.pop_front();
+      } else {
+        it->second.frontUsed = true;
+      }
     }
   }
   requests_.push_back(std::move(request));

@@ -21,7 +21,7 @@ class RecordingGameServerTransport : public GameServerTransport,
   ~RecordingGameServerTransport() override;
 
   // The next request to `path` is answered with this body (queued: one reply per request; the
-  // last one stays for further requests).
+  // last one keeps answering further requests until a new reply is scripted).
   void Reply(const std::string& path, std::string body);
   // Requests to `path` fail (no reply).
   void Fail(const std::string& path);
@@ -41,6 +41,7 @@ class RecordingGameServerTransport : public GameServerTransport,
   struct Script {
     std::deque<std::optional<std::string>> bodies;
     bool hold = false;
+    bool frontUsed = false;  // the front answered a request already (it stays for more)
   };
   struct Pending {
     ReplyHandler handler;

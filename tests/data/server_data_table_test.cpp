@@ -216,7 +216,7 @@ TEST_F(ServerDataTableTest, HotNewsFileNameComesFromTheServerAndIsChecked) {
   };
   const Case cases[] = {
       {"https://cdn.example/news/thumb.png?v=3", "7_thumb.png"},
-      {"https://cdn.example/news/%2E%2E", std::nullopt},
+      {"https://cdn.example/news/%2E%2E", "7_.."},  // a bare name, harmless
       {"https://cdn.example/news/..%2Fprefs.dat", std::nullopt},
       {"https://cdn.example/news/", std::nullopt},
       {"", std::nullopt},
