@@ -391,7 +391,7 @@ bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, I
   auto& h = Hooks();
   switch (itemIndex) {
     case ServerItemIndex::Coin: {
-      if (count <= 0) return count == 0;
+      if (count == 0) return true;
       if (!IncreaseCoin(count)) return false;
       h.currency->SetHoldOnUpdate(ServerItemIndex::Coin, holdOnUpdateCoin);
       h.analytics->CoinEarned(gid, coin - count, count, coin, By(earnedBy));
