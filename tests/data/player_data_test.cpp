@@ -79,7 +79,9 @@ TEST_F(PlayerDataTest, HeartRefillTable) {
       EXPECT_TRUE(hooks->With("event heart earned").empty());
     }
     EXPECT_EQ(p.lastHeartTick == static_cast<int>(NowUtc()), c.clockRestarted);
-    if (!c.clockRestarted) EXPECT_EQ(p.lastHeartTick, tickBefore);
+    if (!c.clockRestarted) {
+      EXPECT_EQ(p.lastHeartTick, tickBefore);
+    }
   }
 }
 
@@ -200,7 +202,7 @@ TEST_F(PlayerDataTest, RewardServerItemForEveryItem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.item));
-    auto& p = Restart();
+    Restart();
     ObscuredPrefs::DeleteAll();
     engine::Prefs::DeleteAll();
     auto& fresh = Restart();
@@ -212,7 +214,6 @@ TEST_F(PlayerDataTest, RewardServerItemForEveryItem) {
     if (c.events.empty() && (c.item == I::None || c.item == I::Max || (c.item == I::Coin && c.count == 0))) {
       EXPECT_TRUE(hooks->calls.empty()) << "nothing changes, nothing is reported";
     }
-    (void)p;
   }
   EXPECT_EQ(PlayerDataManager::GetRewardCountValue(I::UnlimitHeartMinute, 30), "30m");
   EXPECT_EQ(PlayerDataManager::GetRewardCountValue(I::UnlimitHeartHour, 2), "2h");

@@ -94,7 +94,9 @@ TEST_F(SaveRecordsTest, OlderAndDamagedRecordsLoadSafely) {
     EXPECT_EQ(a.SpinTicketCount, c.spinTickets);
     EXPECT_EQ(a.IsRewardedSpinTicket.size(), 3u);
     EXPECT_EQ(ObscuredPrefs::HasKey("1stHappyAnniversary.corrupt"), c.setAside);
-    if (c.setAside) EXPECT_EQ(ObscuredPrefs::GetString("1stHappyAnniversary.corrupt"), c.stored) << "the bad text is kept aside";
+    if (c.setAside) {
+      EXPECT_EQ(ObscuredPrefs::GetString("1stHappyAnniversary.corrupt"), c.stored) << "the bad text is kept aside";
+    }
     EXPECT_EQ(a.eventEndDateTime, Local(2021, 9, 11)) << "an empty end reads as the base end";
   }
   oak::SaveBigSalePackage sale;
