@@ -10,6 +10,7 @@
 #include "data/built_in_resources.h"
 #include "data/localizing_string_manager.h"
 #include "data/season_event_data.h"
+#include "data/string_data_table.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device.h"
 #include "engine/platform/obscured_prefs.h"
@@ -132,6 +133,27 @@ TEST_F(LocalizationTest, EveryKeyUsedInTheCodeResolves) {
     EXPECT_FALSE(parsed->dataArray.empty());
     for (const auto& row : parsed->dataArray) EXPECT_FALSE(row.texts[0].empty()) << sheet << " " << row.key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StringDataTable, ReadsOneLanguageAndStopsAtADuplicateIndex) {
+  oak::StringDataTable t;
+  EXPECT_FALSE(t.LoadXML("", oak::StringDataTable::LanguageCode::en));
+  EXPECT_TRUE(t.m_Table.empty());
+  const char* xml = "<table><StrIndex><Index>OK</Index><en>OK</en><de>Gut</de></StrIndex>"
+                    "<StrIndex><Index>NO</Index><en>No</en></StrIndex>"
+                    "<StrIndex><Index>OK</Index><en>again</en></StrIndex>"
+                    "<StrIndex><Index>LATE</Index><en>never read</en></StrIndex></table>";
+  EXPECT_FALSE(t.LoadXML(xml, oak::StringDataTable::LanguageCode::de));
+  oak::StringData d;
+  ASSERT_TRUE(t.LookupData("OK", d));
+  EXPECT_EQ(d.m_strData, "Gut");
+  ASSERT_TRUE(t.LookupData("NO", d));
+  EXPECT_EQ(d.m_strData, "") << "a missing language child leaves the text empty";
+  EXPECT_FALSE(t.LookupData("LATE", d)) << "rows after the duplicate are not read";
 }
 
 }  // namespace
