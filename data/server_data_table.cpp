@@ -412,7 +412,8 @@ engine::Task<> ServerDataTable::DownloadHotNewsImage() {
     result->bytes = std::move(bytes);
     result->done = true;
   });
-  co_await engine::Until([result] { return result->done; });
+  // Polled a frame at a time: no capturing temporary lives across the suspension.
+  while (!result->done) co_await engine::NextFrame();
   if (result->bytes) {
     HotNewsThumbTexture = result->bytes;
     engine::DataFolder::Ensure();
