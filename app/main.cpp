@@ -1,6 +1,5 @@
 // oakenfield: the whole game in one program. Window mode when a display is present, else headless.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,8 +9,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/prefs.h"
+#include "engine/presentation.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
+#include "engine/ui/event_system.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 
@@ -20,32 +25,10 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
 
-constexpr int kCanvasWidth = 720;
-constexpr int kCanvasHeight = 1280;
-constexpr SDL_Color kBackground{24, 32, 48, 255};
-
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
-}
-
-// Renders the current frame into an off-screen surface and writes it as PNG.
-bool WriteScreenshot(const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) return false;
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  bool ok = false;
-  if (r) {
-    SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-    ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_DestroyRenderer(r);
-  }
-  SDL_FreeSurface(surface);
-  if (!ok) engine::Log::Error("[App] screenshot failed: " + std::string(SDL_GetError()));
-  return ok;
 }
 
 struct Limits {
@@ -77,16 +60,21 @@ int RunHeadless(engine::Engine& eng, const Limits& limits) {
   return 0;
 }
 
-int RunWindow(engine::Engine& eng, const Limits& limits) {
+int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const Limits& limits) {
   SDL_Window* window = SDL_CreateWindow("Oakenfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) {
     engine::Log::Warning("[App] no window (" + std::string(SDL_GetError()) + "); running headless");
     return RunHeadless(eng, limits);
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer) SDL_RenderSetLogicalSize(renderer, kCanvasWidth, kCanvasHeight);  // letter-boxed canvas
+  // The window shows the reference canvas letter-boxed at any window shape.
+  auto backend = engine::SdlRenderer::ForWindow(window, true, engine::Screen::width(), engine::Screen::height());
+  if (!backend) {
+    SDL_DestroyWindow(window);
+    engine::Log::Warning("[App] no renderer for the window; running headless");
+    return RunHeadless(eng, limits);
+  }
+  render.SetBackend(std::move(backend));
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   int frame = 0;
@@ -96,6 +84,7 @@ int RunWindow(engine::Engine& eng, const Limits& limits) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+      engine::Input::FeedSdlEvent(ev);  // the mouse is touch 0 and button 0
       if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED: eng.SendApplicationPause(true); break;
@@ -109,14 +98,9 @@ int RunWindow(engine::Engine& eng, const Limits& limits) {
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last) / static_cast<double>(freq);
     last = now;
-    eng.Step(dt);
+    eng.Step(dt);  // draws and presents in its render phase
     ++frame;
     elapsed += dt;
-    if (renderer) {
-      SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-      SDL_RenderClear(renderer);
-      SDL_RenderPresent(renderer);
-    }
     // Keep to the target frame rate when vsync does not.
     int fps = engine::Time::targetFrameRate();
     if (fps > 0) {
@@ -125,7 +109,8 @@ int RunWindow(engine::Engine& eng, const Limits& limits) {
       if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
     }
   }
-  if (renderer) SDL_DestroyRenderer(renderer);
+  // The window's renderer goes before its window; later screenshots use the software one.
+  render.SetBackend(nullptr);
   SDL_DestroyWindow(window);
   return 0;
 }
@@ -164,9 +149,13 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     engine::Engine eng;
+    engine::RenderSystem render;  // null back end until a window gives it one
+    engine::Presentation::Install();
+    engine::Input::Install();
+    engine::EventSystem::EnsureExists();
     Limits limits{cl.frames, cl.seconds};
-    rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, limits);
-    if (!cl.screenshot.empty() && !WriteScreenshot(cl.screenshot)) rc = 1;
+    rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);
+    if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;
     eng.SendApplicationQuit();
     engine::Prefs::SaveAll();
   }

@@ -1,0 +1,44 @@
+#pragma once
+// Draws one atlas sprite at its object's transform: size = sprite pixels / pixels per unit,
+// placed by the sprite's pivot, tinted by `color`, optionally mirrored.
+#include <string>
+
+#include "engine/render/render_component.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public RenderComponent {
+ public:
+  SpriteRenderer() = default;
+  explicit SpriteRenderer(std::string spriteName) : sprite_(std::move(spriteName)) {}
+  ENGINE_CLONEABLE(SpriteRenderer)
+
+  // The sprite's name ("" for none: nothing is drawn).
+  const std::string& spriteName() const { return sprite_; }
+  void SetSprite(std::string name) { sprite_ = std::move(name); }
+  void SetSprite(const Sprite& s) { sprite_ = s.name(); }
+  // Resolved through the atlas (a placeholder for an unknown name, none for "").
+  Sprite sprite() const;
+
+  Color color() const { return color_; }
+  void SetColor(Color c) { color_ = c; }
+  float alpha() const { return color_.a; }
+  void SetAlpha(float a) { color_.a = a; }
+  bool flipX() const { return flipX_; }
+  void SetFlipX(bool f) { flipX_ = f; }
+  bool flipY() const { return flipY_; }
+  void SetFlipY(bool f) { flipY_ = f; }
+
+  // World-space box around the drawn quad (empty without a sprite).
+  Rect bounds() const;
+
+  void EmitDraws(const CameraView& view, DrawList& out) override;
+
+ private:
+  std::string sprite_;
+  Color color_{1, 1, 1, 1};
+  bool flipX_ = false, flipY_ = false;
+};
+
+}  // namespace engine
