@@ -1,12 +1,12 @@
 #include "online/game_server.h"
 
+#include "data/game_data_load_manager.h"
 #include "data/json_fields.h"
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/reachability.h"
-#include "shell/build_info.h"
 
 namespace oak {
 
@@ -34,10 +34,12 @@ void GameServer::SetConnecting(bool connecting) { S().connecting = connecting; }
 
 GameServer::Fields GameServer::CommonFields() {
   Fields f;
-  f.emplace_back("uid", std::to_string(PlayerDataManager::GetUserID()));
-  f.emplace_back("device_id", PlayerDataManager::GetDeviceID());
-  f.emplace_back("app_ver", BuildVersion());
+  // The fields every request carries, in this order.
   f.emplace_back("platform", engine::Device::IsIOS() ? "ios" : "android");
+  f.emplace_back("device_id", PlayerDataManager::GetDeviceID());
+  f.emplace_back("user_version", std::to_string(GameDataLoadManager::AppVersionNumber()));
+  f.emplace_back("access_token", "");  // no social-network login yet
+  f.emplace_back("zip", "0");
   return f;
 }
 

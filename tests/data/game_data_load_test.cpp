@@ -231,7 +231,11 @@ TEST_F(GameDataLoadTest, CommandsCarryTheCommonFieldsAndAreDroppedOffline) {
   auto r = server->RequestsTo(kTablesPath);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].Field("data"), "option,game");
-  EXPECT_TRUE(r[0].Field("uid") && r[0].Field("device_id") && r[0].Field("app_ver"));
+  for (const char* common : {"platform", "device_id", "user_version", "access_token", "zip"})
+    EXPECT_TRUE(r[0].Field(common)) << common;
+  EXPECT_EQ(r[0].Field("platform"), "android");
+  EXPECT_EQ(r[0].Field("zip"), "0");
+  EXPECT_EQ(r[0].Field("user_version"), std::to_string(oak::GameDataLoadManager::AppVersionNumber()));
   server->DeliverAll();
   EXPECT_TRUE(called) << "a path with no scripted reply answers with no reply";
 
