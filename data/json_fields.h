@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+
 namespace oak::jsonfields {
 
 using Json = nlohmann::json;
@@ -32,5 +34,31 @@ std::optional<int> ParseInt(std::string_view text);
 // deeper than kMaxDepth is refused too, so hostile input cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
 Json Parse(std::string_view text);
+
+// An array of records read with their FromJson; a non-object element is skipped with a log line.
+template <class R>
+std::vector<R> ReadRecords(const Json& array, const char* what) {
+  std::vector<R> out;
+  if (!array.is_array()) return out;
+  out.reserve(array.size());
+  for (const auto& e : array) {
+    R r;
+    if (FromJson(e, r)) {
+      out.push_back(std::move(r));
+    } else {
+      engine::Log::Warning(std::string("[Server table] ") + what + ": a record that is not an object was skipped");
+    }
+  }
+  return out;
+}
+
+// The records written back as a compact JSON array with their ToJson.
+template <class R>
+std::string WriteRecords(const std::vector<R>& records) {
+  using Out = decltype(ToJson(records.front()));
+  Out a = Out::array();
+  for (const auto& r : records) a.push_back(ToJson(r));
+  return a.dump();
+}
 
 }  // namespace oak::jsonfields

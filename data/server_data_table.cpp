@@ -31,29 +31,6 @@ const bool kResetHook = [] {
   return true;
 }();
 
-template <class R>
-std::vector<R> ReadRecords(const nlohmann::json& array, const char* what) {
-  std::vector<R> out;
-  if (!array.is_array()) return out;
-  out.reserve(array.size());
-  for (const auto& e : array) {
-    R r;
-    if (FromJson(e, r)) {
-      out.push_back(std::move(r));
-    } else {
-      engine::Log::Warning(std::string("[Server table] ") + what + ": a record that is not an object was skipped");
-    }
-  }
-  return out;
-}
-
-template <class R>
-std::string WriteRecords(const std::vector<R>& records) {
-  nlohmann::ordered_json a = nlohmann::ordered_json::array();
-  for (const auto& r : records) a.push_back(ToJson(r));
-  return a.dump();
-}
-
 bool Usable(const nlohmann::json& array) { return array.is_array() && !array.empty(); }
 
 }  // namespace
@@ -99,7 +76,7 @@ void ServerDataTable::LoadTableFromLocalFile() {
 
 void ServerDataTable::LoadTableSpecOption(const nlohmann::json& array, bool fileSave) {
   if (!Usable(array)) return;
-  auto records = ReadRecords<PacketDataOption>(array, "option");
+  auto records = jsonfields::ReadRecords<PacketDataOption>(array, "option");
   m_dicTableOption.clear();
   listEnabledLocalPushIndex.reset();
   for (const auto& r : records) {
@@ -109,20 +86,20 @@ void ServerDataTable::LoadTableSpecOption(const nlohmann::json& array, bool file
     }
   }
   ReadOptions();
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_OPTION, WriteRecords(records));
+  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_OPTION, jsonfields::WriteRecords(records));
 }
 
 void ServerDataTable::LoadTableSpecEpisodeData(const nlohmann::json* normal, const nlohmann::json* event, bool fileSave) {
   bool changed = false;
   if (normal && Usable(*normal)) {
-    normalEpisodes_ = ReadRecords<PacketDataSpecEpisode>(*normal, "episode");
-    if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EPISODE_DATA, WriteRecords(normalEpisodes_));
+    normalEpisodes_ = jsonfields::ReadRecords<PacketDataSpecEpisode>(*normal, "episode");
+    if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EPISODE_DATA, jsonfields::WriteRecords(normalEpisodes_));
     changed = true;
   }
   if (event && Usable(*event)) {
-    eventEpisodes_ = ReadRecords<PacketDataSpecEpisode>(*event, "event_episode");
+    eventEpisodes_ = jsonfields::ReadRecords<PacketDataSpecEpisode>(*event, "event_episode");
     if (fileSave) {
-      LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EVENT_EPISODE_DATA, WriteRecords(eventEpisodes_));
+      LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EVENT_EPISODE_DATA, jsonfields::WriteRecords(eventEpisodes_));
     }
     changed = true;
   }
@@ -143,25 +120,25 @@ void ServerDataTable::RebuildEpisodeMap() {
 
 void ServerDataTable::LoadTableSpecDialogData(const nlohmann::json& array, bool fileSave) {
   if (!Usable(array)) return;
-  m_listTableEpisodeDialog = ReadRecords<PacketDataSpecDialog>(array, "dialog");
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA, WriteRecords(m_listTableEpisodeDialog));
+  m_listTableEpisodeDialog = jsonfields::ReadRecords<PacketDataSpecDialog>(array, "dialog");
+  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA, jsonfields::WriteRecords(m_listTableEpisodeDialog));
 }
 
 void ServerDataTable::LoadTableDynamicSucData(const nlohmann::json& array, bool fileSave) {
   if (!Usable(array)) return;
-  m_arrayDynamicBalancingSuc = ReadRecords<PacketDataDynamicSuc>(array, "dynamic_suc");
+  m_arrayDynamicBalancingSuc = jsonfields::ReadRecords<PacketDataDynamicSuc>(array, "dynamic_suc");
   for (auto& r : m_arrayDynamicBalancingSuc) r.values = SplitBalancingValues(r.array);
   if (fileSave) {
-    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2, WriteRecords(m_arrayDynamicBalancingSuc));
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2, jsonfields::WriteRecords(m_arrayDynamicBalancingSuc));
   }
 }
 
 void ServerDataTable::LoadTableDynamicTryData(const nlohmann::json& array, bool fileSave) {
   if (!Usable(array)) return;
-  m_arrayDynamicBalancingTry = ReadRecords<PacketDataDynamicTry>(array, "dynamic_try");
+  m_arrayDynamicBalancingTry = jsonfields::ReadRecords<PacketDataDynamicTry>(array, "dynamic_try");
   for (auto& r : m_arrayDynamicBalancingTry) r.values = SplitBalancingValues(r.array);
   if (fileSave) {
-    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2, WriteRecords(m_arrayDynamicBalancingTry));
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2, jsonfields::WriteRecords(m_arrayDynamicBalancingTry));
   }
 }
 
