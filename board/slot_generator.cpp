@@ -56,8 +56,13 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
     if (kind == Powerup::Chameleon) return bm->GetNewSimpleChip(x, y, p, bm->boardData->GetRandomChip());
     if (kind != Powerup::None) {
       Chip* c = bm->AddPowerup(x, y, kind, color);
-      if (c) c->transform()->SetPosition(p);
-      return c;
+      if (c) {
+        c->transform()->SetPosition(p);
+        return c;
+      }
+      // The random line bomb may make nothing by its own draw; any other kind that the pools
+      // cannot make drops a plain piece of its colour, else the cell would stay empty for good.
+      if (kind == Powerup::ColorRandomLineBomb) return nullptr;
     }
     return bm->GetNewSimpleChip(x, y, p, color);
   };

@@ -28,7 +28,8 @@ bool SlotGravity::GravityReaction() {
   Slot* s = slot.Get();
   SlotForChip* holder = slotForChip.Get();
   while (gm && s && gm->CanIGravity()) {
-    if (!holder) return moved;
+    // A paused cell passes nothing on, as it receives nothing.
+    if (!holder || s->isPausingGravity) return moved;
     Chip* piece = holder->GetChip();
     chip = piece;
     if (!piece || !piece->canMove || !piece->IsAtCell()) return moved;

@@ -34,7 +34,7 @@ std::string BoardRows(const std::vector<std::string>& rowsTopFirst) {
   for (int r = 0; r < h; ++r) {
     std::istringstream in(rowsTopFirst[r]);
     std::string cell;
-    for (int x = 0; in >> cell; ++x) cells[{x, h - 1 - r}] = cell;
+    for (int x = 0; in >> cell; ++x) cells[{x, h - 1 - r}] = cell == "x" ? "0" : cell;
   }
   return BoardText(cells, "0");
 }

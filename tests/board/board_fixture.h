@@ -19,7 +19,7 @@ namespace oaktest {
 // 81 cell texts, `fill` unless given; cells keyed by (x, y).
 std::string BoardText(const std::map<std::pair<int, int>, std::string>& cells, const std::string& fill = "R");
 // Rows written top row first, cells separated by spaces, exactly as the board looks:
-//   {"N1 N2 N3", "N4 N5 N6"} puts N4 at (0, 0) and N1 at (0, 1). Missing cells are "0"; the rows
+//   {"N1 N2 N3", "N4 N5 N6"} puts N4 at (0, 0) and N1 at (0, 1). "x" is a missing cell; the rows
 // are placed at the bottom left of the 9 x 9 grid and the rest of the grid has no cells.
 std::string BoardRows(const std::vector<std::string>& rowsTopFirst);
 
