@@ -193,8 +193,10 @@ engine::Task<> Slot::JellyDelay() {
 void Slot::PaintJelly(bool decreaseCollect) {
   if (isRailRoad || IsPaintedJelly || CurrentGoal() != GoalTarget::Jelly) return;
   IsPaintedJelly = true;
+  // A painted tile never flies to the HUD, so its pending count drops with it; without that the
+  // pending count of a jelly goal would never be met.
   if (decreaseCollect) {
-    if (GameMain* gm = GameMain::main.Get()) gm->DecreaseCollect(CollectBlockType::Jelly, false);
+    if (GameMain* gm = GameMain::main.Get()) gm->DecreaseCollect(CollectBlockType::Jelly, true);
   }
   if (engine::GameObject* fx = SpawnStringEffect::GetSpawnEffectObject(SpawnStringEffectType::JellyLayerMake)) {
     std::vector<engine::SpriteRenderer*> renderers;
