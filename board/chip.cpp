@@ -87,10 +87,8 @@ bool Chip::IsAtCell() const {
   return p.x == c.x && p.y == c.y;
 }
 
-bool Chip::IsMatchable() const {
-  if (id < 0 || destroing || isCombineBomb || !canMove) return false;
-  const GameMain* gm = GameMain::main.Get();
-  if (!gm) return false;
+bool Chip::IsMatchable(const GameMain* gm) const {
+  if (id < 0 || destroing || isCombineBomb || !canMove || !gm) return false;
   if (gm->gravity == 0) return true;
   SlotForChip* h = parentSlot.Get();
   if (!h || move_ || velocity != 0 || !IsAtCell()) return false;

@@ -80,7 +80,9 @@ class Chip : public AnimationObject {
   void SetMutekiTime(float sec);
 
   // --- queries ---
-  bool IsMatchable() const;
+  bool IsMatchable() const { return IsMatchable(GameMain::main.Get()); }
+  // The same against a controller the caller already holds (none: never matchable).
+  bool IsMatchable(const GameMain* gm) const;
   int GetPotential() const { return GetPotential(powerId); }
   static int GetPotential(int power);
   // The holder's cell, none without one.

@@ -154,3 +154,46 @@ TEST_F(MatchTest, FirstFillLeavesNoReadyMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-board search gives what the cell test gives on every cell in turn, in scan order,
+// whatever the state of the board: runs and boxes of few colours, missing and empty cells,
+// pieces still falling, invincible pieces and cells that cannot be crushed.
+TEST_F(MatchTest, WholeBoardSearchAgreesWithTheCellTest) {
+  engine::Random rng(77);
+  int records = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::map<std::pair<int, int>, std::string> cells;
+    for (int x = 0; x < 9; ++x) {
+      for (int y = 0; y < 9; ++y) {
+        int r = rng.Next(20);
+        cells[{x, y}] = r == 0 ? "0" : r == 1 ? "E" : "N" + std::to_string(rng.Range(1, 4));
+      }
+    }
+    Build(BoardText(cells));
+    RunFrames(rng.Next(4));
+    for (int i = 0; i < 4; ++i) {
+      if (Chip* c = ChipAt(rng.Next(9), rng.Next(9))) c->SetMutekiTime(5);
+      if (Slot* s = At(rng.Next(9), rng.Next(9))) s->canBeCrush = false;
+    }
+    SlotForChip::BoardSolutions all;
+    SlotForChip::MatchAnalizBoard(all, round % 2 == 1);
+    int i = 0;
+    for (int x = 0; x < 9; ++x) {
+      for (int y = 0; y < 9; ++y) {
+        Slot* s = At(x, y);
+        auto one = s ? s->slotForChip->MatchAnaliz(round % 2 == 1) : std::nullopt;
+        if (!one) continue;
+        ASSERT_LT(i, all.count) << "round " << round << " at " << x << "," << y;
+        EXPECT_EQ(all.items[i], *one) << "round " << round << " at " << x << "," << y;
+        ++i;
+      }
+    }
+    EXPECT_EQ(i, all.count) << "round " << round;
+    records += i;
+  }
+  EXPECT_GT(records, 200) << "the boards held plenty of matches";
+}
+
+}  // namespace
