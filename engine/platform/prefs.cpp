@@ -85,19 +85,5 @@ void FlushDirtyPrefs() {
   c.obscured->SaveIfDirty();
 }
 
-int32_t Prefs::GetInt(std::string_view k, int32_t d) { return Store().GetInt(k, d); }
-int64_t Prefs::GetInt64(std::string_view k, int64_t d) { return Store().GetInt64(k, d); }
-float Prefs::GetFloat(std::string_view k, float d) { return Store().GetFloat(k, d); }
-bool Prefs::GetBool(std::string_view k, bool d) { return Store().GetBool(k, d); }
-std::string Prefs::GetString(std::string_view k, std::string_view d) { return Store().GetString(k, d); }
-void Prefs::SetInt(std::string_view k, int32_t v) { detail::WarnIfPrefsUnopened(); Store().SetInt(k, v); }
-void Prefs::SetInt64(std::string_view k, int64_t v) { detail::WarnIfPrefsUnopened(); Store().SetInt64(k, v); }
-void Prefs::SetFloat(std::string_view k, float v) { detail::WarnIfPrefsUnopened(); Store().SetFloat(k, v); }
-void Prefs::SetBool(std::string_view k, bool v) { detail::WarnIfPrefsUnopened(); Store().SetBool(k, v); }
-void Prefs::SetString(std::string_view k, std::string_view v) { detail::WarnIfPrefsUnopened(); Store().SetString(k, v); }
-bool Prefs::HasKey(std::string_view k) { return Store().HasKey(k); }
-void Prefs::DeleteKey(std::string_view k) { Store().DeleteKey(k); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
-bool Prefs::Save() { return Store().Save(); }
 
 }  // namespace engine

@@ -13,29 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/pref_facade.h"
 #include "engine/platform/pref_store.h"
 
 namespace engine {
 
-class Prefs {
+class Prefs : public PrefFacade<Prefs> {
  public:
   static constexpr const char* kFileName = "prefs.dat";
-
-  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
-  static int64_t GetInt64(std::string_view key, int64_t defaultValue = 0);
-  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
-  static bool GetBool(std::string_view key, bool defaultValue = false);
-  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-  static void SetInt(std::string_view key, int32_t value);
-  static void SetInt64(std::string_view key, int64_t value);
-  static void SetFloat(std::string_view key, float value);
-  static void SetBool(std::string_view key, bool value);
-  static void SetString(std::string_view key, std::string_view value);
-  static bool HasKey(std::string_view key);
-  static void DeleteKey(std::string_view key);
-  static void DeleteAll();
-  // Writes this store now.
-  static bool Save();
 
   // The current plain store; the reference is good until the next Open, OpenInMemory or Reset.
   static PrefStore& Store();
@@ -55,9 +40,5 @@ class Prefs {
 // Called by the engine loop once at the end of every frame: writes each current store that
 // changed during the frame. Does nothing, without I/O or allocation, when neither changed.
 void FlushDirtyPrefs();
-
-namespace detail {
-void WarnIfPrefsUnopened();
-}  // namespace detail
 
 }  // namespace engine

@@ -26,7 +26,7 @@ TEST_F(BadLevelInput, MoreThan81CellsReadOnlyTheBoard) {
   MapBoardData b = ReadBoard(text);
   EXPECT_EQ(b.chips[8][8], -1);
   EXPECT_TRUE(b.dicRailNextPosition.empty());
-  EXPECT_TRUE(log.Has("100 cells"));
+  EXPECT_TRUE(log.HasWarning("100 cells"));
 }
 
 TEST_F(BadLevelInput, CellPartsWithPositionsOffTheBoard) {
@@ -48,7 +48,7 @@ TEST_F(BadLevelInput, CellPartsWithPositionsOffTheBoard) {
     EXPECT_FALSE(b.rail[4][4]) << r.why;
     EXPECT_EQ(b.rescueGinerManSize[4][4], RescueGingerManSize::Null) << r.why;
     EXPECT_EQ(b.dropDirection[4][4], DropDirection::Down) << r.why;
-    EXPECT_FALSE(log.lines().empty()) << r.why;
+    EXPECT_FALSE(log.Messages(engine::LogType::Warning).empty()) << r.why;
   }
 }
 
@@ -58,7 +58,7 @@ TEST_F(BadLevelInput, PieceColoursOutsideTheLevelValuesGiveARandomPiece) {
     MapBoardData b = ReadBoard(BoardText({{{0, 0}, cell}}));
     EXPECT_EQ(b.chips[0][0], 0) << cell;
     EXPECT_TRUE(b.slots[0][0]) << cell;
-    EXPECT_FALSE(log.lines().empty()) << cell;
+    EXPECT_FALSE(log.Messages(engine::LogType::Warning).empty()) << cell;
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(BadLevelInput, RoadGates) {
     EXPECT_EQ(b.gateEnterY, r.ey) << r.road;
     EXPECT_EQ(b.gateExitX, r.xx) << r.road;
     EXPECT_EQ(b.gateExitY, r.xy) << r.road;
-    EXPECT_FALSE(log.lines().empty()) << r.road;
+    EXPECT_FALSE(log.Messages(engine::LogType::Warning).empty()) << r.road;
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(BadLevelInput, SectionsOffTheBoardAreDropped) {
   b.AddRotationSlot(false, 8, 4, 3, true);
   EXPECT_TRUE(b.listMovingSlot.empty());
   EXPECT_TRUE(b.listRotationSlot.empty());
-  EXPECT_TRUE(log.Has("leaves the board"));
+  EXPECT_TRUE(log.HasWarning("leaves the board"));
 }
 
 TEST_F(BadLevelInput, DropEntries) {
@@ -116,10 +116,10 @@ TEST_F(BadLevelInput, DropEntries) {
   EXPECT_EQ(weighted, 2);
   EXPECT_EQ(special[1].prob, 3);
   EXPECT_EQ(special[25].prob, 2);
-  EXPECT_TRUE(log.Has("more than seven"));
-  EXPECT_TRUE(log.Has("\"X1-5\""));
-  EXPECT_TRUE(log.Has("names no cell"));
-  EXPECT_TRUE(log.Has("no generator"));
+  EXPECT_TRUE(log.HasWarning("more than seven"));
+  EXPECT_TRUE(log.HasWarning("\"X1-5\""));
+  EXPECT_TRUE(log.HasWarning("names no cell"));
+  EXPECT_TRUE(log.HasWarning("no generator"));
 
   log.Clear();
   MapBoardData c = ReadBoard(cells, "15=N7:N0B:Q:0:E");
@@ -129,7 +129,7 @@ TEST_F(BadLevelInput, DropEntries) {
   EXPECT_TRUE(d[1].IsRandom());
   EXPECT_TRUE(d[2].IsRandom());
   EXPECT_EQ(d[4], MapDataDropBlock(ChipType::Empty, 0));
-  EXPECT_TRUE(log.Has("names no piece"));
+  EXPECT_TRUE(log.HasWarning("names no piece"));
 }
 
 TEST_F(BadLevelInput, TutorialCellsMustBeOnTheBoard) {
@@ -145,7 +145,7 @@ TEST_F(BadLevelInput, ColourWeightsBeyondSixAndHugeWeights) {
   MapBoardData b;
   b.ReadDropBlockProb("2000000000,1,0,0,0,0,7,7");
   EXPECT_EQ(b.dropBlockProb[1], 1);
-  EXPECT_TRUE(log.Has("more than six"));
+  EXPECT_TRUE(log.HasWarning("more than six"));
   b.InitForGamePlay();
   // The weighted list is capped, so a hostile weight cannot make it gigabytes long.
   EXPECT_EQ(b.dropRandomChipColor.size(), static_cast<size_t>(MapBoardData::kMaxListWeight + 1));
@@ -155,7 +155,7 @@ TEST_F(BadLevelInput, CollectGoalsBeyondFour) {
   MapData m;
   m.ReadCollectData("N1:1,N2:2,N3:3,N4:4,N5:5,N6:6");
   EXPECT_EQ(m.collectBlocks[3], MapDataCollectBlock("N4", 4));
-  EXPECT_TRUE(log.Has("more than four"));
+  EXPECT_TRUE(log.HasWarning("more than four"));
   MapData n;
   n.ReadCollectData("O1:12,bad,N2:x:3,N3:abc");
   EXPECT_EQ(n.collectBlocks[0], MapDataCollectBlock("O1", 12));
@@ -177,13 +177,13 @@ TEST_F(BadLevelInput, LevelRecordValues) {
   EXPECT_EQ(m.SubMapCount(), 1);
   EXPECT_EQ(m.listBoardData[0].chips[0][0], -1);
   EXPECT_EQ(m.reducingMoveCount, 0);
-  EXPECT_TRUE(log.Has("game_mode 99"));
-  EXPECT_TRUE(log.Has("claims"));
+  EXPECT_TRUE(log.HasWarning("game_mode 99"));
+  EXPECT_TRUE(log.HasWarning("claims"));
 
   level.game_mode = static_cast<int>(GoalTarget::Digging);
   MapData dig = MapData::FromRecords(level, {board});
   EXPECT_EQ(dig.diggingScrollDirection, 1);
-  EXPECT_TRUE(log.Has("digging direction"));
+  EXPECT_TRUE(log.HasWarning("digging direction"));
 }
 
 TEST_F(BadLevelInput, LevelWithoutReadableBoardsGetsADefaultBoard) {
@@ -193,8 +193,8 @@ TEST_F(BadLevelInput, LevelWithoutReadableBoardsGetsADefaultBoard) {
   PacketGameMapData stray(9, 5, GoalTarget::Score, MapBoardData());
   MapData m = MapData::FromRecords(level, {stray});
   EXPECT_EQ(m.SubMapCount(), 1);
-  EXPECT_TRUE(log.Has("past its 2 boards"));
-  EXPECT_TRUE(log.Has("no readable board"));
+  EXPECT_TRUE(log.HasWarning("past its 2 boards"));
+  EXPECT_TRUE(log.HasWarning("no readable board"));
 }
 
 TEST_F(BadLevelInput, JsonFieldsOfTheWrongType) {
@@ -210,9 +210,9 @@ TEST_F(BadLevelInput, JsonFieldsOfTheWrongType) {
   EXPECT_EQ(file->level.star_point_1, 0);
   ASSERT_EQ(file->boards.size(), 1u);
   EXPECT_EQ(file->boards[0].road, "23:67");
-  EXPECT_TRUE(log.Has("\"move_count\""));
-  EXPECT_TRUE(log.Has("\"drop\""));
-  EXPECT_TRUE(log.Has("not an object"));
+  EXPECT_TRUE(log.HasWarning("\"move_count\""));
+  EXPECT_TRUE(log.HasWarning("\"drop\""));
+  EXPECT_TRUE(log.HasWarning("not an object"));
   MapData m = file->ToMapData();
   EXPECT_EQ(m.listBoardData[0].gateExitX, 6);
 
@@ -249,7 +249,7 @@ TEST_F(BadLevelInput, ColourOtherThanTheOnlyColourEnds) {
   none.InitForGamePlay();
   EXPECT_EQ(none.GetRandomChip(), 0);
   EXPECT_EQ(none.GetRandomChipExceptOneColor(3), 3);
-  EXPECT_TRUE(log.Has("no colour weight"));
+  EXPECT_TRUE(log.HasWarning("no colour weight"));
 }
 
 TEST_F(BadLevelInput, EditorMutatorsCheckTheirArguments) {
@@ -266,7 +266,7 @@ TEST_F(BadLevelInput, EditorMutatorsCheckTheirArguments) {
   b.SetRescueBear(7, 1, 4, 2);
   b.AddGeneratorDropList({9, 9});
   EXPECT_TRUE(b == MapBoardData());
-  EXPECT_GE(log.lines().size(), 11u);
+  EXPECT_GE(log.Messages(engine::LogType::Warning).size(), 11u);
 }
 
 }  // namespace

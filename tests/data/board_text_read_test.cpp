@@ -60,7 +60,7 @@ TEST_F(BoardTextRead, BlockBases) {
   EXPECT_EQ(bag.blocks[4][4], IBlockType::PastryBag);
   EXPECT_EQ(bag.param1[4][4], 1);
   EXPECT_EQ(bag.param2[4][4], 4);
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty());
 }
 
 TEST_F(BoardTextRead, DropDirections) {
@@ -141,7 +141,7 @@ TEST_F(BoardTextRead, Road) {
   EXPECT_EQ(gates.gateEnterY, 3);
   EXPECT_EQ(gates.gateExitX, 6);
   EXPECT_EQ(gates.gateExitY, 7);
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty());
 }
 
 TEST_F(BoardTextRead, DropSequencesAndSpecialTables) {

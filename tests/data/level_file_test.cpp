@@ -58,9 +58,9 @@ TEST(LevelFiles, LoaderFollowsTheAssetsFolderVariable) {
 
   LogCapture log;
   EXPECT_FALSE(LoadBuiltInLevel(322).has_value());
-  EXPECT_TRUE(log.Has("holds level 5"));
+  EXPECT_TRUE(log.HasWarning("holds level 5"));
   EXPECT_FALSE(LoadBuiltInLevel(400).has_value());
-  EXPECT_TRUE(log.Has("cannot read"));
+  EXPECT_TRUE(log.HasWarning("cannot read"));
 }
 
 TEST(LevelFiles, BuiltInLevelsFillTheCaches) {
@@ -72,7 +72,7 @@ TEST(LevelFiles, BuiltInLevelsFillTheCaches) {
   EXPECT_EQ(first.gid, 1);
   EXPECT_FALSE(first.isNewLevel);
   EXPECT_TRUE(first.collectBlocks[0].IsGoal());
-  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
   MapData::ClearCaches();
 }
 
@@ -85,7 +85,7 @@ TEST_P(BuiltInLevel, IsPlayable) {
   auto file = LoadBuiltInLevel(GetParam());
   ASSERT_TRUE(file.has_value());
   MapData level = file->ToMapData();
-  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
   ASSERT_EQ(level.SubMapCount(), 1);
   MapBoardData& board = level.listBoardData[0];
 

@@ -12,32 +12,9 @@
 #include "data/map_data.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/log_capture.h"
 
 namespace oaktest {
-
-// Collects warning and error lines while alive, and silences the stderr echo.
-class LogCapture {
- public:
-  LogCapture() {
-    engine::Log::SetEcho(false);
-    token_ = engine::Log::AddListener([this](engine::LogType t, const std::string& m, const std::string&) {
-      if (t != engine::LogType::Log) lines_.push_back(m);
-    });
-  }
-  ~LogCapture() {
-    engine::Log::RemoveListener(token_);
-    engine::Log::SetEcho(true);
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-  bool Has(const std::string& part) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
-  void Clear() { lines_.clear(); }
-
- private:
-  int token_ = 0;
-  std::vector<std::string> lines_;
-};
 
 // 81 cell texts, "R" unless given: cells keyed by (x, y).
 inline std::string BoardText(const std::map<std::pair<int, int>, std::string>& cells, const std::string& fill = "R") {

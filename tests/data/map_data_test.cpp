@@ -101,7 +101,7 @@ TEST_F(MapDataCaches, LevelWithoutBoardRecords) {
   MapData::ReceiveServerGameData({Level(2)});
   MapData game(2);
   EXPECT_EQ(game.SubMapCount(), 1);
-  EXPECT_TRUE(log.Has("no board records"));
+  EXPECT_TRUE(log.HasWarning("no board records"));
 
   std::string title, text;
   MapData::editorHooks.inEditor = [] { return true; };

@@ -28,7 +28,7 @@ TEST(LevelRoundTrip, EveryBuiltInLevelIsWriterOutputAndReadsBackUnchanged) {
     SCOPED_TRACE("level " + std::to_string(file.level.gid));
     LogCapture log;
     MapData model = file.ToMapData();
-    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
     LevelFile written = LevelFile::FromMapData(model);
     // The stored file is exactly what the editor would save for this level.
     EXPECT_EQ(written.level, file.level);
@@ -48,7 +48,7 @@ TEST(LevelRoundTrip, RandomValidBoards) {
     log.Clear();  // the generator's refused mutator calls
     ExpectBoardRoundTrip(model, goal, "random board " + std::to_string(i));
     // Valid models are written and read without complaint.
-    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
     if (HasFailure()) return;
   }
 }
@@ -70,7 +70,7 @@ TEST(LevelRoundTrip, RandomValidLevelsThroughLevelFiles) {
     for (auto& board : a.listBoardData) board = oaktest::WithCellOrderedGenerators(board);
     for (auto& board : b.listBoardData) board = oaktest::WithCellOrderedGenerators(board);
     ASSERT_TRUE(a == b) << text;
-    ASSERT_TRUE(log.lines().empty()) << log.lines().front();
+    ASSERT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
   }
 }
 
@@ -97,14 +97,14 @@ TEST_F(RoundTripCase, RailCellMarkedSafeKeepsLinkPictureAndMark) {
 TEST_F(RoundTripCase, RockCandyOfThreeLayersIsSavedAsTwo) {
   board.SetRockCandy(1, 1, 3);
   EXPECT_EQ(board.rockCandyTile[1][1], 2);
-  EXPECT_TRUE(log.Has("clamped"));
+  EXPECT_TRUE(log.HasWarning("clamped"));
   board.rockCandyTile[4][4] = 5;  // set behind the mutator's back
   EXPECT_EQ(board.GetSlotInfoJsonFormat(4, 4, GoalTarget::Score), "R:B2");
   // A stored B3 still means nothing, as it always has, but says so.
   log.Clear();
   MapBoardData read = oaktest::ReadBoard(oaktest::BoardText({{{0, 0}, "R:B3"}}));
   EXPECT_EQ(read.rockCandyTile[0][0], 0);
-  EXPECT_TRUE(log.Has("B3"));
+  EXPECT_TRUE(log.HasWarning("B3"));
 }
 
 TEST_F(RoundTripCase, MissingCellIsWrittenAsZeroAlone) {
@@ -158,7 +158,7 @@ TEST_F(RoundTripCase, SpecialPieceWithoutTokenKeepsItsCell) {
   board.powerUps[0][0] = static_cast<int>(Powerup::CrossBomb);
   board.AddGeneratorDropList({0, 0});
   EXPECT_EQ(board.GetSlotInfoJsonFormat(0, 0, GoalTarget::Score), "N4:G");
-  EXPECT_TRUE(log.Has("no text token"));
+  EXPECT_TRUE(log.HasWarning("no text token"));
   MapBoardData read = oaktest::ReadBoard(board.GetBoardJsonFormat(GoalTarget::Score));
   EXPECT_TRUE(read.slots[0][0]);
   EXPECT_EQ(read.chips[0][0], 4);
@@ -186,7 +186,7 @@ TEST_F(RoundTripCase, BlockWithoutTokenDoesNotShiftTheCellParts) {
   board.jellyTile[5][5] = true;
   // Without a first part, "G" would have been read as the piece and the generator lost.
   EXPECT_EQ(board.GetSlotInfoJsonFormat(5, 5, GoalTarget::Score), "R:G:J");
-  EXPECT_TRUE(log.Has("no text token"));
+  EXPECT_TRUE(log.HasWarning("no text token"));
   MapBoardData read = oaktest::ReadBoard(board.GetBoardJsonFormat(GoalTarget::Score));
   EXPECT_TRUE(read.dicGeneratorDropBlock.contains({5, 5}));
   EXPECT_TRUE(read.jellyTile[5][5]);

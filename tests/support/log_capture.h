@@ -28,6 +28,7 @@ class LogCapture {
   int Count(std::string_view needle = {}, engine::LogType atLeast = engine::LogType::Log) const;
   int Warnings(std::string_view needle = {}) const { return Count(needle, engine::LogType::Warning); }
   bool Contains(std::string_view needle) const { return Count(needle) > 0; }
+  bool HasWarning(std::string_view needle) const { return Warnings(needle) > 0; }
   std::vector<std::string> Messages(engine::LogType atLeast) const;
   void Clear() { lines_.clear(); }
 

@@ -1,0 +1,125 @@
+#include "board/board_content.h"
+
+#include <string>
+
+#include "board/board_manager.h"
+#include "board/slot.h"
+#include "board/slot_for_chip.h"
+#include "board/slot_gravity.h"
+#include "board/wall.h"
+#include "engine/core/game_object.h"
+#include "engine/input/box_collider_2d.h"
+#include "engine/pool/pool.h"
+#include "engine/pool/pools.h"
+#include "engine/pool/templates.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tweens.h"
+#include "pieces/generic_block.h"
+#include "pieces/rock_candy.h"
+#include "pieces/simple_chip.h"
+#include "pieces/spawn_string_block.h"
+#include "pieces/spawn_string_effect.h"
+
+namespace oak {
+
+namespace {
+
+constexpr engine::Color kFlashColors[6] = {{1.0f, 0.45f, 0.45f, 1}, {1.0f, 0.7f, 0.35f, 1}, {1.0f, 0.95f, 0.45f, 1},
+                                           {0.5f, 0.95f, 0.5f, 1},  {0.45f, 0.7f, 1.0f, 1}, {0.85f, 0.5f, 1.0f, 1}};
+
+// A crushed piece's flash: grows and fades while it is out of its pool.
+class CrushFlash : public engine::Component {
+ public:
+  void OnSpawned() override {
+    engine::Transform* t = transform();
+    t->SetLocalScale({0.6f, 0.6f, 1});
+    engine::Tweens::Scale(t, 1.3f, 0.35f);
+    if (auto* r = gameObject()->Get<engine::SpriteRenderer>()) {
+      r->SetAlpha(1);
+      engine::Tweens::Fade(r, 0.0f, 0.35f).SetDelay(0.1f);
+    }
+  }
+};
+
+engine::SpriteRenderer* AddSprite(engine::GameObject& go, const std::string& sprite, int order,
+                                  const char* layer = nullptr) {
+  auto* r = go.Add<engine::SpriteRenderer>(sprite);
+  r->SetSortingOrder(order);
+  if (layer) r->SetSortingLayerName(layer);
+  return r;
+}
+
+void Register(const std::string& name, engine::Templates::Factory f) {
+  if (!engine::Templates::Has(name)) engine::Templates::Register(name, std::move(f));
+}
+
+void RegisterCell(const char* name, const char* sprite) {
+  Register(name, [sprite](engine::GameObject& root) {
+    AddSprite(root, sprite, BoardContent::kOrderCell);
+    root.Add<engine::BoxCollider2D>()->SetSize({BoardManager::slotoffset, BoardManager::slotoffset});
+    root.Add<Slot>();
+    root.Add<SlotForChip>();
+    root.Add<SlotGravity>();
+  });
+}
+
+}  // namespace
+
+void BoardContent::RegisterTemplates() {
+  RegisterCell("SlotEmpty", "slot_bg_0");
+  RegisterCell("SlotEmptyRail", "slot_bg_rail");
+  Register("Wall", [](engine::GameObject& root) {
+    AddSprite(root, "wall_bar", kOrderWall);
+    root.Add<Wall>();
+  });
+  Register("RockCandy", [](engine::GameObject& root) {
+    AddSprite(root, "rock_candy_1", kOrderRockCandy)->SetEnabled(false);
+    root.Add<RockCandy>();
+  });
+  Register("JellyLayer", [](engine::GameObject& root) { AddSprite(root, "jelly_layer", kOrderJelly); });
+  Register("MilkLayer", [](engine::GameObject& root) {
+    AddSprite(root, "milk_layer", kOrderMilk);
+    engine::GameObject::Create("Fill", &root);
+  });
+  Register("BringDownEndInfo", [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_end", kOrderMarker); });
+  Register("BringDownStartInfo",
+           [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_start", kOrderMarker); });
+  Register("CowBell", [](engine::GameObject& root) { AddSprite(root, "marker_cowbell", kOrderMarker); });
+
+  for (int k = 0; k < 6; ++k) {
+    Register(SpawnStringBlock::Get(k), [k](engine::GameObject& root) {
+      AddSprite(root, "piece_" + std::to_string(k), kOrderPiece);
+      root.Add<engine::BoxCollider2D>()->SetSize({kPieceSize, kPieceSize});
+      root.Add<SimpleChip>()->id = k;
+    });
+    Register(SpawnStringEffect::Get(k), [k](engine::GameObject& root) {
+      AddSprite(root, "crush_flash", 0, "GameEffect")->SetColor(kFlashColors[k]);
+      root.Add<CrushFlash>();
+    });
+  }
+  for (const std::string& key : BoardManager::AllBlockTemplateKeys()) {
+    Register(key, [](engine::GameObject& root) {
+      AddSprite(root, "block_hp1", kOrderBlock);
+      root.Add<GenericBlock>();
+    });
+  }
+}
+
+void BoardContent::CreatePools(engine::GameObject* parent, int piecesPerColour) {
+  for (const char* name : {"Blocks", "GameEffect", "GamePlaying"}) {
+    if (!engine::Pools::Exists(name)) engine::Pools::Create(name, parent);
+  }
+  if (piecesPerColour <= 0) return;
+  engine::Pool* blocks = engine::Pools::Get("Blocks");
+  engine::Pool* effects = engine::Pools::Get("GameEffect");
+  for (int k = 0; k < 6; ++k) {
+    if (blocks && blocks->DespawnedCount(SpawnStringBlock::Get(k)) < piecesPerColour) {
+      blocks->Prewarm(SpawnStringBlock::Get(k), piecesPerColour - blocks->DespawnedCount(SpawnStringBlock::Get(k)));
+    }
+    if (effects && effects->DespawnedCount(SpawnStringEffect::Get(k)) < piecesPerColour / 2) {
+      effects->Prewarm(SpawnStringEffect::Get(k), piecesPerColour / 2);
+    }
+  }
+}
+
+}  // namespace oak

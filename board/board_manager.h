@@ -1,0 +1,186 @@
+#pragma once
+// The board of the level in play: builds live cells, blocks, pieces and walls from the level
+// model layer by layer, keeps the map from board coordinates to cells, and offers the
+// operations that the rest of the game calls during play (cell queries, piece factories,
+// crushes, scoring). Everything reaches the board through BoardManager::main.
+//
+// Coordinates: x is the column from the left, y the row from the bottom; the cell map is keyed
+// y + x * 9; neighbouring cell centres are `slotoffset` (68) world units apart.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/board_position.h"
+#include "data/game_enums.h"
+#include "data/grid.h"
+#include "data/map_board_data.h"
+#include "data/map_limits.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/task/task.h"
+#include "engine/tween/ease.h"
+#include "board/slot.h"
+#include "level/game_main.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace oak {
+
+class BlockInterface;
+class Chip;
+class MapData;
+class Slot;
+class Wall;
+
+class BoardManager : public engine::Component {
+ public:
+  static inline engine::Ref<BoardManager> main;
+  static constexpr float slotoffset = 68;
+  static constexpr float MOVING_SLOT_TIME = 1;
+  static constexpr std::array<const char*, 6> chipTypes{"Red", "Orange", "Yellow", "Green", "Blue", "Purple"};
+  static constexpr std::array<const char*, 6> chipTypesSimple{"R", "O", "Y", "G", "B", "P"};
+
+  float defaultMutekiTime = 0.4f;
+  engine::Vector3 dragLineRotationVector45_1{};
+  engine::Vector3 dragLineRotationVector45_2{};
+  engine::Vector3 dragLineRotationVectorM45_1{};
+  engine::Vector3 dragLineRotationVectorM45_2{};
+
+  // The board being shown (a board of MapData::main, kept alive by the board while built).
+  MapBoardData* boardData = nullptr;
+  int CurrentMapIndex = 0;
+  engine::Ref<engine::GameObject> slotGroup;
+  PositionMap<MapDataGeneratorDrop> dicGeneratorDrop;
+  PositionMap<MapDataGeneratorSpecialDrop> dicGeneratorSpecialDrop;
+  Grid<bool> bringDownGenerator = MakeGrid(false);
+  std::vector<engine::Ref<BlockInterface>> listCandyFactory, listCrowBlock, listPastryBag, listSlime, listMilkCarton,
+      listNumberChocolate;
+  std::vector<engine::Ref<Wall>> listWall;
+  std::vector<engine::Ref<Slot>> listRailStartSlot;
+  std::vector<engine::Ref<engine::GameObject>> listCowBell;
+  int remainRescueFriendInBoard = 0;
+  // Cell background sprites, chosen by (x + y) mod 2.
+  std::array<std::string, 2> SpritesSlotBackground{"slot_bg_0", "slot_bg_1"};
+  std::map<std::string, engine::Ref<engine::GameObject>> ObjRescueGingerMan;
+  engine::Ref<engine::GameObject> rescueGingerManGroup;
+
+  BoardManager();
+  void Awake() override;
+  void OnDestroy() override;
+
+  int width() const { return kMaxWidth; }
+  int height() const { return kMaxHeight; }
+
+  // --- build and tear-down ---
+  void StartBoard();
+  void CreateBoard();
+  void RemoveBoard();
+  void CompatibleCreateBlock(int x, int y, IBlockType type);
+
+  // --- queries (none outside the board or where no cell is) ---
+  Slot* GetSlot(int x, int y) const {
+    const MapBoardData* d = boardData;
+    if (!d || x < 0 || y < 0 || x >= d->width || y >= d->height || x >= kMaxWidth || y >= kMaxHeight ||
+        !d->slots[x][y])
+      return nullptr;
+    return slots_[y + x * kMaxHeight].Get();
+  }
+  Slot* GetNearSlot(int x, int y, Side side) const;
+  BlockInterface* GetBlock(int x, int y) const;
+  // World centre of a cell; valid for positions without a cell too.
+  engine::Vector3 GetSlotPosition(int x, int y) const;
+  Slot* GetSlotFromSlotPosition(int x, int y) const;
+  bool IsInvalidCoordi(int x, int y) const;
+  static bool IsInvalidChipID(int id) { return id >= 0 && id <= 5; }
+  // The cell stored under a cell-map key, whatever the slot flags say.
+  Slot* SlotAtKey(int key) const { return key >= 0 && key < kMaxCells ? slots_[key].Get() : nullptr; }
+
+  // --- piece factories: each puts the new piece into cell (x, y) at a world position ---
+  Chip* GetNewSimpleChip(int x, int y, engine::Vector3 position, int id);
+  Chip* GetNewSimpleChip(int x, int y, engine::Vector3 position);
+  Chip* GetNewBomb(int x, int y, engine::Vector3 position, int id, bool isCombination);
+  Chip* GetNewColorHBomb(int x, int y, engine::Vector3 position, int id, bool isCombination);
+  Chip* GetNewColorVBomb(int x, int y, engine::Vector3 position, int id, bool isCombination);
+  Chip* GetNewRainbowBomb(int x, int y, engine::Vector3 position, bool isCombination);
+  Chip* GetNewChip2x2(int x, int y, engine::Vector3 position, int id, bool isCombination);
+  Chip* GetNewPlusMoveChip(int x, int y, engine::Vector3 position, int id);
+  Chip* GetBringDownChip(int x, int y, engine::Vector3 position);
+  Chip* GetOreoCrackerChip(int x, int y, engine::Vector3 position);
+  Chip* GetNewStone(int x, int y, engine::Vector3 position) { return nullptr; }
+
+  // Replaces the piece of (x, y) by a special piece of kind p (setChipId -1 keeps its colour).
+  // None when nothing was made: a piece it removed is back in its pool and never returned.
+  Chip* AddPowerup(int x, int y, Powerup p, int setChipId);
+  Chip* AddPowerup(Powerup p);
+
+  // --- crushing and scoring ---
+  // The single entry through which matches, specials, effects and boosters destroy pieces and
+  // hit blocks. True when a block of the cell took the hit as a new hit.
+  bool SlotCrush(int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip, int addScoreBlockCount,
+                 int fromCrushId, Side crushDir, bool doPaintJelly, int subId, bool isSpecialBlock);
+  void DelaySlotCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
+                      int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId);
+  bool BlockCrush(int x, int y, bool radius, int fromCrushId, int subId);
+  void SetScore(int x, int y, ScoreType scoreType, int colorId, int addScoreBlockCount);
+
+  // --- boards that move ---
+  float MoveSlot(int fromX, int fromY, int targetX, int targetY, float movingTime, engine::Ease easeType);
+  void RefreshNearSlots();
+  void RefreshWall();
+  void RefreshTunnelWall();
+  void SetChipPositionNextDownChip(int x, int y);
+  engine::Task<> TweenScaleSlot(engine::Ref<engine::GameObject> obj, engine::Ease easeType);
+
+  // --- build steps ---
+  void GenerateSlots();
+  void GenerateBlocks();
+  void GenerateWalls();
+  void GenerateDropWalls();
+  void GenerateChips();
+  void GeneratePowerups();
+  void SetRailSlot();
+  void GenerateJelly();
+  void GenerateJellyFirst();
+  void GenerateMilkTileFirst();
+  void GenerateMilkTileRow(int row);
+  void GenerateRescueGingerMan();
+
+  // The cell group and everything under it goes (pieces go back to their pool first).
+  void DestroySlotGroup();
+  // A wall that destroyed itself leaves the wall list.
+  void ForgetWall(const Wall* wall);
+
+  // Template key, name prefix and join order (true: the block's set-up runs before it is put on
+  // the cell) of a block kind; an empty key for kinds the board does not make.
+  struct BlockTemplate {
+    std::string key;
+    const char* prefix = "Block_";
+    bool setUpFirst = false;
+  };
+  static BlockTemplate BlockTemplateOf(IBlockType t);
+  // Every key BlockTemplateOf can give, once each.
+  static std::vector<std::string> AllBlockTemplateKeys();
+
+  // "prefix" + x + "x" + y.
+  static std::string ObjectName(const char* prefix, int x, int y);
+
+ private:
+  engine::Task<> DelayedCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
+                              int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId);
+  // A pooled piece of the kind for cell (x, y) at a world position, or none.
+  Chip* SpawnPiece(int type, int x, int y, engine::Vector3 position, const std::string& name);
+  Chip* SpecialPiece(int type, int x, int y, engine::Vector3 position, const std::string& name, bool isCombination);
+  engine::GameObject* MakeMarker(const char* key, Slot* cell, engine::Vector3 p);
+  void ValidateTeleports();
+  void ClearBoardState();
+
+  std::shared_ptr<MapData> level_;
+  std::array<engine::Ref<Slot>, kMaxCells> slots_{};
+};
+
+}  // namespace oak

@@ -1,0 +1,110 @@
+#include "board/slot_generator.h"
+
+#include <algorithm>
+
+#include "board/board_manager.h"
+#include "board/chip.h"
+#include "board/slot.h"
+#include "board/slot_for_chip.h"
+#include "data/map_data.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "level/game_main.h"
+#include "pieces/simple_chip.h"
+
+namespace oak {
+
+void SlotGenerator::Awake() {
+  Slot* s = gameObject()->Get<Slot>();
+  slot = s;
+  slotForChip = gameObject()->Get<SlotForChip>();
+  if (!s) return;
+  s->generator = true;
+  const float pitch = BoardManager::slotoffset;
+  switch (s->dropDirection) {
+    case DropDirection::Down: vCreateOffset = {0, pitch, 0}; break;
+    case DropDirection::Right: vCreateOffset = {-pitch, 0, 0}; break;
+    case DropDirection::Left: vCreateOffset = {pitch, 0, 0}; break;
+    case DropDirection::Up: vCreateOffset = {0, -pitch, 0}; break;
+  }
+}
+
+Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
+  BoardManager* bm = BoardManager::main.Get();
+  GameMain* gm = GameMain::main.Get();
+  MapData* level = MapData::main.get();
+  // Fewer on the board than the level wants visible, and more still to make.
+  const int onBoard = gm->createdBringDownCount + gm->targetBringDownRemainCount - gm->targetBringDownCount;
+  if (onBoard < level->keepShowBringDownObjectCount && gm->createdBringDownCount < gm->targetBringDownCount &&
+      InBoard(x, y) && bm->bringDownGenerator[x][y]) {
+    if (level->target == GoalTarget::BringDown) {
+      if (Chip* c = bm->GetBringDownChip(x, y, p)) return c;
+    } else if (level->target == GoalTarget::CollectCracker && gm->canMakeOreoCracker) {
+      if (Chip* c = bm->GetOreoCrackerChip(x, y, p)) return c;
+    }
+  }
+  return nullptr;
+}
+
+Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
+  BoardManager* bm = BoardManager::main.Get();
+  GameMain* gm = GameMain::main.Get();
+  const BoardPosition pos(x, y);
+
+  auto powerupAt = [&](ChipType type, int color) -> Chip* {
+    Powerup kind = MapData::ChipTypeToPowerup(type);
+    if (kind == Powerup::Chameleon) return bm->GetNewSimpleChip(x, y, p, bm->boardData->GetRandomChip());
+    if (kind != Powerup::None) {
+      Chip* c = bm->AddPowerup(x, y, kind, color);
+      if (c) {
+        c->transform()->SetPosition(p);
+        return c;
+      }
+      // The random line bomb may make nothing by its own draw; any other kind that the pools
+      // cannot make drops a plain piece of its colour, else the cell would stay empty for good.
+      if (kind == Powerup::ColorRandomLineBomb) return nullptr;
+    }
+    return bm->GetNewSimpleChip(x, y, p, color);
+  };
+
+  if (MapDataGeneratorSpecialDrop* sd = bm->dicGeneratorSpecialDrop.get(pos)) {
+    if (sd->totalProb <= 0 || gm->isGameResult) return bm->GetNewSimpleChip(x, y, p);
+    int r = engine::Random::Global().Next(sd->totalProb);
+    int sum = 0;
+    for (const MapDataDropProbBlock& e : sd->dropBlocks) {
+      sum += e.prob;
+      if (r < sum && e.prob >= 1) return powerupAt(e.chipType, std::max(0, e.chipColor - 1));
+    }
+    return nullptr;
+  }
+  if (generatorDropIndex >= kMaxDropList) return bm->GetNewSimpleChip(x, y, p);
+  if (MapDataGeneratorDrop* d = bm->dicGeneratorDrop.get(pos)) {
+    const MapDataDropBlock& e = d->dropBlocks[generatorDropIndex];
+    int color = e.chipColor == 0 ? bm->boardData->GetRandomChip() : e.chipColor - 1;
+    Chip* c = powerupAt(e.chipType, color);
+    ++generatorDropIndex;
+    return c;
+  }
+  return nullptr;
+}
+
+void SlotGenerator::Update() {
+  GameMain* gm = GameMain::main.Get();
+  BoardManager* bm = BoardManager::main.Get();
+  Slot* s = slot.Get();
+  SlotForChip* holder = slotForChip.Get();
+  if (!gm || !bm || !bm->boardData || !MapData::main || !s || !holder) return;
+  gm->isJustGenerateChip = false;
+  if (!gm->CanIGravity() || holder->GetChip() || s->GetBlock() || s->isPausingGravity) return;
+
+  const engine::Vector3 p = transform()->position() + vCreateOffset;
+  // A goal piece ends this frame's refill; a level whose goal pieces cannot be made goes on.
+  if (GenerateGoalPiece(s->x, s->y, p)) return;
+  if (Chip* c = Generate(s->x, s->y, p)) {
+    if (auto* simple = dynamic_cast<SimpleChip*>(c)) simple->AttachOCCToken();
+  }
+  bm->SetChipPositionNextDownChip(s->x, s->y);
+  gm->isJustGenerateChip = true;
+}
+
+}  // namespace oak

@@ -1,0 +1,64 @@
+#pragma once
+// Texts by key in the device language, from the two built-in sheets "Table/LangCommon" and
+// "Table/LangOakenfield" (the second overrides the first). Keys are compared exactly; a missing
+// key gives "". An empty cell gives "" too: there is no fall-back to English.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/device.h"
+#include "shell/mono_singleton.h"
+
+namespace oak {
+
+enum class LocalizingConvertType : int { None = 0, SeasonEvent = 1 };
+
+// One row of a sheet: the key and a text per language, in this order.
+struct LangCommonData {
+  static constexpr std::array<const char*, 20> kColumns = {"en", "kr", "jp", "fr", "it", "de", "es", "ru", "id", "pt",
+                                                           "ar", "cn", "tw", "th", "fi", "nl", "tr", "vi", "uk", "pl"};
+  std::string key;
+  std::array<std::string, 20> texts;
+};
+using LangOakenfieldData = LangCommonData;
+
+struct LangSheet {
+  std::string SheetName;
+  std::string WorksheetName;
+  std::vector<LangCommonData> dataArray;
+};
+
+class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
+ public:
+  static constexpr const char* kCommonSheet = "Table/LangCommon";
+  static constexpr const char* kEditionSheet = "Table/LangOakenfield";
+
+  // The column index (into LangCommonData::kColumns) of a device language; 0 (en) for any
+  // language without one.
+  static int ColumnOf(engine::SystemLanguage language);
+  // Reads a sheet's JSON text; none (logged) when it is not a sheet. Rows without a key are
+  // skipped.
+  static std::optional<LangSheet> ParseSheet(std::string_view text, std::string_view origin);
+
+  void Awake() override;
+
+  std::string GetLangValue(const std::string& key, LocalizingConvertType convertType = LocalizingConvertType::None) const;
+  // The manager's text for a key, "" when there is no running engine.
+  static std::string Lang(const std::string& key);
+
+  engine::SystemLanguage TestLanguage() const { return testLanguage; }
+  void SetTestLanguage(engine::SystemLanguage language);
+
+  bool HasKey(const std::string& key) const { return dicStringByKey.count(key) != 0; }
+  size_t size() const { return dicStringByKey.size(); }
+
+ private:
+  void AddSheet(const char* resource, int column);
+  std::unordered_map<std::string, std::string> dicStringByKey;
+  engine::SystemLanguage testLanguage = engine::SystemLanguage::Korean;
+};
+
+}  // namespace oak

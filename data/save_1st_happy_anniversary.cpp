@@ -1,0 +1,117 @@
+#include "data/save_1st_happy_anniversary.h"
+
+#include <limits>
+
+#include "engine/core/log.h"
+#include "shell/utils.h"
+
+namespace oak {
+
+engine::DateTime Save1stHappyAnniversary::baseEventStartDateTime() {
+  return *engine::DateTime::FromParts(2021, 8, 12, 0, 0, 0, 0, engine::DateTimeKind::Local);
+}
+engine::DateTime Save1stHappyAnniversary::baseEventEndDateTime() {
+  return *engine::DateTime::FromParts(2021, 9, 11, 0, 0, 0, 0, engine::DateTimeKind::Local);
+}
+
+void Save1stHappyAnniversary::VisitFields(SaveFieldVisitor& v) {
+  v.Text("strEventEndDateTime", strEventEndDateTime);
+  v.Bool("ViewedTutorial", ViewedTutorial);
+  v.Int("lastRecvDayOfYear", lastRecvDayOfYear);
+  v.Int("BonusIndex", BonusIndex);
+  v.Int("SpinTicketCount", SpinTicketCount);
+  v.BoolArray("IsRewardedSpinTicket", IsRewardedSpinTicket, 3);
+  v.Int("GameClearCount", GameClearCount);
+  v.Int("PlayedSpinCount", PlayedSpinCount);
+  v.Int("GameClearRewardDayOfYear", GameClearRewardDayOfYear);
+}
+
+void Save1stHappyAnniversary::onLoad() {
+  CheckGameClearRewardReset();
+  eventEndDateTime = strEventEndDateTime.empty() ? baseEventEndDateTime() : JsonToDateTime(strEventEndDateTime);
+}
+
+bool Save1stHappyAnniversary::IsStartedEvent() {
+  engine::DateTime now = Now();
+  if (now < baseEventStartDateTime()) return false;
+  if (strEventEndDateTime.empty()) EventFirstStarted();
+  return now < eventEndDateTime;
+}
+
+void Save1stHappyAnniversary::EventFirstStarted() {
+  engine::DateTime now = Now();
+  if (now.AddDays(7) > baseEventEndDateTime()) {
+    eventEndDateTime = now.AddDays(7).Date();
+    strEventEndDateTime = DateTimeToJson(eventEndDateTime);
+  } else {
+    eventEndDateTime = baseEventEndDateTime();
+    strEventEndDateTime = DateTimeToJson(eventEndDateTime);
+  }
+  Save();
+}
+
+bool Save1stHappyAnniversary::CanRecvDailyBonus() const { return lastRecvDayOfYear != Today() && BonusIndex < 7; }
+
+void Save1stHappyAnniversary::RecvTodayBonus() {
+  BonusIndex += 1;
+  lastRecvDayOfYear = Today();
+  Save();
+}
+
+void Save1stHappyAnniversary::IncreaseSpinTicket(int count) {
+  if (count < 0 || SpinTicketCount > std::numeric_limits<int>::max() - count) {
+    engine::Log::Warning("[Save] spin tickets: a grant of " + std::to_string(count) + " was refused");
+    return;
+  }
+  SpinTicketCount += count;
+  Save();
+}
+
+void Save1stHappyAnniversary::DecreaseSpinTicket() {
+  SpinTicketCount = std::max(0, SpinTicketCount - 1);
+  if (PlayedSpinCount < std::numeric_limits<int>::max()) PlayedSpinCount += 1;
+  Save();
+}
+
+void Save1stHappyAnniversary::OnGameCleared() {
+  if (!IsStartedEvent()) return;
+  CheckGameClearRewardReset();
+  if (GameClearCount < std::numeric_limits<int>::max()) GameClearCount += 1;
+  Save();
+}
+
+void Save1stHappyAnniversary::CheckGameClearRewardReset() {
+  if (GameClearRewardDayOfYear == Today()) return;
+  GameClearCount = 0;
+  IsRewardedSpinTicket.assign(3, false);
+  GameClearRewardDayOfYear = Today();
+  Save();
+}
+
+bool Save1stHappyAnniversary::CanRecvSpinTicketReward(int rewardIndex) const {
+  if (rewardIndex < 0 || rewardIndex > 2) return false;
+  auto i = static_cast<size_t>(rewardIndex);
+  return !IsRewardedSpinTicket[i] && GameClearCount >= kClearCountForReward[i];
+}
+
+bool Save1stHappyAnniversary::RemainSpinTicketReward() const {
+  return CanRecvSpinTicketReward(0) || CanRecvSpinTicketReward(1) || CanRecvSpinTicketReward(2);
+}
+
+int Save1stHappyAnniversary::OnRewardSpinTicketByGameClearCount(int rewardIndex) {
+  if (rewardIndex < 0 || rewardIndex > 2) {
+    engine::Log::Warning("[Save] no spin-ticket reward " + std::to_string(rewardIndex));
+    return 0;
+  }
+  auto i = static_cast<size_t>(rewardIndex);
+  IsRewardedSpinTicket[i] = true;
+  SpinTicketCount += SpinTicketRewardCount[i];
+  Save();
+  return SpinTicketRewardCount[i];
+}
+
+std::string Save1stHappyAnniversary::GetEventRemainTimeString() const {
+  return Utils::ConvertToTimeFormatString2((eventEndDateTime - Now()).TotalMilliseconds() / 1000);
+}
+
+}  // namespace oak

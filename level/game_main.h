@@ -1,0 +1,303 @@
+#pragma once
+// The controller of one level: its busy counters, life flags, moves, score, goal counters and
+// the gates that tell the board, the pieces and the boosters whether they may animate, match,
+// fall, shuffle, wait or start the next turn.
+//
+// Busy work is counted, not flagged: several animations of one kind may run at once and the
+// board is idle only when every count is back at zero. Counters are only ever changed through
+// paired raise/lower operations (pieces hold their unit with a BusyUnit, hint tasks lock falling
+// with a DropLockGuard), so every raise has exactly one lower on every path.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "data/game_enums.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace oak {
+
+// Kinds of a scored hit.
+enum class ScoreType : int {
+  None = -1,
+  Match3 = 0,
+  ChipCrushByItemBlock = 1,
+  MakeItem2x2 = 2,
+  MakeItem3x3 = 3,
+  MakeItem4x1 = 4,
+  MakeItem5x1 = 5,
+  CrushItem2x2 = 6,
+  CrushItem3x3 = 7,
+  CrushItem4x1 = 8,
+  CrushItem5x1 = 9,
+  MixItem2x2to2x2 = 10,
+  MixItem2x2to4x1 = 11,
+  MixItem2x2to3x3 = 12,
+  MixItem2x2to5x1 = 13,
+  MixItem4x1to3x3 = 14,
+  MixItem4x1to4x1 = 15,
+  MixItem4x1to5x1 = 16,
+  MixItem3x3to3x3 = 17,
+  MixItem3x3to5x1 = 18,
+  MixItem5x1to5x1 = 19,
+  RemainMove = 20,
+  CollectItem = 21,
+  Max = 22,
+};
+
+enum class GameFailResultReason : int {
+  None = 0,
+  Clear = 1,
+  UserManualQuitButton = 2,
+  ScoreNoStar = 3,
+  MissionFailed = 4,
+  NoMoreMoveCount = 5,
+  ShuffleLimit = 6,
+  NotMoveBlock = 7,
+  Other = 8,
+};
+
+enum class VSTurn : int { Player = 0, CPU = 1 };
+
+enum class LastGamePlayStatus : int { NonPlay = 0, Cleared = 1, Failed = 2, Canceled = 3 };
+
+inline constexpr int kCollectBlockTypeCount = static_cast<int>(CollectBlockType::Max);  // 31
+inline constexpr int kBoosterSlotCount = 8;
+
+class GameMain : public engine::Component {
+ public:
+  // One match found by the cell match test.
+  struct Solution {
+    int aiBackStoneCount = 0;
+    int aiBackStoneIncludeRescueGingerManCount = 0;
+    int aiBackStoneNullCount = 0;
+    int boxCombinationCount = 0;
+    std::array<bool, 4> boxCombinationPos{false, false, false, false};
+    int color = 0;
+    int count = 0;
+    bool h = false;
+    int itemBlock33Count = 0;
+    int itemBlock41Count = 0;
+    int itemBlock51Count = 0;
+    int negH = 0, negV = 0;
+    int posH = 0, posV = 0;
+    int potential = 0;
+    bool v = false;
+    int x = 0, y = 0;
+
+    bool IsCreateItemBlock() const {
+      return boxCombinationCount > 0 || itemBlock33Count > 0 || itemBlock41Count > 0 || itemBlock51Count > 0;
+    }
+    bool operator==(const Solution&) const = default;
+  };
+
+  // One candidate swap.
+  struct Move {
+    int fromX = 0, fromY = 0;
+    int potencial = 0;
+    std::optional<Solution> solution;  // empty for a swap of two specials that fires a combination
+    int toX = 0, toY = 0;
+  };
+
+  // Holds one unit of a busy counter of the controller that was live when it was raised, and
+  // gives it back exactly once: to that same controller, and only while it is still alive (a
+  // new level's controller never loses a unit it did not get).
+  class BusyUnit {
+   public:
+    enum class Counter : uint8_t { Gravity, Matching };
+    explicit BusyUnit(Counter c) : counter_(c) {}
+    bool held() const { return held_; }
+    // Raises the counter of GameMain::main; false (and nothing held) without a controller.
+    bool Raise();
+    void Lower();
+
+   private:
+    engine::Ref<GameMain> owner_;
+    Counter counter_;
+    bool held_ = false;
+  };
+
+  // Keeps falling locked while alive (a hint or effect task holds one in its frame, so a task
+  // stopped early, for example because its piece went back to its pool, still unlocks).
+  class DropLockGuard {
+   public:
+    DropLockGuard();
+    ~DropLockGuard();
+    DropLockGuard(const DropLockGuard&) = delete;
+    DropLockGuard& operator=(const DropLockGuard&) = delete;
+
+   private:
+    engine::Ref<GameMain> owner_;
+  };
+
+  GameMain();
+
+  // The controller of the running level (none outside a level).
+  static inline engine::Ref<GameMain> main;
+  static inline LastGamePlayStatus lastGamePlayStatus = LastGamePlayStatus::NonPlay;
+  static constexpr float BounceTweenTime = 0.3f;
+  static constexpr float BlockDropDelayTime = 0.15f;
+  static inline int DefaultSortingLayerID = 0;
+  static inline int GameEffectSortingLayerID = 0;
+  static inline bool rewardMove3ByADStart = false;
+  static constexpr float throwFlyingTime = 0.5f;
+  static constexpr float CrowMovingTime = 0.583f;
+  // The four diagonal neighbours in box order: up-left, down-right, up-right, down-left.
+  static constexpr std::array<int, 4> findBoxCombinationOffsetX{-1, 1, 1, -1};
+  static constexpr std::array<int, 4> findBoxCombinationOffsetY{1, -1, 1, -1};
+
+  // --- busy counters ---
+  int animate = 0;
+  int matching = 0;
+  int gravity = 0;
+  int fillingMilkEffectCount = 0;
+  int throwingMoveEffectCount = 0;
+  int homingBlockCount = 0;
+  int throwingCollectItemCount = 0;
+  int SpewingCandyFactoryCount = 0;
+  // Locks taken by DropLockGuard; falling is locked while any is held or isLockDrop is set.
+  int dropLockCount = 0;
+
+  // --- turn and event bookkeeping ---
+  int eventCount = 0;
+  int lastMovementId = 0;
+  int shuffleOrder = 0;
+  int shuffleOccurredCount = 0;
+  bool isTurnResultEnd = true;
+  VSTurn currentTurn = VSTurn::Player;
+  std::vector<Solution> solutions;
+  std::optional<Move> bestMove;
+
+  // --- life of the level ---
+  bool isPlaying = false;
+  bool isGameResult = false;
+  bool waitContinue = false;
+  bool isCollectMode = false;
+  bool reachedTheTarget = false;
+  bool isLockDrop = false;
+  bool isJustGenerateChip = false;
+  bool isFirstBoardSetting = false;
+  bool IsMovingNextMap = false;
+  bool PauseControl = false;
+  bool outOfGame = false;
+  bool isRecvLevelFailBonus = false;
+  bool alredyGetMoveByAD = false;
+  bool WinningStreaking = false;
+  bool IsUseBooster = false;
+  bool IsGettingItem = false;
+  bool isConnectedMarigrove = false;
+  GameFailResultReason failReason = GameFailResultReason::None;
+  // Set by the level start while the camera moves onto the board; pieces do not fall meanwhile.
+  bool doingStartCameraTween = false;
+  // Bonus time at the end of a won level: hits score without the combo multiplier.
+  bool isBonusTime = false;
+
+  // --- moves, score, combo ---
+  int moveCount = 0;
+  int usedMoveCount = 0;
+  int score = 0;
+  int StarPoint = 0;
+  int remainMoveCount = 0;
+  std::array<int, kBoosterSlotCount> UsedBoosterCount{};
+  std::array<int, kBoosterSlotCount> UsedBoosterCountForSync{};
+
+  // --- goal counters, indexed by CollectBlockType ---
+  std::array<int, kCollectBlockTypeCount> countOfEachTargetOriginCount{};
+  std::array<int, kCollectBlockTypeCount> countOfEachTargetCount{};
+  std::array<int, kCollectBlockTypeCount> countOfEachTargetCountPreValue{};
+  int targetBringDownCount = 0;
+  int targetBringDownRemainCount = 0;
+  int createdBringDownCount = 0;
+
+  // --- timing values and obstacle bookkeeping read by the board ---
+  float showTextEffectBaseDelayTime = 0.9f;
+  float throwingIntervalTime = 0.2f;
+  float MoveRailAnimationDuration = 0.4f;
+  float RoationBoardAnimationDuration = 0.5f;
+  engine::Vector3 CPUCursorOffset{25, -25, 0};
+  int curOreoMilkHeight = -1;
+  bool completeBombCandyFactory = true;
+  bool canBombCandyFactory = false;
+  bool canMakeChocolateJail = false;
+  int chameleonColorChanged = 0;
+  int targetOreoMilkHeight = 0;
+  bool canMakeOreoCracker = false;
+  int CreatedTokenCount = 0;
+  int magicalCrowHitCount = 0;
+  int throwingIntervalCount = 0;
+
+  // What the HUD shows; raised by the MoveCount and Score setters.
+  engine::Event<int> moveCountChanged;
+  engine::Event<int> scoreChanged;
+  // A goal count changed (the type and its new count; -1 is the road goal's tick).
+  engine::Event<CollectBlockType, int> collectChanged;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // --- gates (no side effects) ---
+  bool CanIAnimate() const { return gravity == 0 && matching == 0; }
+  bool CanIMatch() const { return animate == 0 && gravity == 0; }
+  bool CanINextTurn() const { return isTurnResultEnd && animate == 0 && matching == 0 && gravity == 0; }
+  bool CanIShuffle() const {
+    return animate == 0 && matching == 0 && gravity == 0 && fillingMilkEffectCount == 0 && isTurnResultEnd &&
+           !FallingLocked() && !isJustGenerateChip && homingBlockCount == 0;
+  }
+  // A piece may fall when nothing animates, or when other pieces are already falling.
+  bool CanIGravity() const { return !FallingLocked() && !(animate != 0 && gravity <= 0); }
+  bool CanIWait() const {
+    return animate == 0 && matching == 0 && gravity == 0 && fillingMilkEffectCount == 0 &&
+           throwingMoveEffectCount == 0 && homingBlockCount == 0;
+  }
+  bool IsCompletedThrowCollectItem() const { return throwingCollectItemCount == 0; }
+  bool CanMoveBoard() const { return fillingMilkEffectCount == 0; }
+  bool CanISpewCandyFactory() const { return SpewingCandyFactoryCount == 0; }
+  bool FallingLocked() const { return isLockDrop || dropLockCount > 0; }
+
+  // --- counters and small operations ---
+  void EventCounter() { ++eventCount; }
+  int GetMovementID() { return ++lastMovementId; }
+  void SetBestMovesNull() { bestMove.reset(); }
+  void AddSolution(const Solution& s) { solutions.push_back(s); }
+  void IncreaseMoveCount(int count) { SetMoveCount(moveCount + count); }
+  // Each plays at most once per frame however many pieces ask.
+  void PlaySoundBlockRemove();
+  void PlaySoundBlockDrop();
+
+  int MoveCount() const { return moveCount; }
+  void SetMoveCount(int value);  // stores max(0, value)
+  int Score() const { return score; }
+  void SetScore(int value);
+  int ComboCount() const { return comboCount_; }
+  void SetComboCount(int value) { comboCount_ = value; }
+  VSTurn CurrentTurn() const { return currentTurn; }
+
+  // Prepares the controller for a new board build (the board construction calls it).
+  void Reset();
+  void ResetBoard() { fillingMilkEffectCount = 0; }
+
+  // Whether every collect goal is met (the pending counts with isPreValueCheck).
+  bool IsGameSuccess(bool isPreValueCheck);
+
+  // --- goal counters: the parts the board reaches ---
+  // Commits one item to its goal: the pending count drops (never below 0).
+  void PrevThrowCollectItem(CollectBlockType type);
+  // Lowers a goal count by one landed item.
+  void DecreaseCollect(CollectBlockType type, bool countPrevValue);
+  // A plain piece of colour id was crushed at startPos.
+  void DecreaseCollectCandy(engine::Vector3 startPos, int id);
+  // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
+  void CheckRescueGingerMan(int x, int y);
+
+  static int CollectIndex(CollectBlockType t) { return static_cast<int>(t); }
+
+ private:
+  int comboCount_ = 0;
+  int blockRemoveSoundFrame_ = -1;
+  int blockDropSoundFrame_ = -1;
+};
+
+}  // namespace oak

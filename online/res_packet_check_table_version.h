@@ -1,0 +1,23 @@
+#pragma once
+// The reply to the table-version command; also the record kept in "TableVersion.txt".
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "data/packet_data_table_version.h"
+#include "online/res_packet_base.h"
+
+namespace oak {
+
+struct ResPacketCheckTableVersion : ResPacketBase {
+  std::optional<PacketDataSpecDataVersion> data;
+
+  static std::optional<ResPacketCheckTableVersion> FromJson(const nlohmann::json& j);
+  // None for malformed text or a non-object.
+  static std::optional<ResPacketCheckTableVersion> FromText(std::string_view text);
+  std::string ToJsonText() const;
+};
+
+}  // namespace oak

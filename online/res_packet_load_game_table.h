@@ -1,0 +1,18 @@
+#pragma once
+// The reply to the table download: the tables asked for, each absent when not sent.
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "data/packet_data_spec_data_list.h"
+#include "online/res_packet_base.h"
+
+namespace oak {
+
+struct ResPacketLoadGameTable : ResPacketBase {
+  std::optional<PacketDataSpecDataList> data;
+
+  static std::optional<ResPacketLoadGameTable> FromJson(const nlohmann::json& j);
+};
+
+}  // namespace oak

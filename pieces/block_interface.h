@@ -1,0 +1,31 @@
+#pragma once
+// The obstacle that sits on a cell: what the board asks of every block. Each kind sets itself up
+// on its cell (Initialize), takes hits (BlockCrush) and says whether a crush of a neighbouring
+// empty cell reaches it.
+#include "board/animation_object.h"
+#include "data/game_enums.h"
+#include "engine/core/object.h"
+
+namespace oak {
+
+class Slot;
+
+class BlockInterface : public AnimationObject {
+ public:
+  IBlockType blockType = IBlockType::None;
+  bool destroying = false;  // set by Crush, true while the block is being removed
+  engine::Ref<Slot> slot;
+
+  // Sets the block up on its cell; the board sets `slot` first.
+  virtual void Initialize() {}
+  // One hit from a crush of colour id fromCrushId (-1 for none).
+  virtual void BlockCrush(int fromCrushId, int subId) {}
+  virtual bool CanBeCrushedByNearSlot() { return false; }
+
+  // Marks the block as being removed and clears its cell in the board's block grid.
+  void Crush();
+
+  void OnDespawned() override { destroying = false; }
+};
+
+}  // namespace oak
