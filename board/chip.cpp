@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "board/animation_assistant.h"
 #include "board/board_manager.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
@@ -17,6 +18,7 @@
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/rainbow_chip_mix_effect.h"
 #include "pieces/spawn_string_block.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -358,6 +360,29 @@ void Chip::ReleaseBusyUnits() {
   matchingUnit_.Lower();
   move_ = false;
   isMatching_ = false;
+}
+
+void Chip::Swap(Side side) {
+  Slot* s = GetSlot();
+  Slot* n = s ? s->NearSlot(side) : nullptr;
+  if (!n) return;
+  if (AnimationAssistant* a = AnimationAssistant::main.Get()) a->SwapTwoItem(this, n->GetChip(), side);
+}
+
+void Chip::OnClick() {
+  engine::Animator* a = aniController.Get();
+  if (!a || !a->HasController() || isPlayingClickAnimation) return;
+  a->SetTrigger("setClick");
+  isPlayingClickAnimation = true;
+  if (GameMain* gm = GameMain::main.Get()) {
+    gm->EventCounter();
+    gm->shuffleOrder += 1;
+  }
+  engine::Ref<Chip> self(this);
+  Invoke(0.5, [self] {
+    if (Chip* c = self.Get()) c->EndOfClickAnimation();
+  });
+  SoundSFX::Play(SFXIndex::ClickBlock);
 }
 
 // --- hint animations ---
