@@ -413,7 +413,9 @@ engine::Task<> Chip::LookAtMeTask(int eventCount) {
       .Append(engine::Tweens::LocalRotateZ(t, 15, 0.2f).SetLoops(8, engine::LoopType::Yoyo))
       .Append(engine::Tweens::LocalRotateZ(t, 0, 0.1f))
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
-  while (aniController && GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
+  // Runs while the level controller lives and nothing happened on the board (a piece needs no
+  // animator for this one: it is made of tweens).
+  while (GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);
   seq.Kill();
