@@ -5,6 +5,7 @@
 // signature over every result, so a change of game behaviour shows as a changed signature.
 //
 //   play_bench [--seed N] [--level GID] [--repeat R]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
+#include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
 
@@ -72,6 +74,8 @@ struct Result {
   int score = 0;
   long frames = 0;
   int shuffles = 0;
+  int goalsLeft = 0;
+  std::string left;  // what was still to collect, by goal
 };
 
 // Ten minutes of game time: a level that is still undecided by then hangs.
@@ -127,7 +131,17 @@ Result PlayLevel(const oak::LevelFile& file, uint64_t seed) {
     r.movesUsed = gm->usedMoveCount;
     r.score = gm->score;
     r.shuffles = gm->shuffleOccurredCount;
+    for (int i = 0; i < oak::kCollectBlockTypeCount; ++i) {
+      const int c = gm->countOfEachTargetCount[i];
+      if (gm->countOfEachTargetOriginCount[i] <= 0) continue;
+      r.goalsLeft += c > 0 ? c : 0;
+      if (!r.left.empty()) r.left += ' ';
+      r.left += std::string(oak::CPanelGameUI::GoalName(static_cast<oak::CollectBlockType>(i))) + ":" +
+                std::to_string(std::max(0, c)) + "/" + std::to_string(gm->countOfEachTargetOriginCount[i]);
+    }
   }
+  // The moves the level started with (the start may balance them).
+  if (oak::MapData::main) r.movesAllowed = oak::MapData::main->moveCount;
   oak::MapData::main.reset();
   return r;
 }
@@ -164,7 +178,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
-  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s\n", "level", "result", "moves", "score", "frames", "shuffles");
+  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s  %s\n", "level", "result", "moves", "score", "frames", "shuffles",
+              "goals left");
   uint64_t signature = 1469598103934665603ull;
   long totalMoves = 0, totalFrames = 0;
   int won = 0, played = 0, hung = 0;
@@ -174,8 +189,8 @@ int main(int argc, char** argv) {
       if (only && file.level.gid != only) continue;
       const Result r = PlayLevel(file, seed);
       if (pass == 0) {
-        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed, r.score,
-                    r.frames, r.shuffles);
+        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
+                    r.score, r.frames, r.shuffles, r.left.c_str());
         std::fflush(stdout);
         ++played;
         won += std::strcmp(r.outcome, "won") == 0 ? 1 : 0;
