@@ -99,18 +99,16 @@ bool PlayBestMove(oak::GameMain& gm) {
   return true;
 }
 
-Result PlayLevel(const oak::LevelFile& file, uint64_t seed) {
+// Plays one level in a fresh level scene, as the game loads one for every level it starts; the
+// managers that outlive scenes (player data, game tables, sound) stay.
+Result PlayLevel(engine::Engine& eng, const oak::LevelFile& file, uint64_t seed) {
   Result r;
   r.gid = file.level.gid;
-  engine::Prefs::Reset();
-  engine::Prefs::OpenInMemory();
-  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
-  engine::Engine eng;
-  eng.Reset();
   engine::Random::Global().Seed(seed + static_cast<uint64_t>(r.gid));
   oak::MapData::main = std::make_shared<oak::MapData>(file.ToMapData());
   r.movesAllowed = oak::MapData::main->moveCount;
-  oak::LevelScene::Build();
+  eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
+  eng.Step(engine::Engine::kFixedStep);  // the scene is built in this frame
 
   int lastEvent = -1;
   for (; r.frames < kFrameCap; ++r.frames) {
@@ -184,10 +182,14 @@ int main(int argc, char** argv) {
   long totalMoves = 0, totalFrames = 0;
   int won = 0, played = 0, hung = 0;
   const auto start = std::chrono::steady_clock::now();
+  engine::Prefs::OpenInMemory();
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  engine::Engine eng;
+  oak::LevelScene::Register();
   for (int pass = 0; pass < repeat; ++pass) {
     for (const oak::LevelFile& file : levels) {
       if (only && file.level.gid != only) continue;
-      const Result r = PlayLevel(file, seed);
+      const Result r = PlayLevel(eng, file, seed);
       if (pass == 0) {
         std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
                     r.score, r.frames, r.shuffles, r.left.c_str());
