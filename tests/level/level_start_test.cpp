@@ -10,6 +10,7 @@
 #include "data/server_data_table.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/platform/reachability.h"
+#include "engine/render/camera.h"
 #include "level/c_panel_game_ui.h"
 #include "level/level_scene.h"
 #include "online/game_server.h"
@@ -128,6 +129,14 @@ TEST_F(LevelStart, TheHudShowsMovesScoreAndGoalsAndRollsTheScore) {
   EXPECT_EQ(hud->MovesText(), "Moves 20");
   EXPECT_EQ(hud->ScoreText(), "Score 0");
   EXPECT_EQ(hud->GoalsText(), "Red 12  Rock 3");
+  // Goal items fly to their goal's label: the target seen by the board camera is the label's
+  // place on the screen.
+  for (auto [type, x] : {std::pair{CollectBlockType::NormalRed, 90.0f}, std::pair{CollectBlockType::RockCandy, 270.0f}}) {
+    const engine::Vector3 at =
+        engine::Camera::main()->WorldToScreenPoint(hud->GetCollectObjectGameCameraPosition(type));
+    EXPECT_NEAR(at.x, x, 1);
+    EXPECT_NEAR(at.y, 1170, 1);
+  }
   gm()->SetScore(1000);
   RunFrames(3);
   EXPECT_GT(hud->currentScore(), 0);
