@@ -88,8 +88,12 @@ void LevelScene::Build() {
   auto* bg = bgObj->Add<engine::SpriteRenderer>("white");
   bg->SetSortingOrder(-100);
   bg->SetColor({0.16f, 0.19f, 0.28f, 1});
-  bgObj->transform()->SetLocalScale({static_cast<float>(engine::Screen::width()) / 100.0f,
-                                     static_cast<float>(engine::Screen::height()) / 100.0f, 1});
+  // Covers the screen whatever the sprite's own size.
+  const engine::Vector2 size = bg->sprite().size();
+  if (size.x > 0 && size.y > 0) {
+    bgObj->transform()->SetLocalScale({static_cast<float>(engine::Screen::width()) / size.x,
+                                       static_cast<float>(engine::Screen::height()) / size.y, 1});
+  }
 
   engine::GameObject* gmObj = engine::GameObject::Create("GameMain");
   auto* gm = gmObj->Add<GameMain>();
