@@ -146,6 +146,7 @@ class BoardManager : public engine::Component {
   void SetRailSlot();
   void GenerateJelly();
   void GenerateJellyFirst();
+  void GenerateEmptyTile();
   void GenerateMilkTileFirst();
   void GenerateMilkTileRow(int row);
   void GenerateRescueGingerMan();
