@@ -17,6 +17,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/event_system.h"
+#include "level/level_scene.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 
@@ -153,6 +154,17 @@ int main(int argc, char** argv) {
     engine::Presentation::Install();
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
+    if (cl.level) {
+      // Debug start: the level scene straight away with a built-in level.
+      oak::LevelScene::Register();
+      if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
+        std::fprintf(stderr, "oakenfield: there is no built-in level %d\n", *cl.level);
+        eng.SendApplicationQuit();
+        SDL_Quit();
+        return 2;
+      }
+      eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
+    }
     Limits limits{cl.frames, cl.seconds};
     rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);
     if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;

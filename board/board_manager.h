@@ -76,6 +76,21 @@ class BoardManager : public engine::Component {
   int width() const { return kMaxWidth; }
   int height() const { return kMaxHeight; }
 
+  // --- entrance ---
+  // Set until the first entrance ends.
+  bool IsPlayingBoardCreateAnimation = true;
+  // The tutorial swap's cells are outlined (the hint then shows that swap).
+  bool enabledTutorialOutlineEffect = false;
+  // The entrance: the cells grow back, then the level controller starts play.
+  engine::Task<> AnimateBoardStart();
+  void AnimateSlotStart(Slot* cell, float delay);
+  void DrawBoardOutline();
+  // --- digging board ---
+  // The last line along the scroll that still holds a dig block (-1: none).
+  int SearchHighestDigBlock() const;
+  // Whether every line of the dig data has been shown.
+  bool DigCheckLineDataIndexEnd() const;
+
   // --- build and tear-down ---
   void StartBoard();
   void CreateBoard();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "board/animation_assistant.h"
 #include "board/board_manager.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
@@ -17,6 +18,7 @@
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/rainbow_chip_mix_effect.h"
 #include "pieces/spawn_string_block.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -360,6 +362,29 @@ void Chip::ReleaseBusyUnits() {
   isMatching_ = false;
 }
 
+void Chip::Swap(Side side) {
+  Slot* s = GetSlot();
+  Slot* n = s ? s->NearSlot(side) : nullptr;
+  if (!n) return;
+  if (AnimationAssistant* a = AnimationAssistant::main.Get()) a->SwapTwoItem(this, n->GetChip(), side);
+}
+
+void Chip::OnClick() {
+  engine::Animator* a = aniController.Get();
+  if (!a || !a->HasController() || isPlayingClickAnimation) return;
+  a->SetTrigger("setClick");
+  isPlayingClickAnimation = true;
+  if (GameMain* gm = GameMain::main.Get()) {
+    gm->EventCounter();
+    gm->shuffleOrder += 1;
+  }
+  engine::Ref<Chip> self(this);
+  Invoke(0.5, [self] {
+    if (Chip* c = self.Get()) c->EndOfClickAnimation();
+  });
+  SoundSFX::Play(SFXIndex::ClickBlock);
+}
+
 // --- hint animations ---
 
 engine::Task<> Chip::FlashingTask(int eventCount) {
@@ -388,7 +413,9 @@ engine::Task<> Chip::LookAtMeTask(int eventCount) {
       .Append(engine::Tweens::LocalRotateZ(t, 15, 0.2f).SetLoops(8, engine::LoopType::Yoyo))
       .Append(engine::Tweens::LocalRotateZ(t, 0, 0.1f))
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
-  while (aniController && GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
+  // Runs while the level controller lives and nothing happened on the board (a piece needs no
+  // animator for this one: it is made of tweens).
+  while (GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);
   seq.Kill();

@@ -91,6 +91,11 @@ class Chip : public AnimationObject {
   bool IsAtCell() const;
 
   // --- operations ---
+  // Asks the board's motion for a swap with the neighbour on `side`.
+  void Swap(Side side);
+  // The tap reaction (kinds may override it).
+  virtual void OnClick();
+  void EndOfClickAnimation() { isPlayingClickAnimation = false; }
   void ParentRemove();
   void CommonCrush(bool enableCollect);
   // Removes the piece without its destruction animation (back to the pool at once).

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sorting_layer.h"
 #include "board/board_manager.h"
+#include "level/c_panel_game_ui.h"
 #include "level/score_manager.h"
 #include "shell/game_pools.h"
 #include "shell/sound_sfx.h"
@@ -85,11 +86,13 @@ void GameMain::PlaySoundBlockDrop() {
 
 void GameMain::SetMoveCount(int value) {
   moveCount = std::max(0, value);
+  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(moveCount);
   moveCountChanged.Invoke(moveCount);
 }
 
 void GameMain::SetScore(int value) {
   score = value;
+  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetTargetScore(score);
   scoreChanged.Invoke(score);
 }
 
@@ -135,39 +138,6 @@ bool GameMain::IsGameSuccess(bool isPreValueCheck) {
   }
   reachedTheTarget = true;
   return true;
-}
-
-void GameMain::PrevThrowCollectItem(CollectBlockType type) {
-  int i = CollectIndex(type);
-  if (i >= 0 && i < kCollectBlockTypeCount && countOfEachTargetCountPreValue[i] > 0) {
-    --countOfEachTargetCountPreValue[i];
-  }
-  if (type == CollectBlockType::ChocolateJail) canMakeChocolateJail = false;
-}
-
-void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
-  if (countPrevValue) PrevThrowCollectItem(type);
-  if (type == CollectBlockType::RescueFriend) {
-    if (BoardManager* bm = BoardManager::main.Get()) --bm->remainRescueFriendInBoard;
-  }
-  int i = CollectIndex(type);
-  if (i < 0 || i >= kCollectBlockTypeCount) return;
-  if (countOfEachTargetCount[i] > 0) {
-    --countOfEachTargetCount[i];
-    SetScore(score + ScoreManager::GetScoreUnit(ScoreType::CollectItem));
-    collectChanged.Invoke(type, countOfEachTargetCount[i]);
-  } else if (type == CollectBlockType::MarigroveConnect) {
-    collectChanged.Invoke(type, -1);
-  }
-}
-
-void GameMain::DecreaseCollectCandy(engine::Vector3 startPos, int id) {
-  if (id < 0 || id > 5) return;
-  if (countOfEachTargetCountPreValue[id] <= 0) return;
-  auto type = static_cast<CollectBlockType>(id);
-  PrevThrowCollectItem(type);
-  // Until goal items fly to the HUD, a committed item lands at once.
-  DecreaseCollect(type, false);
 }
 
 void GameMain::CheckRescueGingerMan(int x, int y) {

@@ -9,6 +9,7 @@
 // with a DropLockGuard), so every raise has exactly one lower on every path.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,8 +18,21 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/task/task.h"
+#include "engine/tween/ease.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Pool;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace oak {
+
+class Chip;
+class MapData;
+enum class SpawnStringEffectType : int;
 
 // Kinds of a scored hit.
 enum class ScoreType : int {
@@ -235,6 +249,24 @@ class GameMain : public engine::Component {
   // A goal count changed (the type and its new count; -1 is the road goal's tick).
   engine::Event<CollectBlockType, int> collectChanged;
 
+  // --- scene references ---
+  // The HUD camera and the camera of the board and its effects (goal items fly in its world).
+  engine::Ref<engine::Camera> UIGameCamera;
+  engine::Ref<engine::Camera> GameEffectCamera;
+  // The level background and its colour when the level started.
+  engine::Ref<engine::SpriteRenderer> ImageBG;
+  engine::Color orgGameBGColor{1, 1, 1, 1};
+  // Duration and curve of the next digging scroll.
+  float movingSlotTime = 1;
+  engine::Ease movingSlotEase = engine::Ease::Linear;
+  // Winning-streak rewards already placed in this level.
+  int WinningStreakingRewardedIndex = 0;
+  // Shuffle passes a shuffle may run before the level is lost.
+  static constexpr int kShufflePassLimit = 1001;
+
+  // A level was decided (won, or lost and waiting for a continue); the scene shows the result.
+  engine::Event<bool, GameFailResultReason> gameResult;
+
   void Awake() override;
   void OnDestroy() override;
 
@@ -292,9 +324,105 @@ class GameMain : public engine::Component {
   // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
   void CheckRescueGingerMan(int x, int y);
 
+  // Commits a made special piece to its make goal and flies its icon to the HUD.
+  void DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Vector3 startPos, int id);
+  // Flies `objThrowItem` to the goal icon of the type and lowers the goal when it lands; the
+  // item goes back to `pool` (destroyed without one). Without an item the goal still lands.
+  void ThrowCollectItem(engine::GameObject* objThrowItem, CollectBlockType type, float startDelay,
+                        engine::Pool* pool);
+  static float CalculateThrowingTime(engine::Vector3 startPos, engine::Vector3 targetPos);
+  engine::Task<> WaitCompleteThrowCollectItem(float duration, engine::Ref<engine::GameObject> destroyItem,
+                                              CollectBlockType type, engine::Ref<engine::Pool> pool,
+                                              bool isCollectItem);
+  engine::Task<> ResetThrowingTerm();
+  static void RemoveThrowCollectItem(engine::GameObject* destroyItem, engine::Pool* pool);
+  engine::Task<> ThrowDiggingCandy(engine::Ref<engine::GameObject> objThrowItem, engine::Vector3 startPos,
+                                   engine::Vector3 targetPos, float throwTime);
+  // Whether a digging level must scroll to its next line now; sets the scroll's time and curve.
+  bool CheckDiggingCondition();
+
+  // --- level start, session loop and turn flow ---
+  // Counts and reports a level start (the start popup's play button).
+  static void CompleteGameStart();
+  // Starts the level of that number (made from the level caches) or the level given.
+  void StartProto(int level);
+  void StartProto(std::shared_ptr<MapData> mapData);
+  void OnMessageStartCompleted();
+  void SkipTutorial();
+  // The board stands: play begins.
+  void OnBoardAnimationCompleted();
+  // (Re)starts the level loop, the hint timer and the match finder.
+  void StartSession(int sessionType = 0, int limitationType = 0);
+  void TurnStart();
+  void StartCombo() { comboCount_ = 0; }
+  // A player move was made and stands.
+  void TurnEnd(bool passToBossTurn);
+  void TurnEndAfterUsingBooster();
+  engine::Task<> ShowTextEffect(SpawnStringEffectType effectTextType);
+  void PlayGameBGM();
+  void SetGameBGFade(bool fade);
+  engine::Task<> GamePlaySession();
+  engine::Task<> FindingSolutionsRoutine();
+  engine::Task<> waitPlayResult();
+  engine::Task<> waitPlayResultAfterUsingBooster(bool firstMove);
+  engine::Task<> SoundConnectDelay(float delay);
+  // Seconds from the start jingle of a goal to the level music (0: no jingle).
+  static float StartJingleDelay(GoalTarget target);
+
+  // --- match finding and resolution ---
+  // Every match on the board, columns from the left, cells from the bottom.
+  void FindSolutions(std::vector<Solution>& out);
+  std::vector<Solution> FindSolutions();
+  void MatchSolution(const Solution& solution);
+  void IncCombo();
+
+  // --- move search, hints and shuffle ---
+  std::vector<Move> FindMoves(bool cpuAI);
+  void FindMoves(bool cpuAI, std::vector<Move>& out);
+  // Exchanges the two pieces between their holders without moving them (twice restores).
+  void AnalizSwap(const Move& move);
+  bool IsCanMixMoves();
+  engine::Task<> ShowingHintRoutine();
+  void ShowHint();
+  // The hint's choice among `moves` into bestMove (a best move chosen earlier stays).
+  void SelectBestMove(const std::vector<Move>& moves);
+  void ShowHintLookAtMeEffect(int x, int y);
+  void ShowHintFlashingEffect(int x, int y);
+  void ShowHintCloseToYouEffect(int x, int y, engine::Vector3 dir);
+  engine::Task<> Shuffle(bool f);
+  engine::Task<> ShuffleBooster();
+  bool IsExistCandyChipOrRainbowChip();
+  std::vector<engine::Ref<Chip>> FindPowerups();
+
+  // --- level end ---
+  void ResultGameWin();
+  void ResultGameLose(GameFailResultReason reason);
+  // The player bought a continue and its moves landed.
+  void DoGameContinue();
+  void Continue();
+  void AddExtraMoves();
+
+  // --- the board's own turn and the start-of-play items ---
+  engine::Task<> waitDynamicBoard(bool firstMove, float delayTime);
+  engine::Task<> waitDynamicBoardCommon(bool moveBoardForce);
+  engine::Task<> DoMoveRailBoard();
+  engine::Task<> DoMoveCrow();
+  engine::Task<> DoShotPastryBag();
+  engine::Task<> DoBreedingSlime();
+  void ActiveNumberChocolate(int inOrder);
+  engine::Task<> firstDyanmicBoard(float delayTime);
+  engine::Task<> activatePreBoosters();
+
   static int CollectIndex(CollectBlockType t) { return static_cast<int>(t); }
 
  private:
+  engine::Task<> RestorePlayingAfter(float delay);
+  engine::Task<> WaitLandingAndWin();
+  engine::Task<> ProcessSweetFestival();
+  void ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType type, float startDelay, engine::Pool* pool,
+                            engine::Vector3 startPos);
+  // Scratch of the per-frame match finder.
+  std::vector<Solution> frameSolutions_;
   int comboCount_ = 0;
   int blockRemoveSoundFrame_ = -1;
   int blockDropSoundFrame_ = -1;

@@ -21,6 +21,7 @@ std::string CommandLineUsage() {
          "  --data-dir DIR     keep saves and caches in DIR (default $XDG_DATA_HOME/oakenfield)\n"
          "  --seed N           seed of the game's random source\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
+         "  --level GID        start straight into built-in level GID (debug start)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -72,6 +73,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (auto v = value("a file name")) {
         if (v->empty()) fail("--screenshot needs a file name");
         else cl.screenshot = *v;
+      }
+    } else if (a == "--level") {
+      if (auto v = value("a level number")) {
+        int n = 0;
+        if (!ParseNumber(*v, n) || n < 1) fail("--level needs a level number >= 1, not '" + *v + "'");
+        else cl.level = n;
       }
     } else {
       fail("unknown option '" + a + "'");

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string dataDir;         // empty: the default data folder
   std::optional<uint64_t> seed;
   std::string screenshot;      // PNG written after the last frame
+  std::optional<int> level;    // start straight into this built-in level (debug start)
   bool help = false;
   bool version = false;
   std::string error;           // non-empty when the line could not be parsed

@@ -1,0 +1,25 @@
+#pragma once
+// The maker's own analytics events that the level controller sends.
+
+namespace oak {
+
+class ZorvEventManager {
+ public:
+  // What the level-end event reads of the level controller.
+  struct LevelEndState {
+    int gid = 0;
+    bool cleared = false;
+    int moveCount = 0;       // moves left
+    int usedMoveCount = 0;
+    int score = 0;
+    int goalsLeft = 0;       // sum of the goal counts still open
+    int continueCount = 0;
+    int usedBoosterCount = 0;
+  };
+
+  // "BLOCK_MIXED": sent after each automatic shuffle.
+  static void SendAppEventBlockMixed(int gid, int shuffleOccurredCount);
+  static void SendAppEventLevelEnd(const LevelEndState& controller);
+};
+
+}  // namespace oak

@@ -1,0 +1,220 @@
+#include "board/control_assistant.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/animation_assistant.h"
+#include "board/chip.h"
+#include "board/slot.h"
+#include "board/slot_for_chip.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/input/collider_2d.h"
+#include "engine/input/input.h"
+#include "engine/input/physics_2d.h"
+#include "engine/render/camera.h"
+#include "level/game_main.h"
+#include "shell/utils.h"
+
+namespace oak {
+
+namespace {
+struct ResetHook {
+  ResetHook() {
+    engine::Engine::AddResetHook([] { ControlAssistant::main.Reset(); });
+  }
+};
+const ResetHook kResetHook;
+
+engine::Vector2 V2(engine::Vector3 v) { return {v.x, v.y}; }
+}  // namespace
+
+void ControlAssistant::Awake() {
+  main = this;
+  isMobilePlatform = engine::Input::isAndroid();
+}
+
+void ControlAssistant::OnDestroy() {
+  if (main.Get() == this) main.Reset();
+}
+
+float ControlAssistant::Angle(engine::Vector2 a, engine::Vector2 b) {
+  const double la = std::sqrt(static_cast<double>(a.x) * a.x + static_cast<double>(a.y) * a.y);
+  const double lb = std::sqrt(static_cast<double>(b.x) * b.x + static_cast<double>(b.y) * b.y);
+  const double den = la * lb;
+  if (den < 1e-15) return 0;
+  const double q = std::clamp((static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y) / den, -1.0, 1.0);
+  return static_cast<float>(std::acos(q) * 57.29578);
+}
+
+ControlAssistant::Hit ControlAssistant::PointQuery(engine::Vector2 screen) const {
+  Hit h;
+  engine::Camera* cam = controlCamera.Get();
+  if (!cam) cam = engine::Camera::main();
+  if (!cam) return h;
+  const engine::Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+  engine::Collider2D* c = engine::Physics2D::OverlapPoint({ray.origin.x, ray.origin.y});
+  if (!c) return h;
+  h.any = true;
+  engine::GameObject* go = c->gameObject();
+  h.chip = go->Get<Chip>();
+  h.slot = go->Get<Slot>();
+  return h;
+}
+
+Chip* ControlAssistant::PieceOf(const Hit& h) {
+  if (Chip* c = h.chip.Get()) return c;
+  if (Slot* s = h.slot.Get()) return s->GetChip();
+  return nullptr;
+}
+
+Slot* ControlAssistant::CellOf(const Hit& h) {
+  if (Chip* c = h.chip.Get()) return c->GetSlot();
+  return h.slot.Get();
+}
+
+void ControlAssistant::Update() {
+  if (engine::Time::timeScale() == 0) return;
+  GameMain* gm = GameMain::main.Get();
+  if (gm && !gm->isGameResult) {
+    if (isMobilePlatform) MobileUpdate2();
+    else DecktopUpdate2();
+  }
+  gm = GameMain::main.Get();
+  if (firstTap && gm && gm->isPlaying) waitingTimeAfterFirstTap += static_cast<float>(engine::Time::deltaTime());
+  if (waitingTimeAfterFirstTap > waitingLimitTime) {
+    waitingTimeAfterFirstTap = 0;
+    firstTap = false;
+    pressedChip.Reset();
+  }
+}
+
+// A press that begins on a straight neighbour of the pressed piece asks for the swap toward it
+// (true: the frame's input step ends); any other press makes its piece the pressed one.
+bool ControlAssistant::Press(const Hit& h, engine::Vector2 at) {
+  if (Chip* pressed = pressedChip.Get()) {
+    Chip* q = PieceOf(h);
+    if (!q) return true;
+    Slot* from = pressed->GetSlot();
+    Slot* to = q->GetSlot();
+    if (from && to) {
+      for (Side s : Utils::straightSides) {
+        if (from->nearSlot[Slot::Index(s)].Get() == to) {
+          CheckSwap(at - pressPoint);
+          return true;
+        }
+      }
+    }
+  }
+  if (Chip* c = h.chip.Get()) {
+    pressedChip = c;
+  } else if (Slot* s = h.slot.Get()) {
+    pressedChip = s->GetChip();
+  }
+  pressPoint = at;
+  OnTimerAfterFirstTap();
+  return false;
+}
+
+void ControlAssistant::MobileUpdate2() {
+  if (engine::Input::touchCount() > 0) {
+    const engine::Touch t = engine::Input::GetTouch(0);
+    if (t.phase == engine::TouchPhase::Began) {
+      const Hit h = PointQuery(t.position);
+      if (!h.any || Press(h, t.position)) return;
+    }
+  }
+  if (engine::Input::touchCount() > 0 && pressedChip) {
+    CheckCantSwapOfMobile();
+    const engine::Touch t = engine::Input::GetTouch(0);
+    const Hit h = PointQuery(V2(engine::Input::mousePosition()));
+    if (h.any) CheckSwap(t.position - pressPoint);
+    else pressedChip.Reset();
+  }
+}
+
+void ControlAssistant::DecktopUpdate2() {
+  const engine::Vector2 mouse = V2(engine::Input::mousePosition());
+  if (engine::Input::GetMouseButtonDown(0)) {
+    const Hit h = PointQuery(mouse);
+    if (!h.any || Press(h, mouse)) return;
+  }
+  if (engine::Input::GetMouseButton(0)) {
+    if (engine::Input::GetMouseButtonUp(0)) {
+      pressedChip.Reset();
+      return;
+    }
+    if (!pressedChip) return;
+    CheckCantSwapOfDesktop();
+    const Hit h = PointQuery(mouse);
+    if (h.any) CheckSwap(mouse - pressPoint);
+    else pressedChip.Reset();
+  }
+}
+
+void ControlAssistant::Shake(engine::Vector2 at) {
+  const Hit h = PointQuery(at);
+  Slot* cell = CellOf(h);
+  if (!h.any || (cell && cell->GetBlock())) {
+    if (AnimationAssistant* a = AnimationAssistant::main.Get()) a->ShakeChip(pressedChip.Get());
+  }
+}
+
+void ControlAssistant::CheckCantSwapOfMobile() {
+  if (engine::Input::touchCount() > 0) Shake(engine::Input::GetTouch(0).position);
+}
+
+void ControlAssistant::CheckCantSwapOfDesktop() { Shake(V2(engine::Input::mousePosition())); }
+
+void ControlAssistant::OnTimerAfterFirstTap() {
+  if (!pressedChip) return;
+  firstTap = true;
+  waitingTimeAfterFirstTap = 0;
+}
+
+Slot* ControlAssistant::GetSlotFromTouch() {
+  if (isMobilePlatform) {
+    if (engine::Input::touchCount() == 0) return nullptr;
+    return CellOf(PointQuery(engine::Input::GetTouch(0).position));
+  }
+  return CellOf(PointQuery(V2(engine::Input::mousePosition())));
+}
+
+bool ControlAssistant::IsInputOpen() {
+  GameMain* gm = GameMain::main.Get();
+  return gm && gm->isPlaying && !gm->PauseControl && gm->CanIWait() && !gm->isConnectedMarigrove &&
+         !gm->isGameResult && gm->isTurnResultEnd && gm->moveCount != 0 && !gm->IsGameSuccess(true) &&
+         !gm->canBombCandyFactory && Slot::isFirstJellyComplete;
+}
+
+void ControlAssistant::CheckSwap(engine::Vector2 move) {
+  if (!IsInputOpen()) {
+    pressedChip.Reset();
+    return;
+  }
+  const float length = std::sqrt(move.x * move.x + move.y * move.y);
+  if (length < kDragPixels) {
+    Chip* pressed = pressedChip.Get();
+    if (!pressed) return;
+    Slot* cell = pressed->GetSlot();
+    if (!cell || cell->canBeControl) {
+      pressed->OnClick();
+      return;
+    }
+    pressedChip.Reset();
+    return;
+  }
+  for (Side s : Utils::straightSides) {
+    const engine::Vector2 v{static_cast<float>(Utils::SideOffsetX(s)), static_cast<float>(Utils::SideOffsetY(s))};
+    if (Angle(move, v) > 45) continue;
+    Chip* pressed = pressedChip.Get();
+    SlotForChip* holder = pressed ? pressed->parentSlot.Get() : nullptr;
+    if (!holder) continue;
+    Slot* n = (*holder)[s];
+    if (!n || n->canBeControl) pressed->Swap(s);
+  }
+  pressedChip.Reset();
+}
+
+}  // namespace oak

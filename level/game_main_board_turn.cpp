@@ -1,0 +1,79 @@
+// The board's own turn after a move (rails, crows, pastry bags, green slime, then the event
+// counter) and the start of play (the board's first turn and the start-of-play items). The
+// obstacle steps wait for an idle board; the obstacles themselves act through their own kinds.
+#include "board/board_manager.h"
+#include "board/slot.h"
+#include "engine/core/time.h"
+#include "level/game_main.h"
+#include "shell/utils.h"
+
+namespace oak {
+
+namespace {
+// The frame rate for rest.
+constexpr int kLowFPS = 60;
+}  // namespace
+
+engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
+  while (!Slot::isFirstJellyComplete) co_await engine::NextFrame();
+  if (delayTime > 0) co_await engine::Seconds(delayTime);
+  isTurnResultEnd = false;
+  if (!isGameResult) {
+    co_await waitDynamicBoardCommon(firstMove);
+    BoardManager* bm = BoardManager::main.Get();
+    if (bm && !bm->listPastryBag.empty()) co_await DoShotPastryBag();
+    bm = BoardManager::main.Get();
+    if (bm && !bm->listSlime.empty()) co_await DoBreedingSlime();
+  }
+  EventCounter();
+}
+
+engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
+  while (!completeBombCandyFactory) co_await engine::NextFrame();
+  if (isConnectedMarigrove || isGameResult) co_return;
+  if (moveBoardForce) {
+    SetBestMovesNull();
+    co_return;
+  }
+  BoardManager* bm = BoardManager::main.Get();
+  if (bm && !bm->listRailStartSlot.empty()) co_await DoMoveRailBoard();
+  bm = BoardManager::main.Get();
+  if (bm && !bm->listCrowBlock.empty()) co_await DoMoveCrow();
+  SetBestMovesNull();
+}
+
+// The obstacle steps: each waits for the board to be idle. Shifting the rails and handing the
+// crows, pastry bags and slimes their turn comes with those obstacles.
+engine::Task<> GameMain::DoMoveRailBoard() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
+engine::Task<> GameMain::DoMoveCrow() {
+  magicalCrowHitCount = 0;
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+}
+engine::Task<> GameMain::DoShotPastryBag() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  canMakeChocolateJail = true;
+}
+engine::Task<> GameMain::DoBreedingSlime() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
+
+void GameMain::ActiveNumberChocolate(int) {
+  // Number-chocolate blocks come alive in order once that obstacle exists; a board without any
+  // has nothing to switch on.
+}
+
+engine::Task<> GameMain::firstDyanmicBoard(float delayTime) {
+  isFirstBoardSetting = true;
+  co_await engine::NextFrame();
+  co_await waitDynamicBoard(true, delayTime);
+  co_await activatePreBoosters();
+  isTurnResultEnd = true;
+  engine::Time::SetTargetFrameRate(kLowFPS);
+  isFirstBoardSetting = false;
+}
+
+engine::Task<> GameMain::activatePreBoosters() {
+  // The pre-game boosters and the winning-streak rewards are placed here once the start-of-play
+  // items exist; until then none is armed for a level.
+  co_return;
+}
+
+}  // namespace oak

@@ -1,0 +1,135 @@
+#include "level/level_scene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "board/animation_assistant.h"
+#include "board/board_content.h"
+#include "board/board_manager.h"
+#include "board/content_assistant.h"
+#include "board/control_assistant.h"
+#include "data/level_file.h"
+#include "data/map_data.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/pool/templates.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "level/c_panel_game_ui.h"
+#include "level/game_main.h"
+#include "pieces/spawn_string_effect.h"
+
+namespace oak {
+
+namespace {
+
+constexpr int kPiecesPerColour = 12;
+
+// Goal items that fly to the HUD: a small copy of the piece.
+void RegisterFlyingPiece(int kind, int colour) {
+  char name[40];
+  std::snprintf(name, sizeof name, "CollectFly_%d", kind);
+  SpawnStringEffect::Register(kind, name);
+  if (engine::Templates::Has(name)) return;
+  engine::Templates::Register(name, [colour](engine::GameObject& root) {
+    auto* r = root.Add<engine::SpriteRenderer>("piece_" + std::to_string(colour));
+    r->SetSortingLayerName("GameEffect");
+    r->SetSortingOrder(5);
+    root.transform()->SetLocalScale({0.6f, 0.6f, 1});
+  });
+}
+
+// A short notice on the HUD while the effect object is out of its pool.
+class HudNotice : public engine::Component {
+ public:
+  std::string text;
+  void OnSpawned() override {
+    if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowNotice(text);
+  }
+  void OnDespawned() override {
+    if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowNotice("");
+  }
+};
+
+void RegisterNotice(SpawnStringEffectType kind, const char* name, const char* text) {
+  SpawnStringEffect::Register(static_cast<int>(kind), name);
+  if (engine::Templates::Has(name)) return;
+  engine::Templates::Register(name, [text](engine::GameObject& root) { root.Add<HudNotice>()->text = text; });
+}
+
+}  // namespace
+
+void LevelScene::RegisterContent() {
+  BoardContent::RegisterTemplates();
+  for (int k = 0; k < 6; ++k) {
+    RegisterFlyingPiece(95 + k, k);  // a collected plain piece
+    RegisterFlyingPiece(89 + k, k);  // a made special piece counted by a make goal
+  }
+  RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
+  RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
+}
+
+void LevelScene::Build() {
+  RegisterContent();
+  engine::GameObject* pools = engine::GameObject::Create("Pools");
+  BoardContent::CreatePools(pools, kPiecesPerColour);
+
+  // One camera shows the board at one world unit per reference pixel.
+  engine::GameObject* camObj = engine::GameObject::Create("Main Camera");
+  camObj->transform()->SetPosition({0, 0, -10});
+  auto* cam = camObj->Add<engine::Camera>();
+  cam->SetMain(true);
+  cam->SetOrthographicSize(static_cast<float>(engine::Screen::height()) / 2);
+  cam->SetBackgroundColor({0.11f, 0.13f, 0.2f, 1});
+
+  engine::GameObject* bgObj = engine::GameObject::Create("BG");
+  auto* bg = bgObj->Add<engine::SpriteRenderer>("white");
+  bg->SetSortingOrder(-100);
+  bg->SetColor({0.16f, 0.19f, 0.28f, 1});
+  bgObj->transform()->SetLocalScale({static_cast<float>(engine::Screen::width()) / 100.0f,
+                                     static_cast<float>(engine::Screen::height()) / 100.0f, 1});
+
+  engine::GameObject* gmObj = engine::GameObject::Create("GameMain");
+  auto* gm = gmObj->Add<GameMain>();
+  gm->UIGameCamera = cam;
+  gm->GameEffectCamera = cam;
+  gm->ImageBG = bg;
+
+  engine::GameObject::Create("Board")->Add<BoardManager>();
+  engine::GameObject* assist = engine::GameObject::Create("BoardAssistants");
+  assist->Add<ContentAssistant>();
+  assist->Add<AnimationAssistant>();
+  assist->Add<ControlAssistant>()->controlCamera = cam;
+
+  engine::GameObject::Create("HUD")->Add<CPanelGameUI>();
+  engine::GameObject::Create("LevelScene")->Add<LevelScene>();
+}
+
+void LevelScene::Register() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e || e->scenes().HasBuilder(kSceneName)) return;
+  e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
+}
+
+bool LevelScene::LoadBuiltInLevelAsMain(int gid) {
+  std::optional<LevelFile> file = LoadBuiltInLevel(gid);
+  if (!file) {
+    engine::Log::Error("[Level] built-in level " + std::to_string(gid) + " cannot be read");
+    return false;
+  }
+  MapData::main = std::make_shared<MapData>(file->ToMapData());
+  return true;
+}
+
+void LevelScene::Start() {
+  GameMain* gm = GameMain::main.Get();
+  if (!gm || !MapData::main) {
+    engine::Log::Error("[Level] the level scene has no level to start");
+    return;
+  }
+  gm->StartProto(MapData::main);
+}
+
+}  // namespace oak

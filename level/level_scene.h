@@ -1,0 +1,36 @@
+#pragma once
+// The level scene: its camera, background, level controller, board with its input, motion and
+// content components, and the HUD; and the component that starts the level in MapData::main
+// once the scene's objects have all been created (their first frame).
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Scene;
+class GameObject;
+}  // namespace engine
+
+namespace oak {
+
+class MapData;
+
+class LevelScene : public engine::Component {
+ public:
+  static constexpr const char* kSceneName = "Game";
+
+  // Starts MapData::main when the scene's first frame runs (nothing without a level).
+  void Start() override;
+
+  // Builds the scene's objects in the scene being loaded (or the current one).
+  static void Build();
+  // Registers the "Game" scene with the running engine.
+  static void Register();
+  // The built-in level `gid` as MapData::main; false (with a log line) when it cannot be read.
+  static bool LoadBuiltInLevelAsMain(int gid);
+  // The board's templates, pools and the level's effect templates (idempotent).
+  static void RegisterContent();
+};
+
+}  // namespace oak
