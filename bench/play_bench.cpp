@@ -5,6 +5,7 @@
 // signature over every result, so a change of game behaviour shows as a changed signature.
 //
 //   play_bench [--seed N] [--level GID] [--repeat R]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
+#include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
 
@@ -72,6 +74,8 @@ struct Result {
   int score = 0;
   long frames = 0;
   int shuffles = 0;
+  int goalsLeft = 0;
+  std::string left;  // what was still to collect, by goal
 };
 
 // Ten minutes of game time: a level that is still undecided by then hangs.
@@ -95,18 +99,16 @@ bool PlayBestMove(oak::GameMain& gm) {
   return true;
 }
 
-Result PlayLevel(const oak::LevelFile& file, uint64_t seed) {
+// Plays one level in a fresh level scene, as the game loads one for every level it starts; the
+// managers that outlive scenes (player data, game tables, sound) stay.
+Result PlayLevel(engine::Engine& eng, const oak::LevelFile& file, uint64_t seed) {
   Result r;
   r.gid = file.level.gid;
-  engine::Prefs::Reset();
-  engine::Prefs::OpenInMemory();
-  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
-  engine::Engine eng;
-  eng.Reset();
   engine::Random::Global().Seed(seed + static_cast<uint64_t>(r.gid));
   oak::MapData::main = std::make_shared<oak::MapData>(file.ToMapData());
   r.movesAllowed = oak::MapData::main->moveCount;
-  oak::LevelScene::Build();
+  eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
+  eng.Step(engine::Engine::kFixedStep);  // the scene is built in this frame
 
   int lastEvent = -1;
   for (; r.frames < kFrameCap; ++r.frames) {
@@ -127,7 +129,17 @@ Result PlayLevel(const oak::LevelFile& file, uint64_t seed) {
     r.movesUsed = gm->usedMoveCount;
     r.score = gm->score;
     r.shuffles = gm->shuffleOccurredCount;
+    for (int i = 0; i < oak::kCollectBlockTypeCount; ++i) {
+      const int c = gm->countOfEachTargetCount[i];
+      if (gm->countOfEachTargetOriginCount[i] <= 0) continue;
+      r.goalsLeft += c > 0 ? c : 0;
+      if (!r.left.empty()) r.left += ' ';
+      r.left += std::string(oak::CPanelGameUI::GoalName(static_cast<oak::CollectBlockType>(i))) + ":" +
+                std::to_string(std::max(0, c)) + "/" + std::to_string(gm->countOfEachTargetOriginCount[i]);
+    }
   }
+  // The moves the level started with (the start may balance them).
+  if (oak::MapData::main) r.movesAllowed = oak::MapData::main->moveCount;
   oak::MapData::main.reset();
   return r;
 }
@@ -164,18 +176,23 @@ int main(int argc, char** argv) {
   }
 
   std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
-  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s\n", "level", "result", "moves", "score", "frames", "shuffles");
+  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s  %s\n", "level", "result", "moves", "score", "frames", "shuffles",
+              "goals left");
   uint64_t signature = 1469598103934665603ull;
   long totalMoves = 0, totalFrames = 0;
   int won = 0, played = 0, hung = 0;
   const auto start = std::chrono::steady_clock::now();
+  engine::Prefs::OpenInMemory();
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  engine::Engine eng;
+  oak::LevelScene::Register();
   for (int pass = 0; pass < repeat; ++pass) {
     for (const oak::LevelFile& file : levels) {
       if (only && file.level.gid != only) continue;
-      const Result r = PlayLevel(file, seed);
+      const Result r = PlayLevel(eng, file, seed);
       if (pass == 0) {
-        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed, r.score,
-                    r.frames, r.shuffles);
+        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
+                    r.score, r.frames, r.shuffles, r.left.c_str());
         std::fflush(stdout);
         ++played;
         won += std::strcmp(r.outcome, "won") == 0 ? 1 : 0;

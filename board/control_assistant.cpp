@@ -40,12 +40,12 @@ void ControlAssistant::OnDestroy() {
 }
 
 float ControlAssistant::Angle(engine::Vector2 a, engine::Vector2 b) {
-  const double la = std::sqrt(static_cast<double>(a.x) * a.x + static_cast<double>(a.y) * a.y);
-  const double lb = std::sqrt(static_cast<double>(b.x) * b.x + static_cast<double>(b.y) * b.y);
-  const double den = la * lb;
-  if (den < 1e-15) return 0;
-  const double q = std::clamp((static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y) / den, -1.0, 1.0);
-  return static_cast<float>(std::acos(q) * 57.29578);
+  // Single precision, as the rest of the input: an exact diagonal then measures 45 degrees to
+  // both of its sides and asks for both swaps.
+  const float den = std::sqrt((a.x * a.x + a.y * a.y) * (b.x * b.x + b.y * b.y));
+  if (den < 1e-15f) return 0;
+  const float q = std::clamp((a.x * b.x + a.y * b.y) / den, -1.0f, 1.0f);
+  return std::acos(q) * 57.29578f;
 }
 
 ControlAssistant::Hit ControlAssistant::PointQuery(engine::Vector2 screen) const {

@@ -72,8 +72,42 @@ LineSpecial LineSpecialOf(const GameMain::Solution& s) {
 
 }  // namespace
 
+namespace {
+
+// Whether the colours of the board's pieces hold a straight run of three or a 2 x 2 square of
+// one colour anywhere. Every match needs one, so a board without one matches nothing; reading
+// the colours is much cheaper than the full test of every cell, and on most frames there is
+// no such pattern.
+bool AnyColourPattern(const BoardManager& bm) {
+  constexpr int W = MapData::MaxWidth, H = MapData::MaxHeight;
+  int colour[W + 1][H + 1];
+  for (int x = 0; x <= W; ++x) {
+    for (int y = 0; y <= H; ++y) {
+      colour[x][y] = -1 - x - y * 16;  // never equal to a neighbour's, nor to a real colour
+      if (x == W || y == H) continue;
+      Slot* s = bm.GetSlot(x, y);
+      Chip* c = s ? s->GetChip() : nullptr;
+      if (c && c->id >= 0) colour[x][y] = c->id;
+    }
+  }
+  for (int x = 0; x < W; ++x) {
+    for (int y = 0; y < H; ++y) {
+      const int c = colour[x][y];
+      if (c < 0) continue;
+      if (x + 2 < W && colour[x + 1][y] == c && colour[x + 2][y] == c) return true;
+      if (y + 2 < H && colour[x][y + 1] == c && colour[x][y + 2] == c) return true;
+      if (colour[x + 1][y] == c && colour[x][y + 1] == c && colour[x + 1][y + 1] == c) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void GameMain::FindSolutions(std::vector<Solution>& out) {
   out.clear();
+  BoardManager* bm = BoardManager::main.Get();
+  if (!bm || !bm->boardData || !AnyColourPattern(*bm)) return;
   // The board's whole-board search gives the cells' match records in scan order (columns from
   // the left, cells from the bottom) from one pass over the cells.
   static SlotForChip::BoardSolutions found;

@@ -40,7 +40,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       return args[++i];
     };
-    if (a == "--headless") {
+    if (a == "--") {
+      continue;  // scripts pass their own options before it
+    } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;

@@ -17,6 +17,7 @@ TEST(CommandLineLevel, AcceptsOnlyLevelNumbersFromOne) {
   const Case cases[] = {
       {{"--level", "1"}, 1, false},
       {{"--level", "14", "--headless"}, 14, false},
+      {{"--", "--level", "3"}, 3, false},
       {{"--headless"}, std::nullopt, false},
       {{"--level", "0"}, std::nullopt, true},
       {{"--level", "-3"}, std::nullopt, true},
@@ -27,7 +28,7 @@ TEST(CommandLineLevel, AcceptsOnlyLevelNumbersFromOne) {
   };
   for (const auto& c : cases) {
     oak::CommandLine cl = oak::ParseCommandLine(c.args);
-    std::string what = c.args.size() > 1 ? c.args[1] : "(none)";
+    std::string what = c.args.size() > 1 ? c.args[0] + " " + c.args[1] : "(none)";
     EXPECT_EQ(cl.level, c.level) << what;
     EXPECT_EQ(!cl.error.empty(), c.error) << what << ": " << cl.error;
   }

@@ -10,6 +10,7 @@
 #include "data/packet_game_map_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/platform/reachability.h"
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
@@ -91,6 +92,7 @@ void LevelTest::Fresh() {
 }
 
 void LevelTest::TearDown() {
+  engine::Input::Reset();
   MapData::main.reset();
   Slot::isFirstJellyComplete = true;
   EngineTest::TearDown();
