@@ -1,13 +1,37 @@
 #pragma once
-// Base of the combination effects: a piece that occupies a cell while its effect plays.
+// Base of the combination effects: a piece that occupies a cell while its effect plays. An
+// effect is not a target: crushes pass over it (it cannot be destroyed) and it has no colour of
+// its own, so it never counts toward a colour goal.
+//
+// The cells whose falling an effect holds are kept by the effect itself, so two effects at once
+// each release their own cells, and an effect stopped early (back to its pool) releases them too.
 #include "board/chip.h"
+#include "engine/core/object.h"
 
 namespace oak {
 
+class Slot;
+
 class BombMixEffect : public Chip {
  public:
-  // Starts the effect's frame-stepped work on the cell it occupies.
-  virtual void StartMixEffect() {}
+  bool destroingLock = true;
+  int targetId = -1;  // the colour the effect aims at (-1 none)
+  int subId = -1;     // the other piece's colour
+  engine::Ref<Slot> lockGravitySlot;
+  engine::Ref<Slot> lockGravitySlotFrom;
+
+  void Awake() override;
+  void OnSpawned() override;
+  void OnDespawned() override;
+  // Starts the effect's frame-stepped work on the cell it occupies. The base has no work: it
+  // ends at once.
+  virtual void StartMixEffect();
+  // The shared end: waits for destroingLock to drop, releases the held cells, leaves the cell
+  // and goes back to the pool.
+  engine::Task<> DestroyChipFunction(bool isCombine) override;
+
+ protected:
+  void ReleaseHeldCells();
 };
 
 }  // namespace oak

@@ -13,6 +13,11 @@ class BringDownChip : public Chip {
     Chip::Awake();
     chipType = ChipType::BringDown;
     destroyable = false;
+    id = -1;  // no colour: never a colour goal or a rainbow target
+  }
+  void OnSpawned() override {
+    Chip::OnSpawned();
+    id = -1;
   }
 };
 
