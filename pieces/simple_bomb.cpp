@@ -42,6 +42,13 @@ Side SimpleBomb::RollingDirection(int dx, int dy) {
 }
 
 engine::Task<> SimpleBomb::DestroyChipFunction(bool) {
+  // The work is one step (no wait), kept out of the coroutine body.
+  Explode();
+  engine::Pools::Despawn(gameObject());
+  co_return;
+}
+
+void SimpleBomb::Explode() {
   canMove = false;
   SetIsMatching(true);
   const CellOf cell = CellOfPiece(*this);
@@ -54,22 +61,20 @@ engine::Task<> SimpleBomb::DestroyChipFunction(bool) {
   ParentRemove();
   SetIsMatching(false);
   BoardManager* bm = BoardManager::main.Get();
-  if (bm && cell.valid) {
-    for (int dy = -2; dy <= 2; ++dy) {
-      for (int dx = -2; dx <= 2; ++dx) {
-        if (std::abs(dx) == 2 && std::abs(dy) == 2) continue;
-        const int tx = cell.x + dx, ty = cell.y + dy;
-        if (Slot* t = bm->GetSlot(tx, ty); t && t->IsPaintedJelly) isPaintJelly = true;
-        if (InsideBoard(tx, ty)) {
-          bm->SlotCrush(tx, ty, false, ScoreType::ChipCrushByItemBlock, true, 0, id, RollingDirection(dx, dy),
-                        isPaintJelly, -1, false);
-        }
-        isPaintJelly = isPaintJellyRoot;
+  if (!bm || !cell.valid) return;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      if (std::abs(dx) == 2 && std::abs(dy) == 2) continue;
+      const int tx = cell.x + dx, ty = cell.y + dy;
+      if (Slot* t = bm->GetSlot(tx, ty); t && t->IsPaintedJelly) isPaintJelly = true;
+      if (InsideBoard(tx, ty)) {
+        bm->SlotCrush(tx, ty, false, ScoreType::ChipCrushByItemBlock, true, 0, id, RollingDirection(dx, dy),
+                      isPaintJelly, -1, false);
       }
+      isPaintJelly = isPaintJellyRoot;
     }
-    bm->SlotCrush(cell.x, cell.y, false, ScoreType::CrushItem5x1, false, 0, id, Side::Null, isPaintJelly, -1, false);
   }
-  engine::Pools::Despawn(gameObject());
+  bm->SlotCrush(cell.x, cell.y, false, ScoreType::CrushItem5x1, false, 0, id, Side::Null, isPaintJellyRoot, -1, false);
 }
 
 }  // namespace oak

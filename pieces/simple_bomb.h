@@ -20,6 +20,7 @@ class SimpleBomb : public Chip {
 
  private:
   engine::Task<> CreateWait();
+  void Explode();
 };
 
 }  // namespace oak
