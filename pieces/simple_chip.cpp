@@ -24,6 +24,11 @@ void SimpleChip::OnDespawned() {
   ObjChameleonIdle.Reset();
 }
 
+void SimpleChip::ShowCreateEffect(bool isCombine) {
+  Chip::ShowCreateEffect(isCombine);
+  SetAllSpriteRenderers(true);
+}
+
 void SimpleChip::SetPowerupChameleon() {
   subType = SimpleChipSubType::Chameleon;
   aniType = IdleAnimationType::Chameleon;

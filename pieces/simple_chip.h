@@ -21,6 +21,9 @@ class SimpleChip : public Chip {
 
   void Awake() override;
   void OnDespawned() override;
+  // A plain piece has no creation flourish: it stays visible (the base hides the piece for the
+  // flourish of a special, which would leave a plus-move chip unseen for good).
+  void ShowCreateEffect(bool isCombine) override;
   engine::Task<> DestroyChipFunction(bool isCombine) override;
 
   // Called on every simple piece a generator makes; the token slot is never filled.
