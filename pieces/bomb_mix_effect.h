@@ -5,8 +5,13 @@
 //
 // The cells whose falling an effect holds are kept by the effect itself, so two effects at once
 // each release their own cells, and an effect stopped early (back to its pool) releases them too.
+#include <optional>
+#include <unordered_map>
+
 #include "board/chip.h"
 #include "engine/core/object.h"
+#include "pieces/bomb_pair.h"
+#include "pieces/spawn_string_block.h"
 
 namespace oak {
 
@@ -14,6 +19,13 @@ class Slot;
 
 class BombMixEffect : public Chip {
  public:
+  // Which unordered pair of kinds combines, and the effect kind it spawns. Filled once.
+  static void Initialize();
+  static bool ContainsPair(ChipType pa, ChipType pb) { return ContainsPair(BombPair{pa, pb}); }
+  static bool ContainsPair(const BombPair& pair);
+  // The effect kind of a pair; nothing for a pair that does not combine.
+  static std::optional<SpawnStringBlockType> EffectOf(const BombPair& pair);
+
   bool destroingLock = true;
   int targetId = -1;  // the colour the effect aims at (-1 none)
   int subId = -1;     // the other piece's colour
