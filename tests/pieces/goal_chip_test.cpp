@@ -23,7 +23,8 @@ TEST_F(GoalChips, AGoalChipOnAnExitIsCollectedOnceWhilePlaying) {
     std::map<std::pair<int, int>, std::string> cells;
     for (int x = 0; x < 9; ++x) cells[{x, 8}] = "R:G";
     cells[{3, 0}] = c.token;
-    oaktest::LevelSpec spec{oaktest::BoardText(cells)};
+    oaktest::LevelSpec spec;
+    spec.board = oaktest::BoardText(cells);
     spec.goal = c.goal;
     Build(spec);
     const int k = static_cast<int>(c.kind);
