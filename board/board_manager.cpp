@@ -34,7 +34,12 @@ namespace oak {
 namespace {
 struct ResetHook {
   ResetHook() {
-    engine::Engine::AddResetHook([] { BoardManager::main.Reset(); });
+    engine::Engine::AddResetHook([] {
+      BoardManager::main.Reset();
+      Slot::isFirstJellyComplete = true;
+      Slot::jellyModeTileTestLogicIndex = 0;
+      SlotTeleport::teleportChip = nullptr;  // it points into the engine that was reset
+    });
   }
 };
 const ResetHook kResetHook;
@@ -620,6 +625,19 @@ void BoardManager::GenerateJellyFirst() {
   }
 }
 
+void BoardManager::GenerateEmptyTile() {
+  if (Slot::jellyModeTileTestLogicIndex == 0 || !boardData) return;
+  for (int x = 0; x < boardData->width; ++x) {
+    for (int y = 0; y < boardData->height; ++y) {
+      Slot* s = GetSlot(x, y);
+      if (!s) continue;
+      s->GenerateEmptyLayer();
+      const int b = static_cast<int>(boardData->blocks[x][y]);
+      if ((b >= 3 && b <= 8) || b == static_cast<int>(IBlockType::PastryBag)) s->EnableEmptyLayer();
+    }
+  }
+}
+
 void BoardManager::GenerateMilkTileFirst() {
   GameMain* gm = GameMain::main.Get();
   if (gm) gm->curOreoMilkHeight = 0;
@@ -952,7 +970,7 @@ float BoardManager::MoveSlot(int fromX, int fromY, int targetX, int targetY, flo
   d.slots[targetX][targetY] = true;
   d.slots[fromX][fromY] = false;
   d.chips[targetX][targetY] = d.chips[fromX][fromY];
-  d.chips[fromX][fromY] = 0;
+  d.chips[fromX][fromY] = -1;
   d.blocks[targetX][targetY] = d.blocks[fromX][fromY];
   d.blocks[fromX][fromY] = IBlockType::None;
   d.tunnel[targetX][targetY] = d.tunnel[fromX][fromY];

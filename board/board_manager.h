@@ -161,6 +161,7 @@ class BoardManager : public engine::Component {
   void SetRailSlot();
   void GenerateJelly();
   void GenerateJellyFirst();
+  void GenerateEmptyTile();
   void GenerateMilkTileFirst();
   void GenerateMilkTileRow(int row);
   void GenerateRescueGingerMan();

@@ -105,7 +105,7 @@ std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int 
     if (nx < 0 || nx >= width || ny < 0 || ny >= height) continue;
     if (rd.Join(nx, ny) != boxColour || rd.Join(sx, ny) != boxColour || rd.Join(nx, sy) != boxColour) continue;
     b += rd.Potential(nx, ny) + rd.Potential(sx, ny) + rd.Potential(nx, sy);
-    if (!sol) sol.emplace();
+    if (!sol) sol = GameMain::Solution{};
     sol->x = sx;
     sol->y = sy;
     sol->boxCombinationCount += 1;
@@ -122,7 +122,7 @@ std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int 
   const int h = negH + posH, v = negV + posV;
   if (h < 2 && v < 2) return sol;
 
-  if (!sol) sol.emplace();
+  if (!sol) sol = GameMain::Solution{};
   GameMain::Solution& r = *sol;
   r.h = h >= 2;
   r.v = v >= 2;

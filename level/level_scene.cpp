@@ -1,5 +1,7 @@
 #include "level/level_scene.h"
 
+#include "pieces/piece_content.h"
+
 #include <cstdio>
 #include <string>
 
@@ -69,6 +71,8 @@ void LevelScene::RegisterContent() {
   }
   RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
   RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
+  // Last: the special pieces and effects fill every name still without a template.
+  PieceContent::RegisterTemplates();
 }
 
 void LevelScene::Build() {

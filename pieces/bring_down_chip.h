@@ -1,5 +1,6 @@
 #pragma once
-// The goal piece of the bring-down levels: it cannot be destroyed, only collected.
+// The goal piece of the bring-down levels: no crush destroys it; it is collected once it comes
+// to rest on an exit cell.
 #include "board/chip.h"
 
 namespace oak {
@@ -9,11 +10,15 @@ class BringDownChip : public Chip {
   enum class BringDownSpriteType : int { Hat = 0, Bag = 1, Shoes = 2 };
   BringDownSpriteType spriteType = BringDownSpriteType::Hat;
 
-  void Awake() override {
-    Chip::Awake();
-    chipType = ChipType::BringDown;
-    destroyable = false;
-  }
+  void Awake() override;
+  void OnSpawned() override;
+  void Update() override;
+
+  // Whether a goal piece in `piece`'s state may start collecting (shared with the cracker).
+  static bool CanCollect(const Chip& piece, bool mustRest);
+
+ private:
+  engine::Task<> CollectChip();
 };
 
 }  // namespace oak

@@ -1,6 +1,7 @@
 #pragma once
 // Pooled names of short visual effects by kind number, and the spawn from the "GameEffect"
-// pool. The caller places the effect and gives it back to that pool.
+// pool. The caller places the effect and gives it back to that pool. Kinds the game spawns all
+// have a name; kinds nothing spawns stay empty.
 #include <string>
 
 namespace engine {
@@ -11,12 +12,80 @@ namespace oak {
 
 enum class SpawnStringEffectType : int {
   SimpleChipCrushRed = 0,
+  SimpleChipCrushOrange = 1,
+  SimpleChipCrushYellow = 2,
+  SimpleChipCrushGreen = 3,
+  SimpleChipCrushBlue = 4,
+  SimpleChipCrushPurple = 5,
+  BombCrushRed = 6,
+  BombCrushOrange = 7,
+  BombCrushYellow = 8,
+  BombCrushGreen = 9,
+  BombCrushBlue = 10,
+  BombCrushPurple = 11,
+  HBombCrushRed = 12,
+  HBombCrushOrange = 13,
+  HBombCrushYellow = 14,
+  HBombCrushGreen = 15,
+  HBombCrushBlue = 16,
+  HBombCrushPurple = 17,
+  VBombCrushRed = 18,
+  VBombCrushOrange = 19,
+  VBombCrushYellow = 20,
+  VBombCrushGreen = 21,
+  VBombCrushBlue = 22,
+  VBombCrushPurple = 23,
+  RainbowThrow = 24,
+  BombBombMixCrush = 25,
+  HBombBombMixCrush = 26,
+  VBombBombMixCrush = 27,
+  HVBombMixCrush = 28,
+  RainbowRainbowMixRemove = 29,
+  JamShootRed = 32,
   JamShootPurple = 37,
+  JamSpreadRed = 38,
   JamSpreadPurple = 43,
+  SmallCandyHVMixMakeRed = 44,
+  SmallCandyHVMixRemoveRed = 50,
+  SmallCandyHVMixLineRed = 56,
+  SmallCandyBombMixMakeRed = 62,
+  SmallCandyBombMixRemoveRed = 68,
+  SmallCandyBombMixLineRed = 74,
   ScoreEffect = 80,
+  BringDownEffectLight = 81,
+  BringDownEffectSwallowBag = 82,
+  BringDownEffectTrail = 83,
+  BringDownUIEffectDecrease = 84,
+  MilkFilling = 87,
+  MilkFillingEnd = 88,
+  CandyCollectTailRed = 89,
+  CandyCollectTailBlockRed = 95,
+  CollectMakeRainbowBlock = 102,
   TextEffect5Move = 103,
   TextEffectShuffle = 104,
   JellyLayerMake = 106,
+  ChameleonChipIdle = 112,
+  ChameleonChipAction = 113,
+  CollectBonusReward = 114,
+  SuccessBuy3Move = 132,
+  SuccessBuy5Move = 133,
+  SuccessBuyMagicHammer = 134,
+  SuccessBuyCandyCrane = 135,
+  SuccessBuyCandyPack = 136,
+  SuccessBuyLife = 137,
+  SuccessBuyBoosterHBomb = 138,
+  SuccessBuyBoosterVBomb = 139,
+  SuccessBuyBoosterShuffle = 140,
+  TextEffectAddStuffs = 141,
+  UIEffectAddMove = 142,
+  DecreaseOneLife = 143,
+  RainbowIdleAnimation = 144,
+  TextEffectItemShuffle = 148,
+  GetOCCToken = 151,
+  PiggyBankJewelTing = 172,
+  Chip2x2CrushRed = 173,
+  Chip2x2HoveringRed = 179,
+  FX_2x2Hit = 185,
   Max = 186,
 };
 
@@ -25,6 +94,7 @@ class SpawnStringEffect {
   static constexpr int kCount = static_cast<int>(SpawnStringEffectType::Max);
 
   static const std::string& Get(int type);
+  static const std::string& Get(SpawnStringEffectType type) { return Get(static_cast<int>(type)); }
   static void Register(int type, std::string name);
 
   // An active effect of that kind, or none (no name, or the pool cannot make it: silent, as
@@ -33,6 +103,30 @@ class SpawnStringEffect {
   static engine::GameObject* GetSpawnEffectObject(SpawnStringEffectType type) {
     return GetSpawnEffectObject(static_cast<int>(type));
   }
+  // Per-colour kinds: a colour outside 0..5 gives none and a log line.
+  static engine::GameObject* GetSpawnEffectObjectSimpleChipCrush(int k) { return ByColour(0, k); }
+  static engine::GameObject* GetSpawnEffectObjectSimpleBombCrush(int k) { return ByColour(6, k); }
+  static engine::GameObject* GetSpawnEffectObjectHBombCrush(int k) { return ByColour(12, k); }
+  static engine::GameObject* GetSpawnEffectObjectVBombCrush(int k) { return ByColour(18, k); }
+  // One throw object serves every colour.
+  static engine::GameObject* GetSpawnEffectObjectRainbowThrow(int) { return GetSpawnEffectObject(24); }
+  static engine::GameObject* GetSpawnEffectObjectHBombBombMixCrush(int) { return GetSpawnEffectObject(26); }
+  static engine::GameObject* GetSpawnEffectObjectVBombBombMixCrush(int) { return GetSpawnEffectObject(27); }
+  static engine::GameObject* GetSpawnEffectObjectHVBombMixCrush(int) { return GetSpawnEffectObject(28); }
+  static engine::GameObject* GetSpawnEffectObjectJamShoot(int k) { return ByColour(32, k); }
+  static engine::GameObject* GetSpawnEffectObjectJamSpread(int k) { return ByColour(38, k); }
+  static engine::GameObject* GetSpawnEffectObjectBringDownSwallow() { return GetSpawnEffectObject(82); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixMake(int k) { return ByColour(44, k); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixRemove(int k) { return ByColour(50, k); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixLine(int k) { return ByColour(56, k); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixMake(int k) { return ByColour(62, k); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixRemove(int k) { return ByColour(68, k); }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixLine(int k) { return ByColour(74, k); }
+  static engine::GameObject* GetSpawnEffectObjectChip2x2Crush(int k) { return ByColour(173, k); }
+  static engine::GameObject* GetSpawnEffectObjectChip2x2Hovering(int k) { return ByColour(179, k); }
+
+ private:
+  static engine::GameObject* ByColour(int first, int k);
 };
 
 }  // namespace oak

@@ -54,19 +54,19 @@ void BoardTest::TearDown() {
   EngineTest::TearDown();
 }
 
-void BoardTest::Build(const LevelSpec& spec, const std::function<void(MapBoardData&)>& edit) {
+void BoardTest::Build(const LevelText& lt, const std::function<void(MapBoardData&)>& edit) {
   PacketGameLevelData level;
   level.gid = 1;
   level.map_count = 1;
-  level.game_mode = static_cast<int>(spec.goal);
-  level.move_count = spec.moves;
-  level.collect_data = spec.collect;
+  level.game_mode = static_cast<int>(lt.goal);
+  level.move_count = lt.moves;
+  level.collect_data = lt.collect;
   PacketGameMapData board;
   board.gid = 1;
   board.mid = 1;
-  board.board_data = spec.board;
-  board.drop = spec.drop;
-  board.drop_block_prob = spec.dropBlockProb;
+  board.board_data = lt.board;
+  board.drop = lt.drop;
+  board.drop_block_prob = lt.dropBlockProb;
   board.road = "-1-1:-1-1";
   MapData::main = std::make_shared<MapData>(MapData::FromRecords(level, {board}));
   if (edit) edit(MapData::main->CurrentMapBoardData());

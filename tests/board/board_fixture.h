@@ -23,7 +23,8 @@ std::string BoardText(const std::map<std::pair<int, int>, std::string>& cells, c
 // are placed at the bottom left of the 9 x 9 grid and the rest of the grid has no cells.
 std::string BoardRows(const std::vector<std::string>& rowsTopFirst);
 
-struct LevelSpec {
+struct LevelText {
+  LevelText(std::string b = {}) : board(std::move(b)) {}  // NOLINT: a board text is a level
   std::string board;
   std::string drop;
   std::string dropBlockProb = "25,25,25,25,0,0";
@@ -39,8 +40,8 @@ class BoardTest : public EngineTest {
 
   // Reads the level, builds its board and ends the entrance (cells at full size). `edit` may
   // change the model before the build (grids the text cannot carry).
-  void Build(const LevelSpec& spec, const std::function<void(oak::MapBoardData&)>& edit = {});
-  void Build(const std::string& board) { Build(LevelSpec{board}); }
+  void Build(const LevelText& lt, const std::function<void(oak::MapBoardData&)>& edit = {});
+  void Build(const std::string& board) { Build(LevelText{board}); }
   // Cells back at full size, as the entrance leaves them.
   void FinishEntrance();
 

@@ -18,7 +18,7 @@ namespace {
 using namespace oak;
 using oaktest::BoardRows;
 using oaktest::BoardText;
-using oaktest::LevelSpec;
+using oaktest::LevelText;
 
 class Construction : public oaktest::BoardTest {};
 
@@ -152,10 +152,10 @@ TEST_F(Construction, DropDirectionsAndTheDropHead) {
 }
 
 TEST_F(Construction, GeneratorsAndTheirDropTables) {
-  LevelSpec spec;
-  spec.board = BoardText({{{0, 8}, "R:G"}, {{1, 8}, "R:G:DR"}, {{2, 8}, "R:GS"}, {{3, 8}, "R:G"}});
-  spec.drop = "08=N1:0:0:0:0:0:0,GS|28=N1H-10:N0W-5";
-  Build(spec);
+  LevelText lt;
+  lt.board = BoardText({{{0, 8}, "R:G"}, {{1, 8}, "R:G:DR"}, {{2, 8}, "R:GS"}, {{3, 8}, "R:G"}});
+  lt.drop = "08=N1:0:0:0:0:0:0,GS|28=N1H-10:N0W-5";
+  Build(lt);
   struct Row {
     int x;
     engine::Vector3 offset;
@@ -174,10 +174,10 @@ TEST_F(Construction, GeneratorsAndTheirDropTables) {
 }
 
 TEST_F(Construction, LayersAndBlocksFromTheText) {
-  LevelSpec spec;
-  spec.goal = GoalTarget::Jelly;
-  spec.board = BoardText({{{1, 1}, "R:B2"}, {{2, 1}, "R:B1"}, {{3, 3}, "O2.3"}, {{4, 4}, "N2:O1"}, {{5, 5}, "R:J"}});
-  Build(spec);
+  LevelText lt;
+  lt.goal = GoalTarget::Jelly;
+  lt.board = BoardText({{{1, 1}, "R:B2"}, {{2, 1}, "R:B1"}, {{3, 3}, "O2.3"}, {{4, 4}, "N2:O1"}, {{5, 5}, "R:J"}});
+  Build(lt);
   ASSERT_NE(At(1, 1)->rockCandy.Get(), nullptr);
   EXPECT_EQ(At(1, 1)->rockCandy->level, 2);
   EXPECT_TRUE(At(2, 1)->IsExistRockCandy());
@@ -204,7 +204,7 @@ TEST_F(Construction, LayersAndBlocksFromTheText) {
 }
 
 TEST_F(Construction, DropWallsOnlyBetweenTwoCells) {
-  Build(LevelSpec{BoardText({{{2, 8}, "0"}})}, [](MapBoardData& d) {
+  Build(LevelText{BoardText({{{2, 8}, "0"}})}, [](MapBoardData& d) {
     d.dropWallsH[3][3] = true;
     d.dropWallsV[4][4] = true;
     d.dropWallsH[2][7] = true;  // (2, 8) has no cell
@@ -222,9 +222,9 @@ TEST_F(Construction, DropWallsOnlyBetweenTwoCells) {
 // Level data that would make the build walk for ever or write outside the grid is refused with
 // a log line; the rest of the board is built.
 TEST_F(Construction, BadFeatureDataIsRefusedAndTheBoardStillBuilds) {
-  LevelSpec spec{BoardText({{{8, 8}, "0"}})};
-  spec.collect = "RB:1";  // a rescue goal, so the rescue areas are laid out
-  Build(spec, [](MapBoardData& d) {
+  LevelText lt{BoardText({{{8, 8}, "0"}})};
+  lt.collect = "RB:1";  // a rescue goal, so the rescue areas are laid out
+  Build(lt, [](MapBoardData& d) {
     // A rail track that joins itself away from its start: (0,0) -> (1,0) -> (2,0) -> (1,0).
     for (int x = 0; x < 3; ++x) d.rail[x][0] = true;
     d.dicRailNextPosition.set(BoardPosition(0, 0), BoardPosition(1, 0));
@@ -250,7 +250,7 @@ TEST_F(Construction, BadFeatureDataIsRefusedAndTheBoardStillBuilds) {
 }
 
 TEST_F(Construction, ARailLoopIsWalkedOnce) {
-  Build(LevelSpec{BoardText({})}, [](MapBoardData& d) {
+  Build(LevelText{BoardText({})}, [](MapBoardData& d) {
     const BoardPosition loop[] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
     for (int i = 0; i < 4; ++i) {
       d.rail[loop[i].x][loop[i].y] = true;
@@ -281,4 +281,34 @@ TEST_F(Construction, RemoveBoardLeavesNothingReachable) {
   EXPECT_FALSE(piece->parentSlot);
   EXPECT_EQ(gm->gravity, 0);
 }
+}  // namespace
+
+namespace {
+using namespace oak;
+
+// A cell moved to a free position takes its place in the cell map and the grids; recomputing
+// the neighbours links it where it now stands and sets the walls again.
+TEST_F(Construction, MovedCellsAreRelinkedWithTheirWalls) {
+  Build(oaktest::BoardText({{{0, 8}, "0"}, {{3, 3}, "R:WV"}}));
+  Slot* moved = At(1, 8);
+  Chip* piece = ChipAt(1, 8);
+  float t = bm->MoveSlot(1, 8, 0, 8, 1.0f, engine::Ease::Linear);
+  EXPECT_FLOAT_EQ(t, 1.0f) << "one cell of distance";
+  EXPECT_EQ(At(0, 8), moved);
+  EXPECT_EQ(At(1, 8), nullptr);
+  EXPECT_EQ(moved->x, 0);
+  EXPECT_TRUE(bm->boardData->slots[0][8]);
+  EXPECT_FALSE(bm->boardData->slots[1][8]);
+  // Cut a link by hand: recomputing restores it, and the wall cuts its own again.
+  At(5, 5)->nearSlot[Slot::Index(Side::Left)].Reset();
+  bm->RefreshNearSlots();
+  EXPECT_EQ(moved->NearSlot(Side::Bottom), At(0, 7));
+  EXPECT_EQ(moved->NearSlot(Side::Right), nullptr) << "(1, 8) is empty now";
+  EXPECT_EQ(At(5, 5)->NearSlot(Side::Left), At(4, 5));
+  EXPECT_EQ(At(3, 3)->NearSlot(Side::Right), nullptr) << "the wall stands again";
+  RunFrames(70);
+  EXPECT_EQ(moved->transform()->position(), bm->GetSlotPosition(0, 8));
+  EXPECT_EQ(ChipAt(0, 8), piece) << "the piece moved with its cell";
+}
+
 }  // namespace

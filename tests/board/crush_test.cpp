@@ -18,7 +18,7 @@ namespace {
 using namespace oak;
 using oaktest::BoardRows;
 using oaktest::BoardText;
-using oaktest::LevelSpec;
+using oaktest::LevelText;
 
 // Stand-ins for the special kinds, so the board's handling of them can be seen.
 struct Destroyed {
@@ -139,9 +139,9 @@ TEST_F(Crush, RockCandyLosesALayerPerCrushAndCountsWhenCleared) {
 }
 
 TEST_F(Crush, JellyIsPaintedOnJellyLevelsOnly) {
-  LevelSpec spec{FullBoard()};
-  spec.goal = GoalTarget::Jelly;
-  Build(spec);
+  LevelText lt{FullBoard()};
+  lt.goal = GoalTarget::Jelly;
+  Build(lt);
   At(6, 6)->isRailRoad = true;
   gm->countOfEachTargetCount[13] = gm->countOfEachTargetCountPreValue[13] = 3;
   bm->SlotCrush(2, 2, false, ScoreType::None, false, 0, -1, Side::Null, false, -1, false);

@@ -14,7 +14,7 @@ namespace {
 using namespace oak;
 using oaktest::BoardRows;
 using oaktest::BoardText;
-using oaktest::LevelSpec;
+using oaktest::LevelText;
 
 class Falling : public oaktest::BoardTest {
  protected:
@@ -205,10 +205,10 @@ class Refill : public oaktest::BoardTest {
   void BuildColumn(const std::string& drop, const std::string& weights, const char* generator = "E:G") {
     std::vector<std::string> rows{generator};
     for (int i = 0; i < 8; ++i) rows.push_back("E");
-    LevelSpec spec{BoardRows(rows)};
-    spec.drop = drop;
-    spec.dropBlockProb = weights;
-    Build(spec);
+    LevelText lt{BoardRows(rows)};
+    lt.drop = drop;
+    lt.dropBlockProb = weights;
+    Build(lt);
     ASSERT_TRUE(Settle(15)) << Picture();
   }
 };
@@ -269,7 +269,7 @@ class Teleport : public oaktest::BoardTest {};
 
 TEST_F(Teleport, APieceRestingOnTheEntryMovesToTheExit) {
   // (0, 0) sends to (2, 0): id = row * 12 + column + 1.
-  Build(LevelSpec{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
+  Build(LevelText{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
   Chip* c = ChipAt(0, 0);
   RunFrames(2);
   EXPECT_TRUE(At(2, 0)->teleportTarget);
@@ -282,7 +282,7 @@ TEST_F(Teleport, APieceRestingOnTheEntryMovesToTheExit) {
 }
 
 TEST_F(Teleport, AnExitThatFillsUpKeepsThePieceOnTheEntry) {
-  Build(LevelSpec{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
+  Build(LevelText{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
   RunFrames(3);  // the shrink has started
   Chip* blocker = bm->GetNewSimpleChip(2, 0, At(2, 0)->transform()->position(), 4);
   ASSERT_NE(blocker, nullptr);
@@ -298,7 +298,7 @@ TEST_F(Teleport, TheBoardsMotionComponentCanTakeOverTheMove) {
     ++asked;
     target->SetChip(c);
   };
-  Build(LevelSpec{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
+  Build(LevelText{BoardRows({"N2 x E"})}, [](MapBoardData& d) { d.teleport[0][0] = 3; });
   RunFrames(30);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(ColourAt(2, 0), 1);

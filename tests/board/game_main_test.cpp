@@ -61,7 +61,9 @@ TEST_F(GameMainTest, GatesTable) {
 }
 
 TEST_F(GameMainTest, ResetPreparesANewBoard) {
-  Build(oaktest::LevelSpec{BoardText({}), "", "25,25,25,25,0,0", GoalTarget::Score, 27});
+  oaktest::LevelText lt(BoardText({}));
+  lt.moves = 27;
+  Build(lt);
   EXPECT_EQ(gm->MoveCount(), 27) << "the level's moves";
   EXPECT_TRUE(gm->isPlaying);
   gm->animate = 2;

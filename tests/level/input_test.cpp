@@ -166,8 +166,8 @@ TEST_F(Input, ARainbowBombTakesTheColourOfThePieceItIsSwappedWith) {
   ASSERT_FALSE(name.empty());
   for (bool dragRainbow : {true, false}) {
     SCOPED_TRACE(dragRainbow ? "the rainbow dragged" : "the plain piece dragged");
+    beforeContent = [name] { engine::Templates::Register(name, [](engine::GameObject& root) { root.Add<RecordingMix>(); }); };
     Fresh();
-    engine::Templates::Register(name, [](engine::GameObject& root) { root.Add<RecordingMix>(); });
     RecordingMix::started = 0;
     ASSERT_TRUE(StartLevel({LevelRows(Board(), false), GoalTarget::Score, 20, "N6:40"}));
     ASSERT_NE(bm()->AddPowerup(0, 0, Powerup::RainbowBomb, -1), nullptr);
@@ -180,7 +180,7 @@ TEST_F(Input, ARainbowBombTakesTheColourOfThePieceItIsSwappedWith) {
     EXPECT_EQ(RecordingMix::started, 1);
     auto* effect = dynamic_cast<RecordingMix*>(ChipAt(dragRainbow ? 1 : 0, 0));
     ASSERT_NE(effect, nullptr) << "the effect sits where the dragged piece landed";
-    EXPECT_EQ(effect->mixTargetId, orange);
+    EXPECT_EQ(effect->targetId, orange);
     EXPECT_EQ(gm()->moveCount, 19) << "a combination is a move";
   }
 }

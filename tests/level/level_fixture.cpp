@@ -76,8 +76,9 @@ void LevelTest::SetUp() {
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
   analytics = std::make_shared<RecordingAnalyticsSink>();
   AnalyticsSink::Install(analytics);
-  LevelScene::RegisterContent();
+  // Stand-ins first: the first template registered under a name is the one kept.
   RegisterSpecials();
+  LevelScene::RegisterContent();
 }
 
 void LevelTest::Fresh() {
@@ -87,8 +88,9 @@ void LevelTest::Fresh() {
   engine::Random::Global().Seed(12345);
   AnalyticsSink::Install(analytics);
   analytics->Clear();
-  LevelScene::RegisterContent();
   RegisterSpecials();
+  if (beforeContent) beforeContent();
+  LevelScene::RegisterContent();
 }
 
 void LevelTest::TearDown() {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ struct TestSpecial : public oak::Chip {};
 
 class LevelTest : public EngineTest {
  protected:
+  // Registers test templates before the level's own content on the next Fresh().
+  std::function<void()> beforeContent;
   void SetUp() override;
   void TearDown() override;
 
