@@ -74,20 +74,49 @@ LineSpecial LineSpecialOf(const GameMain::Solution& s) {
 
 namespace {
 
-// Whether the colours of the board's pieces hold a straight run of three or a 2 x 2 square of
-// one colour anywhere. Every match needs one, so a board without one matches nothing; reading
-// the colours is much cheaper than the full test of every cell, and on most frames there is
-// no such pattern.
-bool AnyColourPattern(const BoardManager& bm) {
+// Whether the board holds a straight run of three or a 2 x 2 square of one colour among the
+// pieces that can take part in a match. Every match needs one, so a board without one matches
+// nothing, and looking is much cheaper than the full test of every cell. The board data's
+// piece codes (which the piece holders keep equal to the colour of the piece they hold, as the
+// move search relies on) show the cells worth a look without touching a piece; only those
+// cells' pieces are read, and a piece that cannot match (going away, flying into a special,
+// held, or, while anything falls, still moving) reads as no colour.
+bool AnyMatchPattern(const BoardManager& bm, const GameMain& gm) {
   constexpr int W = MapData::MaxWidth, H = MapData::MaxHeight;
+  const MapBoardData& d = *bm.boardData;
+  int code[W][H];
+  for (int x = 0; x < W; ++x)
+    for (int y = 0; y < H; ++y) code[x][y] = d.slots[x][y] && d.chips[x][y] >= 0 ? d.chips[x][y] : -1;
+  // Cells of a pattern of equal codes (a run's or a square's every cell).
+  bool mark[W][H] = {};
+  bool any = false;
+  for (int x = 0; x < W; ++x) {
+    for (int y = 0; y < H; ++y) {
+      const int c = code[x][y];
+      if (c < 0) continue;
+      if (x + 2 < W && code[x + 1][y] == c && code[x + 2][y] == c) {
+        mark[x][y] = mark[x + 1][y] = mark[x + 2][y] = any = true;
+      }
+      if (y + 2 < H && code[x][y + 1] == c && code[x][y + 2] == c) {
+        mark[x][y] = mark[x][y + 1] = mark[x][y + 2] = any = true;
+      }
+      if (x + 1 < W && y + 1 < H && code[x + 1][y] == c && code[x][y + 1] == c && code[x + 1][y + 1] == c) {
+        mark[x][y] = mark[x + 1][y] = mark[x][y + 1] = mark[x + 1][y + 1] = any = true;
+      }
+    }
+  }
+  if (!any) return false;
+  const bool falling = gm.gravity != 0;
   int colour[W + 1][H + 1];
   for (int x = 0; x <= W; ++x) {
     for (int y = 0; y <= H; ++y) {
       colour[x][y] = -1 - x - y * 16;  // never equal to a neighbour's, nor to a real colour
-      if (x == W || y == H) continue;
+      if (x == W || y == H || !mark[x][y]) continue;
       Slot* s = bm.GetSlot(x, y);
       Chip* c = s ? s->GetChip() : nullptr;
-      if (c && c->id >= 0) colour[x][y] = c->id;
+      if (!c || c->id < 0 || c->destroing || c->isCombineBomb || !c->canMove) continue;
+      if (falling && (c->move() || c->velocity != 0)) continue;
+      colour[x][y] = c->id;
     }
   }
   for (int x = 0; x < W; ++x) {
@@ -107,7 +136,7 @@ bool AnyColourPattern(const BoardManager& bm) {
 void GameMain::FindSolutions(std::vector<Solution>& out) {
   out.clear();
   BoardManager* bm = BoardManager::main.Get();
-  if (!bm || !bm->boardData || !AnyColourPattern(*bm)) return;
+  if (!bm || !bm->boardData || !AnyMatchPattern(*bm, *this)) return;
   // The board's whole-board search gives the cells' match records in scan order (columns from
   // the left, cells from the bottom) from one pass over the cells.
   static SlotForChip::BoardSolutions found;

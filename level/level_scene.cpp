@@ -1,7 +1,5 @@
 #include "level/level_scene.h"
 
-#include "pieces/piece_content.h"
-
 #include <cstdio>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
 
 namespace oak {
