@@ -49,7 +49,10 @@ double RecordingAudioBackend::LengthOf(const std::string& clip) {
   auto it = clips_.find(clip);
   if (it != clips_.end()) return it->second;
   std::string file = FindClipFile(dir_, clip);
-  if (file.empty()) return -1;
+  if (file.empty()) {
+    clips_[clip] = -1;  // remembered: a missing clip is not looked for on disk at every play
+    return -1;
+  }
   double len = kNominalSeconds;
   if (file.size() > 4 && (file.ends_with(".wav") || file.ends_with(".WAV"))) {
     len = WavSeconds(file);

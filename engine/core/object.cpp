@@ -12,13 +12,8 @@ size_t& Live() {
 }
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
-  static std::vector<Slot> table(1);
-  return table;
-}
-
 void ObjectRegistry::Register(Object* o, uint32_t& index, uint32_t& generation) {
-  auto& s = slots();
+  auto& s = slots_;
   auto& fl = FreeList();
   if (!fl.empty()) {
     index = fl.back();
@@ -33,7 +28,7 @@ void ObjectRegistry::Register(Object* o, uint32_t& index, uint32_t& generation) 
 }
 
 void ObjectRegistry::Unregister(uint32_t index) {
-  auto& s = slots();
+  auto& s = slots_;
   if (index == 0 || index >= s.size()) return;
   s[index].object = nullptr;
   ++s[index].generation;  // every old handle to this slot now reads none

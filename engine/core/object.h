@@ -30,24 +30,26 @@ class Object {
   bool pendingDestroy_ = false;
 };
 
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
 // Slot table behind the handles. Index 0 is never used, so a default handle is none.
 class ObjectRegistry {
  public:
   static Object* Lookup(uint32_t index, uint32_t generation) {
-    auto& s = slots();
-    if (index == 0 || index >= s.size()) return nullptr;
-    const Slot& slot = s[index];
+    if (index == 0 || index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[index];
     return slot.generation == generation ? slot.object : nullptr;
   }
   static size_t LiveCount();
 
  private:
   friend class Object;
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
-  static std::vector<Slot>& slots();
+  using Slot = ObjectSlot;
+  // Inline storage: every handle read is on the per-frame path. Slot 0 is never used.
+  static inline std::vector<Slot> slots_ = std::vector<Slot>(1);
   static void Register(Object* o, uint32_t& index, uint32_t& generation);
   static void Unregister(uint32_t index);
 };
