@@ -1,5 +1,5 @@
 #pragma once
-// The game specification from the server apart from the levels: the named options read into
+// The game spec tables from the server apart from the levels: the named options read into
 // typed fields, the episodes and event episodes, the episode dialogs and the dynamic-balancing
 // rows. Hands the level and board tables to the level model and keeps every downloaded table in
 // its cache file. Also keeps the player's balancing counters and fetches the hot-news picture.

@@ -12,35 +12,14 @@
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "tests/support/png_image.h"
 #include "tests/board/board_fixture.h"
 
 namespace {
 using namespace oak;
 
-struct Rgb {
-  int r, g, b;
-};
-
-class Png {
- public:
-  explicit Png(const std::string& path) {
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Png() { SDL_FreeSurface(s_); }
-  bool ok() const { return s_ != nullptr; }
-  int w() const { return s_->w; }
-  int h() const { return s_->h; }
-  Rgb At(int x, int y) const {
-    const uint8_t* p = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* s_ = nullptr;
-};
+using Rgb = oaktest::Rgba;
+using oaktest::Png;
 
 // The piece colours told apart by their strongest channels.
 bool LooksLike(int colourId, Rgb c) {
