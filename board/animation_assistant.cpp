@@ -232,34 +232,9 @@ void AnimationAssistant::ShakeChip(Chip* chip) {
 
 void AnimationAssistant::TeleportChip(Chip* chip, Slot* target) {
   if (!chip || !target) return;
-  StartTask(TeleportChipRoutine(chip, target));
+  // The same motion as a cell's own teleport, run here so it lives with the board's animations.
+  StartTask(SlotTeleport::TeleportChipRoutine(chip, target));
 }
 
-engine::Task<> AnimationAssistant::TeleportChipRoutine(engine::Ref<Chip> chip, engine::Ref<Slot> target) {
-  Chip* c = chip.Get();
-  if (!c || !c->parentSlot) co_return;
-  const float full = c->transform()->localScale().x;
-  float s = full;
-  while (s > 0) {
-    s -= 10 * static_cast<float>(engine::Time::deltaTime());
-    if (Chip* p = chip.Get()) p->transform()->SetLocalScale({s, s, s});
-    co_await engine::NextFrame();
-  }
-  // A target that filled up meanwhile keeps the piece in its own cell.
-  c = chip.Get();
-  Slot* t = target.Get();
-  if (c && c->parentSlot && t && !t->GetChip()) {
-    t->SetChip(c);
-    c->transform()->SetPosition(t->transform()->position());
-    co_await engine::NextFrame();
-  }
-  s = 0.2f;
-  while (s < full) {
-    s += 10 * static_cast<float>(engine::Time::deltaTime());
-    if (Chip* p = chip.Get()) p->transform()->SetLocalScale({s, s, s});
-    co_await engine::NextFrame();
-  }
-  if (Chip* p = chip.Get()) p->transform()->SetLocalScale({full, full, full});
-}
 
 }  // namespace oak

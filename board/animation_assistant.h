@@ -38,7 +38,6 @@ class AnimationAssistant : public engine::Component {
   void TeleportChip(Chip* chip, Slot* target);
 
   engine::Task<> SwapTwoItemRoutine(engine::Ref<Chip> a, engine::Ref<Chip> b, Side swapDirection);
-  engine::Task<> TeleportChipRoutine(engine::Ref<Chip> chip, engine::Ref<Slot> target);
 
  private:
   bool swaping_ = false;
