@@ -11,11 +11,14 @@
 #include "pieces/bring_down_chip.h"
 #include "pieces/chip2x2.h"
 #include "pieces/chip2x2_homing.h"
+#include "pieces/chip2x2_mix_effects.h"
 #include "pieces/color_h_bomb.h"
 #include "pieces/color_v_bomb.h"
+#include "pieces/line_mix_effects.h"
 #include "pieces/oreo_cracker_chip.h"
 #include "pieces/rainbow_bomb.h"
 #include "pieces/rainbow_chip_mix_effect.h"
+#include "pieces/rainbow_mix_effects.h"
 #include "pieces/simple_bomb.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
@@ -150,12 +153,47 @@ void RegisterPieces() {
     Collider(root);
     root.Add<OreoCrackerChip>();
   });
-  // The combination effects: the rainbow-with-colour one works; the others end at once until
-  // the swap that places them exists.
-  Register(SpawnStringBlock::Get(SpawnStringBlockType::RainbowChipMixEffect), [](engine::GameObject& root) {
+  // The combination effects. Each sits in the swapped cell while it works; the rainbow ones
+  // look like the rainbow bomb, the others like a flash of the pieces that met.
+  using S = SpawnStringBlockType;
+  Register(SpawnStringBlock::Get(S::RainbowChipMixEffect), [](engine::GameObject& root) {
     Sprite(root, "special_rainbow", BoardContent::kOrderPiece);
     root.Add<RainbowChipMixEffect>();
   });
+  auto mix = [](S type, const char* sprite, auto setUp) {
+    Register(SpawnStringBlock::Get(type), [sprite, setUp](engine::GameObject& root) {
+      Sprite(root, sprite, BoardContent::kOrderPiece);
+      setUp(root);
+    });
+  };
+  mix(S::SimpleSimpleMixEffect, "special_ring", [](engine::GameObject& r) { r.Add<SimpleSimpleMixEffect>(); });
+  mix(S::HVBombMixEffect, "special_flash", [](engine::GameObject& r) { r.Add<HVBombMixEffect>(); });
+  mix(S::SimpleHVBombMixEffect, "special_ring", [](engine::GameObject& r) { r.Add<SimpleHVBombMixEffect>(); });
+  mix(S::SimpleHBombMixEffect, "special_bar_h", [](engine::GameObject& r) { r.Add<SimpleHBombMixEffect>(); });
+  mix(S::SimpleVBombMixEffect, "special_bar_v", [](engine::GameObject& r) { r.Add<SimpleVBombMixEffect>(); });
+  mix(S::RainbowRainbowMixEffect, "special_rainbow", [](engine::GameObject& r) {
+    r.Add<RainbowRainbowMixEffect>();
+    r.Add<RainbowBombTestEffect>();
+  });
+  const std::pair<S, Powerup> rainbowWith[] = {{S::RainbowSimpleMixEffect, Powerup::SimpleBomb},
+                                               {S::RainbowHBombMixEffect, Powerup::ColorHBomb},
+                                               {S::RainbowVBombMixEffect, Powerup::ColorVBomb},
+                                               {S::Chip2x2RainbowMixEffect, Powerup::Chip2x2}};
+  for (const auto& [type, kind] : rainbowWith) {
+    const Powerup k = kind;
+    mix(type, "special_rainbow", [k](engine::GameObject& r) { r.Add<RainbowBombMixEffect>()->targetBomb = k; });
+  }
+  mix(S::Chip2x2Chip2x2MixEffect, "special_2x2_frame", [](engine::GameObject& r) {
+    r.Add<Chip2x2Chip2x2MixEffect>();
+    r.Add<Chip2x2MixEffect>();
+  });
+  mix(S::Chip2x2HBombMixEffect, "special_2x2_frame",
+      [](engine::GameObject& r) { r.Add<Chip2x2HVBombMixEffect>()->powerUp = Powerup::ColorHBomb; });
+  mix(S::Chip2x2VBombMixEffect, "special_2x2_frame",
+      [](engine::GameObject& r) { r.Add<Chip2x2HVBombMixEffect>()->powerUp = Powerup::ColorVBomb; });
+  mix(S::Chip2x2SimpleBombMixEffect, "special_2x2_frame",
+      [](engine::GameObject& r) { r.Add<Chip2x2SimpleBombMixEffect>(); });
+  // The candy mix kinds have no behaviour anywhere in the game: they end at once.
   for (int t = 28; t <= 49; ++t) {
     Register(SpawnStringBlock::Get(t), [](engine::GameObject& root) {
       Sprite(root, "special_flash", BoardContent::kOrderPiece);
