@@ -1,10 +1,13 @@
 #include "pieces/bring_down_chip.h"
 
+#include "board/animation_assistant.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/pools.h"
+#include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "shell/game_pools.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"
 
@@ -27,7 +30,10 @@ bool BringDownChip::CanCollect(const Chip& piece, bool mustRest) {
   if (piece.destroing || (mustRest && piece.move())) return false;
   const Slot* cell = piece.GetSlot();
   const GameMain* gm = GameMain::main.Get();
-  return cell && cell->bringDownEndSlot && gm && gm->isPlaying;
+  if (!cell || !cell->bringDownEndSlot || !gm || !gm->isPlaying) return false;
+  // Not while a swap animates: the swapped pieces are still between their cells.
+  const AnimationAssistant* swap = AnimationAssistant::main.Get();
+  return !(swap && swap->Swaping());
 }
 
 void BringDownChip::Update() {
@@ -46,17 +52,46 @@ engine::Task<> BringDownChip::CollectChip() {
   SetIsMatching(true);
   SetAllSpriteRenderers(false);
   const engine::Vector3 at = transform()->position();
-  ShowEffectAt(static_cast<int>(SpawnStringEffectType::BringDownEffectLight), at, 0.5f);
-  ShowEffectAt(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag), at, 0.5f);
+  engine::Ref<engine::GameObject> light(
+      SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectLight)));
+  if (engine::GameObject* l = light.Get()) l->transform()->SetPosition(at);
+  engine::Ref<engine::GameObject> bag(
+      SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag)));
+  if (engine::GameObject* b = bag.Get()) {
+    b->transform()->SetPosition(at);
+    b->transform()->SetLocalScale(baseScale);
+    b->SetLayerRecursively(gameObject()->layer());
+  }
   // The exit stays occupied while the piece is swallowed.
   co_await engine::Seconds(0.5f);
   canMove = true;
+  if (engine::GameObject* l = light.Get(); l && l->activeSelf()) engine::Pools::Despawn(l);
   ParentRemove();
   co_await engine::NextFrame();
-  // Until goal items fly to the HUD, the collected piece lands on its counter at once.
-  if (GameMain* gm = GameMain::main.Get()) gm->DecreaseCollect(CollectBlockType::BringDown, false);
-  SetIsMatching(false);
-  engine::Pools::Despawn(gameObject());
+
+  GameMain* gm = GameMain::main.Get();
+  engine::GameObject* b = bag.Get();
+  if (!gm || !b || !b->activeSelf()) {
+    // No bag to throw (torn down or no pooled bag): the goal still counts, at once.
+    if (gm) gm->DecreaseCollect(CollectBlockType::BringDown, false);
+    SetIsMatching(false);
+    engine::Pools::Despawn(gameObject());
+    co_return;
+  }
+  const CPanelGameUI* hud = CPanelGameUI::Instance();
+  const engine::Vector3 from = b->transform()->position();
+  const engine::Vector3 to = hud ? hud->GetCollectObjectGameCameraPosition(CollectBlockType::BringDown) : from;
+  const float t = GameMain::CalculateThrowingTime(from, to);
+  if (engine::GameObject* trail =
+          SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectTrail))) {
+    trail->SetParent(b, false);
+    trail->transform()->SetLocalPosition({});
+    b->SetLayerRecursively(trail->layer());
+    engine::Pools::Despawn(trail, t);
+  }
+  // The bag counts on the goal when it lands; the piece stays busy until then.
+  gm->ThrowCollectItem(b, CollectBlockType::BringDown, 0, PoolGameEffect());
+  engine::Pools::Despawn(gameObject(), t);
 }
 
 }  // namespace oak

@@ -219,6 +219,11 @@ void RegisterEffects() {
   });
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipAction), "special_spark");
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::RainbowThrow), "special_spark");
+  // The collected bring-down piece flies to its goal counter as the bag it was swallowed into.
+  Register(SpawnStringEffect::Get(SpawnStringEffectType::BringDownEffectSwallowBag), [](engine::GameObject& root) {
+    Sprite(root, "piece_bringdown_bag", kOrderOverlay + 2, "GameEffect");
+  });
+  Effect(SpawnStringEffect::Get(SpawnStringEffectType::BringDownEffectTrail), "special_spark");
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::FX_2x2Hit), "special_flash");
   // Every other named effect: a white flash, so no spawn of a named kind ever comes back empty.
   for (int t = 0; t < SpawnStringEffect::kCount; ++t) Effect(SpawnStringEffect::Get(t), "special_flash");

@@ -2,6 +2,8 @@
 // while the level is played, counted for their goal, and the board refills and goes idle.
 #include <gtest/gtest.h>
 
+#include "board/animation_assistant.h"
+#include "engine/core/game_object.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
@@ -50,6 +52,49 @@ TEST_F(GoalChips, AGoalChipOnAnExitIsCollectedOnceWhilePlaying) {
     ExpectAllCountersZero("after the collection");
     EXPECT_EQ(PiecesOutsideCells(), 0);
     bm->RemoveBoard();
+  }
+}
+
+TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
+  for (const auto& [token, goal] :
+       {std::pair{"N0D:BDE", GoalTarget::BringDown}, std::pair{"N0O:BDE", GoalTarget::CollectCracker}}) {
+    SCOPED_TRACE(token);
+    std::map<std::pair<int, int>, std::string> cells;
+    for (int x = 0; x < 9; ++x) cells[{x, 8}] = "R:G";
+    cells[{3, 0}] = token;
+    cells[{6, 4}] = "N1";
+    cells[{7, 4}] = "N2";
+    oaktest::LevelText spec(oaktest::BoardText(cells));
+    spec.goal = goal;
+    Build(spec);
+    auto* swap = engine::GameObject::Create("Swap")->Add<AnimationAssistant>();
+    gm->isPlaying = true;
+    gm->moveCount = 20;
+    gm->targetBringDownRemainCount = 1;
+    for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
+      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
+    // The board settles with the exit closed; it opens as a swap starts.
+    At(3, 0)->bringDownEndSlot = false;
+    ASSERT_TRUE(Settle());
+    engine::Ref<Chip> goalChip(ChipAt(3, 0));
+    ASSERT_TRUE(goalChip && goalChip->id == -1 && !goalChip->destroing);
+    swap->SwapTwoItem(ChipAt(6, 4), ChipAt(7, 4), Side::Right);
+    ASSERT_TRUE(swap->Swaping());
+    At(3, 0)->bringDownEndSlot = true;
+    int frames = 0;
+    while (swap->Swaping() && frames < 120) {
+      ASSERT_FALSE(goalChip->destroing) << "collected during a swap";
+      RunFrames(1, 1.0 / 60);
+      ++frames;
+    }
+    EXPECT_GT(frames, 5);
+    RunFrames(2, 1.0 / 60);
+    EXPECT_TRUE(!goalChip || goalChip->destroing) << "collected once the swap is over";
+    ASSERT_TRUE(Settle(5)) << Picture();
+    EXPECT_EQ(gm->targetBringDownRemainCount, 0);
+    engine::GameObject::Destroy(swap->gameObject());
+    bm->RemoveBoard();
+    RunFrames(1, 1.0 / 60);
   }
 }
 
