@@ -409,6 +409,9 @@ class GameMain : public engine::Component {
   engine::Task<> DoMoveCrow();
   engine::Task<> DoShotPastryBag();
   engine::Task<> DoBreedingSlime();
+  // Every chameleon on the board changes colour (the board's last step of a turn).
+  engine::Task<> DoChameleonChangeColor();
+  bool HasChameleon() const;
   void ActiveNumberChocolate(int inOrder);
   engine::Task<> firstDyanmicBoard(float delayTime);
   engine::Task<> activatePreBoosters();

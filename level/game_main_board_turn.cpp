@@ -3,8 +3,12 @@
 // obstacle steps wait for an idle board; the obstacles themselves act through their own kinds.
 #include "board/board_manager.h"
 #include "board/slot.h"
+#include <vector>
+
 #include "engine/core/time.h"
+#include "engine/core/game_object.h"
 #include "level/game_main.h"
+#include "pieces/simple_chip.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -24,6 +28,8 @@ engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
     if (bm && !bm->listPastryBag.empty()) co_await DoShotPastryBag();
     bm = BoardManager::main.Get();
     if (bm && !bm->listSlime.empty()) co_await DoBreedingSlime();
+    // Chameleons change colour after the player's move, not at the start of play.
+    if (!firstMove && HasChameleon()) co_await DoChameleonChangeColor();
   }
   EventCounter();
 }
@@ -54,6 +60,38 @@ engine::Task<> GameMain::DoShotPastryBag() {
   canMakeChocolateJail = true;
 }
 engine::Task<> GameMain::DoBreedingSlime() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
+
+namespace {
+void BoardSimpleChips(std::vector<SimpleChip*>& out) {
+  out.clear();
+  BoardManager* bm = BoardManager::main.Get();
+  if (engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr) root->GetAllInChildren<SimpleChip>(out);
+}
+}  // namespace
+
+bool GameMain::HasChameleon() const {
+  std::vector<SimpleChip*> chips;
+  BoardSimpleChips(chips);
+  for (const SimpleChip* c : chips)
+    if (c->subType == SimpleChipSubType::Chameleon) return true;
+  return false;
+}
+
+engine::Task<> GameMain::DoChameleonChangeColor() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  BoardManager* bm = BoardManager::main.Get();
+  if (isGameResult || !bm || !bm->slotGroup) co_return;
+  isPlaying = false;
+  chameleonColorChanged = 0;
+  std::vector<SimpleChip*> chips;
+  BoardSimpleChips(chips);
+  for (SimpleChip* c : chips) c->DoDynamic();
+  if (chameleonColorChanged > 0) co_await engine::Seconds(0.8f);
+  // A level decided meanwhile stays stopped.
+  if (!isGameResult) isPlaying = true;
+  co_await engine::NextFrame();
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+}
 
 void GameMain::ActiveNumberChocolate(int) {
   // Number-chocolate blocks come alive in order once that obstacle exists; a board without any

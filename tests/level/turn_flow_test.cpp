@@ -16,6 +16,7 @@
 #include "engine/pool/pools.h"
 #include "level/c_panel_game_ui.h"
 #include "level/level_scene.h"
+#include "pieces/simple_chip.h"
 #include "pieces/spawn_string_effect.h"
 #include "tests/level/level_fixture.h"
 #include "tests/support/input_helpers.h"
@@ -253,6 +254,38 @@ TEST_F(TurnFlow, ARoadLevelGivesPlayBackAfterItsStartDelay) {
   RunFrames(70);
   EXPECT_TRUE(gm()->isPlaying);
   EXPECT_TRUE(WaitForInput(2));
+}
+
+}  // namespace
+
+namespace {
+using namespace oak;
+using oaktest::LevelRows;
+
+class ChameleonTurn : public oaktest::LevelTest {};
+
+TEST_F(ChameleonTurn, AChameleonChangesColourAfterAMoveNotAtTheStart) {
+  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G", "N4 N5 N4 N5 N4", "N5 N4 N5 N4 N0R", "N4 N5 N4 N5 N4",
+                                     "N1 N2 N1 N1 N3"},
+                                    false),
+                          GoalTarget::Score, 20, "N5:40"}));
+  auto* before = dynamic_cast<SimpleChip*>(ChipAt(4, 2));
+  ASSERT_NE(before, nullptr);
+  ASSERT_EQ(before->subType, SimpleChipSubType::Chameleon);
+  const int colour = before->id;
+  EXPECT_EQ(gm()->chameleonColorChanged, 0) << "no change when play begins";
+  oaktest::Drag(ScreenOf(0, 0), ScreenOf(1, 0), 4);
+  // The new colour may line up and be matched away, so it is watched for as the turn ends.
+  const bool changed = RunUntil(
+      [&] {
+        auto* c = dynamic_cast<SimpleChip*>(ChipAt(4, 2));
+        return c && c->subType == SimpleChipSubType::Chameleon && c->id != colour;
+      },
+      10);
+  EXPECT_TRUE(changed) << "a chameleon of a new colour in its cell after the move";
+  ASSERT_TRUE(WaitForInput());
+  EXPECT_EQ(gm()->chameleonColorChanged, 1);
+  EXPECT_TRUE(gm()->isPlaying);
 }
 
 }  // namespace
