@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
+#include "pieces/lightning.h"
 
 namespace oak {
 
@@ -60,9 +61,14 @@ engine::Task<> SlotTeleport::TeleportChipRoutine(engine::Ref<Chip> chip, engine:
   c = chip.Get();
   Slot* t = target.Get();
   if (c && c->parentSlot && t && !t->GetChip()) {
+    const engine::Color colour =
+        c->id >= 0 && c->id <= 5 ? Chip::colors[static_cast<size_t>(c->id)] : engine::Color::white();
+    engine::Ref<Lightning> bolt(Lightning::CreateLightning(5, c->parentSlot->transform(), t->transform(), colour));
     t->SetChip(c);
     c->transform()->SetPosition(t->transform()->position());
     co_await engine::NextFrame();
+    // Let go of the far end: the bolt fades out on its own.
+    if (Lightning* l = bolt.Get()) l->end.Reset();
   }
   s = 0.2f;
   while (s < full) {

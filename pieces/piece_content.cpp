@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/box_collider_2d.h"
 #include "engine/pool/templates.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
 #include "pieces/bring_down_chip.h"
@@ -14,6 +15,7 @@
 #include "pieces/chip2x2_mix_effects.h"
 #include "pieces/color_h_bomb.h"
 #include "pieces/color_v_bomb.h"
+#include "pieces/lightning.h"
 #include "pieces/line_mix_effects.h"
 #include "pieces/oreo_cracker_chip.h"
 #include "pieces/rainbow_bomb.h"
@@ -203,6 +205,14 @@ void RegisterPieces() {
 }
 
 void RegisterEffects() {
+  Register("Lightning", [](engine::GameObject& root) {
+    auto* line = root.Add<engine::LineRenderer>();
+    line->SetWidth(4);
+    auto* bolt = root.Add<Lightning>();
+    bolt->line = line;
+    bolt->sortingOrder = kOrderOverlay + 4;
+    bolt->bend = 5;
+  });
   for (int k = 0; k < 6; ++k) {
     Effect(SpawnStringEffect::Get(6 + k), "special_ring", kColours[k]);
     Effect(SpawnStringEffect::Get(12 + k), "special_bar_h", kColours[k]);
