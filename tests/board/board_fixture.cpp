@@ -1,4 +1,5 @@
 #include "tests/board/board_fixture.h"
+#include "tests/support/board_checks.h"
 
 #include <sstream>
 
@@ -112,21 +113,7 @@ bool BoardTest::Settle(double maxSeconds) {
   return RunUntil([this] { return IsFullAndIdle(); }, maxSeconds);
 }
 
-int BoardTest::PiecesOutsideCells() const {
-  engine::Pool* pool = engine::Pools::Get("Blocks");
-  engine::GameObject* root = bm->slotGroup.Get();
-  int bad = 0;
-  std::vector<Chip*> all;
-  if (pool) pool->gameObject()->GetAllInChildren<Chip>(all, true);
-  if (root) root->GetAllInChildren<Chip>(all, true);
-  for (Chip* c : all) {
-    bool spawned = pool && pool->IsSpawned(c->gameObject());
-    SlotForChip* h = c->parentSlot.Get();
-    bool linked = h && h->GetChip() == c && c->gameObject()->parent() == h->gameObject();
-    if (spawned != linked) ++bad;
-  }
-  return bad;
-}
+int BoardTest::PiecesOutsideCells() const { return CountPiecesOutsideCells(bm); }
 
 std::string BoardTest::Picture() const {
   std::string out;

@@ -88,7 +88,7 @@ void LevelTest::Fresh() {
   engine::Random::Global().Seed(12345);
   AnalyticsSink::Install(analytics);
   analytics->Clear();
-  RegisterSpecials();
+  if (!realSpecials) RegisterSpecials();
   if (beforeContent) beforeContent();
   LevelScene::RegisterContent();
 }

@@ -44,6 +44,8 @@ class LevelTest : public EngineTest {
  protected:
   // Registers test templates before the level's own content on the next Fresh().
   std::function<void()> beforeContent;
+  // The real special pieces instead of the stand-ins, from the next Fresh() on.
+  bool realSpecials = false;
   void SetUp() override;
   void TearDown() override;
 

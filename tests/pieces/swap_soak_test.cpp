@@ -1,0 +1,133 @@
+// Thousands of moves in the whole level scene on a board kept full of special pieces: swaps of
+// two specials (every combination), the moves the hint would show and plain random swaps. After
+// every move the board must take input again (no hang), with every busy counter at 0, no cell
+// held and no piece outside a cell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/animation_assistant.h"
+#include "board/board_manager.h"
+#include "board/slot.h"
+#include "engine/core/random.h"
+#include "pieces/bomb_mix_effect.h"
+#include "tests/level/level_fixture.h"
+#include "tests/support/board_checks.h"
+
+namespace {
+using namespace oak;
+using oaktest::LevelRows;
+
+constexpr int kMoves = 5000;
+
+class SwapSoak : public oaktest::LevelTest {
+ protected:
+  struct Pair {
+    int x, y;
+    Side side;
+  };
+
+  // Every neighbouring pair of pieces that would fire a combination.
+  void CombinationPairs(std::vector<Pair>& out) const {
+    out.clear();
+    for (int x = 0; x < 9; ++x) {
+      for (int y = 0; y < 9; ++y) {
+        const Chip* a = ChipAt(x, y);
+        if (!a) continue;
+        const Chip* r = ChipAt(x + 1, y);
+        const Chip* t = ChipAt(x, y + 1);
+        if (r && BombMixEffect::ContainsPair(a->chipType, r->chipType)) out.push_back({x, y, Side::Right});
+        if (t && BombMixEffect::ContainsPair(a->chipType, t->chipType)) out.push_back({x, y, Side::Top});
+      }
+    }
+  }
+
+  void SeedSpecial(engine::Random& rng) {
+    const Powerup kinds[] = {Powerup::SimpleBomb, Powerup::ColorHBomb, Powerup::ColorVBomb, Powerup::RainbowBomb,
+                             Powerup::Chip2x2,    Powerup::Chameleon,  Powerup::Plus5Move};
+    const int x = rng.Next(9), y = rng.Next(9);
+    const Chip* c = ChipAt(x, y);
+    if (c && c->chipType == ChipType::SimpleChip) bm()->AddPowerup(x, y, kinds[rng.Next(7)], -1);
+  }
+
+  bool BestMove() {
+    std::vector<GameMain::Move> moves;
+    gm()->FindMoves(false, moves);
+    if (moves.empty()) return false;
+    gm()->SetBestMovesNull();
+    gm()->SelectBestMove(moves);
+    if (!gm()->bestMove) return false;
+    const GameMain::Move m = *gm()->bestMove;
+    Chip* piece = ChipAt(m.fromX, m.fromY);
+    if (!piece) return false;
+    piece->Swap(m.toX > m.fromX ? Side::Right : Side::Top);
+    return true;
+  }
+
+  std::string Books() const {
+    std::string s = "matching " + std::to_string(gm()->matching) + " gravity " + std::to_string(gm()->gravity) +
+                    " animate " + std::to_string(gm()->animate) + " homing " + std::to_string(gm()->homingBlockCount) +
+                    " locks " + std::to_string(gm()->dropLockCount) +
+                    " playing " + std::to_string(gm()->isPlaying) + " turnEnd " + std::to_string(gm()->isTurnResultEnd) +
+                    " result " + std::to_string(gm()->isGameResult) + "\n";
+    for (int y = 8; y >= 0; --y) {
+      for (int x = 0; x < 9; ++x) {
+        const Chip* c = ChipAt(x, y);
+        s += c ? " " + std::to_string(static_cast<int>(c->chipType)) + ":" + std::to_string(c->id) : "  . ";
+      }
+      s += "\n";
+    }
+    return s;
+  }
+};
+
+TEST_F(SwapSoak, FiveThousandMovesOnABoardOfSpecialsNeverHang) {
+  realSpecials = true;
+  Fresh();
+  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G R:G R:G R:G R:G", ". . . . . . . . .",
+                                     ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                                     ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                                     ". . . . . . . . ."}), GoalTarget::Score, 100, ""}));
+  engine::Random rng(20261227);
+  std::vector<Pair> pairs;
+  int combinations = 0, hinted = 0, random = 0;
+  for (int move = 0; move < kMoves; ++move) {
+    const std::string what = "move " + std::to_string(move);
+    gm()->moveCount = 100;  // the level never runs out of moves
+    if (move % 3 == 0) {
+      SeedSpecial(rng);
+      SeedSpecial(rng);
+      ASSERT_TRUE(WaitForInput(30)) << what << ": seeding\n" << Books();
+    }
+    CombinationPairs(pairs);
+    const int roll = rng.Next(100);
+    if (!pairs.empty() && roll < 55) {
+      const Pair p = pairs[rng.Next(static_cast<int>(pairs.size()))];
+      ChipAt(p.x, p.y)->Swap(p.side);
+      ++combinations;
+    } else if (roll < 90 && BestMove()) {
+      ++hinted;
+    } else {
+      Chip* c = ChipAt(rng.Next(9), rng.Next(9));
+      if (c) c->Swap(rng.Next(2) ? Side::Right : Side::Top);
+      ++random;
+    }
+    // The swap's motion first (the input is closed only once the turn has begun), then the turn.
+    ASSERT_TRUE(RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 5)) << what;
+    RunFrames(1);
+    ASSERT_TRUE(WaitForInput(60)) << what << ": the board did not come back to input\n" << Books();
+    ASSERT_FALSE(gm()->isGameResult) << what;
+    ASSERT_EQ(gm()->matching, 0) << what;
+    ASSERT_EQ(gm()->homingBlockCount, 0) << what;
+    ASSERT_EQ(gm()->dropLockCount, 0) << what;
+    ASSERT_FALSE(gm()->isLockDrop) << what;
+    ASSERT_EQ(oaktest::CountPiecesOutsideCells(bm()), 0) << what << "\n" << Books();
+  }
+  EXPECT_GT(combinations, kMoves / 5) << "combinations fired";
+  EXPECT_GT(hinted, kMoves / 5);
+  EXPECT_GT(random, 0);
+  for (const std::string& line : LogLines(engine::LogType::Error)) ADD_FAILURE() << line;
+}
+
+}  // namespace
