@@ -150,7 +150,10 @@ void Chip2x2::HoveringChip(Slot* fromSlot, int colorID, Powerup, std::function<v
     return;
   }
   if (!targetSlot) targetSlot = TargetSlot(fromSlot->IsPaintedJelly);
-  engine::GameObject* obj = targetSlot ? SpawnStringEffect::GetSpawnEffectObjectChip2x2Hovering(colorID) : nullptr;
+  // A flight without a colour (a combination that carries none) wears the first colour's
+  // piece; its landing crush still carries no colour.
+  const int look = SpawnStringBlock::IsColour(colorID) ? colorID : 0;
+  engine::GameObject* obj = targetSlot ? SpawnStringEffect::GetSpawnEffectObjectChip2x2Hovering(look) : nullptr;
   Chip2x2Homing* homing = obj ? obj->Get<Chip2x2Homing>() : nullptr;
   if (!homing) {
     // No target or no flying piece: nothing flies, and nothing stays reserved or waited for.
