@@ -481,4 +481,22 @@ TEST_F(RainbowMix, AnEffectWithoutACellEndsAtOnce) {
   ExpectIdleAndClean("no cell");
 }
 
+TEST_F(RainbowMix, AnEffectStoppedWithItsBoardGivesEverythingBack) {
+  for (bool twoRainbows : {false, true}) {
+    SCOPED_TRACE(twoRainbows);
+    Build(Board({{{4, 1}, "N2W"}, {{4, 0}, twoRainbows ? "N3W" : "N5B"}, {{8, 6}, "N5"}, {{0, 6}, "N5"}}));
+    ASSERT_TRUE(Settle()) << Picture();
+    engine::Ref<BombMixEffect> effect = Combine({4, 1}, {4, 0});
+    ASSERT_TRUE(effect);
+    RunFrames(10);
+    ASSERT_FALSE(Gone(effect));
+    EXPECT_GT(gm->matching, 0);
+    bm->RemoveBoard();
+    RunFrames(2);
+    EXPECT_TRUE(Gone(effect));
+    EXPECT_EQ(gm->matching, 0);
+    EXPECT_EQ(gm->dropLockCount, 0);
+  }
+}
+
 }  // namespace
