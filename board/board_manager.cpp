@@ -900,7 +900,9 @@ bool BoardManager::SlotCrush(int x, int y, bool radius, ScoreType scoreType, boo
   if (includeCrushChip && cell) {
     if (Chip* piece = cell->GetChip(); piece && !piece->IsMuteki()) {
       SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
-      if (piece->gameObject()->activeInHierarchy()) {
+      // A line bomb already firing is not turned again: a second hit would restart it as the
+      // other kind and count it for the colour goals twice.
+      if (piece->gameObject()->activeInHierarchy() && !piece->destroing) {
         if (piece->chipType == ChipType::HBomb && (crushDir == Side::Right || crushDir == Side::Left)) {
           if (Chip* turned = AddPowerup(x, y, Powerup::ColorVBomb, -1)) piece = turned;
         } else if (piece->chipType == ChipType::VBomb && (crushDir == Side::Top || crushDir == Side::Bottom)) {
