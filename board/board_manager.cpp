@@ -11,6 +11,7 @@
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
 #include "board/slot_teleport.h"
+#include "pieces/bomb_mix_effect.h"
 #include "board/wall.h"
 #include "data/map_data.h"
 #include "engine/core/engine.h"
@@ -899,7 +900,8 @@ bool BoardManager::SlotCrush(int x, int y, bool radius, ScoreType scoreType, boo
   }
   if (includeCrushChip && cell) {
     if (Chip* piece = cell->GetChip(); piece && !piece->IsMuteki()) {
-      SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
+      // Every hit on a piece scores, but a combination effect in its cell is no piece to hit.
+      if (!dynamic_cast<const BombMixEffect*>(piece)) SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
       // A line bomb already firing is not turned again: a second hit would restart it as the
       // other kind and count it for the colour goals twice.
       if (piece->gameObject()->activeInHierarchy() && !piece->destroing) {

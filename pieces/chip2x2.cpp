@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
 #include "pieces/block_interface.h"
+#include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2_homing.h"
 #include "pieces/rock_candy.h"
 #include "pieces/spawn_string_block.h"
@@ -120,7 +121,8 @@ Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
   }
   Pick(all, list, [](Slot* s) {
     const Chip* c = s->GetChip();
-    return c && !c->isSpecialBlock && s->canBeCrush;
+    // A combination effect sits in its cell like a piece, but no crush takes it.
+    return c && !c->isSpecialBlock && !dynamic_cast<const BombMixEffect*>(c) && s->canBeCrush;
   });
   return Reserve(AnyOf(list));
 }

@@ -162,6 +162,14 @@ TEST_F(Specials, AnEffectIsNeverItsOwnTargetNorAColourPiece) {
   EXPECT_FALSE(effect->destroing);
   EXPECT_EQ(ChipAt(4, 4), effect);
   EXPECT_FALSE(gm->CanIWait()) << "the board is busy while the rainbow throws";
+  // Nor is it a flight's target: once every other cell is reserved, none is left.
+  std::vector<Slot*> reserved;
+  while (Slot* s = Chip2x2::TargetSlot(false)) {
+    ASSERT_NE(s, At(4, 4)) << "the effect's cell chosen as a target";
+    reserved.push_back(s);
+  }
+  EXPECT_GE(reserved.size(), 70u);
+  for (Slot* s : reserved) s->_isTargeting = false;
   gm->isLockDrop = false;
   ASSERT_TRUE(Settle(6));
   ExpectAllCountersZero("after the rainbow");
