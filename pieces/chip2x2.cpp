@@ -14,6 +14,7 @@
 #include "pieces/spawn_string_block.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"
+#include "shell/sound_sfx.h"
 
 namespace oak {
 
@@ -90,6 +91,7 @@ engine::Task<> Chip2x2::DestroyChipFunction(bool) {
   if (SpawnStringBlock::IsColour(id)) {
     ShowEffectAt(static_cast<int>(SpawnStringEffectType::Chip2x2CrushRed) + id, transform()->position(), 1.0f);
   }
+  SoundSFX::Play(SFXIndex::Bomb2x2Start);
   if (Slot* own = GetSlot()) {
     flew_ = true;
     HoveringChip(own, id, Powerup::None, nullptr, _tartgetSlot.Get());

@@ -12,6 +12,7 @@
 #include "level/game_main.h"
 #include "pieces/chip2x2.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/sound_sfx.h"
 #include "pieces/special_chip_util.h"
 #include "shell/utils.h"
 
@@ -107,6 +108,7 @@ engine::Task<> Chip2x2Homing::Wing() {
   }
   Slot* target = _targetSlot.Get();
   if (target) {
+    SoundSFX::Play(SFXIndex::Bomb2x2End);
     if (BoardManager* bm = BoardManager::main.Get()) {
       bm->SlotCrush(target->x, target->y, false, ScoreType::ChipCrushByItemBlock, true, 0, colour_, Side::Null,
                     isPaint_, -1, false);
