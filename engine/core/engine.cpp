@@ -37,6 +37,7 @@ void Engine::Reset() {
   componentTasks_.KillAll();
   routines_.KillAll();
   delayed_.clear();
+  delayedScratch_.clear();
   startQueue_.clear();
   quitRequested_ = false;
   for (auto& h : ResetHooks()) SafeCall("Reset", h);
@@ -227,9 +228,10 @@ void Engine::Step(double dt) {
   // Delayed destroys count scaled time.
   if (!delayed_.empty()) {
     float d = Time::deltaTime();
-    auto list = std::move(delayed_);
+    // Two buffers swapped each frame, so waiting destroys cost no allocation.
+    delayedScratch_.swap(delayed_);
     delayed_.clear();
-    for (auto& item : list) {
+    for (auto& item : delayedScratch_) {
       item.remaining -= d;
       Object* o = ObjectRegistry::Lookup(item.index, item.generation);
       if (!o || o->IsPendingDestroy()) continue;
@@ -241,6 +243,7 @@ void Engine::Step(double dt) {
         GameObject::Destroy(comp);
       }
     }
+    delayedScratch_.clear();
   }
   Sweep();
 

@@ -90,6 +90,7 @@ class Engine {
     float remaining;
   };
   std::vector<Delayed> delayed_;
+  std::vector<Delayed> delayedScratch_;
   struct Hook {
     int token;
     EnginePhase phase;
