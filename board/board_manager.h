@@ -17,6 +17,7 @@
 #include "data/grid.h"
 #include "data/map_board_data.h"
 #include "data/map_limits.h"
+#include "engine/core/game_object.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -98,6 +99,14 @@ class BoardManager : public engine::Component {
   void CompatibleCreateBlock(int x, int y, IBlockType type);
 
   // --- queries (none outside the board or where no cell is) ---
+  // Every component T under the board's cell group (cells, pieces, effects); none without a
+  // board. `out` is cleared first.
+  template <class T>
+  static void OnBoard(std::vector<T*>& out) {
+    out.clear();
+    const BoardManager* bm = main.Get();
+    if (engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr) root->GetAllInChildren<T>(out);
+  }
   Slot* GetSlot(int x, int y) const {
     const MapBoardData* d = boardData;
     if (!d || x < 0 || y < 0 || x >= d->width || y >= d->height || x >= kMaxWidth || y >= kMaxHeight ||

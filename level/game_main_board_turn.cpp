@@ -61,17 +61,9 @@ engine::Task<> GameMain::DoShotPastryBag() {
 }
 engine::Task<> GameMain::DoBreedingSlime() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
 
-namespace {
-void BoardSimpleChips(std::vector<SimpleChip*>& out) {
-  out.clear();
-  BoardManager* bm = BoardManager::main.Get();
-  if (engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr) root->GetAllInChildren<SimpleChip>(out);
-}
-}  // namespace
-
 bool GameMain::HasChameleon() const {
   std::vector<SimpleChip*> chips;
-  BoardSimpleChips(chips);
+  BoardManager::OnBoard(chips);
   for (const SimpleChip* c : chips)
     if (c->subType == SimpleChipSubType::Chameleon) return true;
   return false;
@@ -84,7 +76,7 @@ engine::Task<> GameMain::DoChameleonChangeColor() {
   isPlaying = false;
   chameleonColorChanged = 0;
   std::vector<SimpleChip*> chips;
-  BoardSimpleChips(chips);
+  BoardManager::OnBoard(chips);
   for (SimpleChip* c : chips) c->DoDynamic();
   if (chameleonColorChanged > 0) co_await engine::Seconds(0.8f);
   // A level decided meanwhile stays stopped.

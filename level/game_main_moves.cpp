@@ -212,11 +212,8 @@ bool GameMain::IsExistCandyChipOrRainbowChip() {
 
 std::vector<engine::Ref<Chip>> GameMain::FindPowerups() {
   std::vector<engine::Ref<Chip>> out;
-  BoardManager* bm = BoardManager::main.Get();
-  engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr;
-  if (!root) return out;
   std::vector<Chip*> all;
-  root->GetAllInChildren<Chip>(all);
+  BoardManager::OnBoard(all);
   for (Chip* c : all) {
     if (c->chipType == ChipType::RainbowBomb) out.emplace_back(c);
   }

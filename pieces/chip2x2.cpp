@@ -104,11 +104,9 @@ engine::Task<> Chip2x2::DestroyChipFunction(bool) {
 }
 
 Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
-  BoardManager* bm = BoardManager::main.Get();
-  engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr;
-  if (!root) return nullptr;
   std::vector<Slot*> all, list;
-  root->GetAllInChildren<Slot>(all);
+  BoardManager::OnBoard(all);
+  if (all.empty()) return nullptr;
   if (isPaintJelly) {
     Pick(all, list, [](Slot* s) { return !s->IsPaintedJelly && s->GetBlock() && s->canBeCrush; });
     if (Slot* s = AnyOf(list)) return Reserve(s);

@@ -20,11 +20,7 @@ namespace oak {
 namespace {
 // Pieces that are real targets: not effects, resting in a cell.
 void BoardPieces(std::vector<Chip*>& out) {
-  out.clear();
-  BoardManager* bm = BoardManager::main.Get();
-  engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr;
-  if (!root) return;
-  root->GetAllInChildren<Chip>(out);
+  BoardManager::OnBoard(out);
   std::erase_if(out, [](Chip* c) { return dynamic_cast<BombMixEffect*>(c) || !c->GetSlot() || c->destroing; });
 }
 }  // namespace

@@ -22,11 +22,7 @@ namespace {
 
 // Simple chips a conversion may take: resting in a cell that can be crushed, not being destroyed.
 void ConvertibleChips(std::vector<SimpleChip*>& out) {
-  out.clear();
-  BoardManager* bm = BoardManager::main.Get();
-  engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr;
-  if (!root) return;
-  root->GetAllInChildren<SimpleChip>(out);
+  BoardManager::OnBoard(out);
   std::erase_if(out, [](SimpleChip* c) {
     const Slot* s = c->GetSlot();
     return c->destroing || !s || !s->canBeCrush || s->GetChip() != c;
@@ -101,11 +97,8 @@ void RainbowBombMixEffect::ListTargets(int colour) {
 
 void RainbowBombMixEffect::ListSpecials() {
   specials_.clear();
-  BoardManager* bm = BoardManager::main.Get();
-  engine::GameObject* root = bm ? bm->slotGroup.Get() : nullptr;
-  if (!root) return;
   std::vector<Chip*> pieces;
-  root->GetAllInChildren<Chip>(pieces);
+  BoardManager::OnBoard(pieces);
   for (Chip* c : pieces) {
     Slot* s = c->GetSlot();
     if (s && s->canBeCrush && s->GetChip() == c && !c->destroing && IsTargetKind(*c)) specials_.push_back({c, s});

@@ -18,11 +18,14 @@
 #include "pieces/chip2x2_homing.h"
 #include "pieces/chip2x2_mix_effects.h"
 #include "pieces/spawn_string_effect.h"
+#include "tests/pieces/cell_sets.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
 using namespace oak;
-using Cells = std::set<std::pair<int, int>>;
+using oaktest::Area;
+using oaktest::Cells;
+using oaktest::operator|;
 
 constexpr double kDt = 0.01;
 
@@ -135,23 +138,8 @@ class Chip2x2Mix : public oaktest::PiecesTest {
   }
 };
 
-Cells Line(bool vertical, int at) {
-  Cells c;
-  for (int i = 0; i < 9; ++i) c.insert(vertical ? std::make_pair(at, i) : std::make_pair(i, at));
-  return c;
-}
-Cells Area(int cx, int cy) {
-  Cells c;
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dy = -2; dy <= 2; ++dy)
-      if (!(std::abs(dx) == 2 && std::abs(dy) == 2) && cx + dx >= 0 && cx + dx < 9 && cy + dy >= 0 && cy + dy < 9)
-        c.insert({cx + dx, cy + dy});
-  return c;
-}
-Cells Union(Cells a, const Cells& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
+Cells Line(bool vertical, int at) { return vertical ? oaktest::Column(at) : oaktest::Row(at); }
+Cells Union(const Cells& a, const Cells& b) { return a | b; }
 
 // The swapped pair sits at (8, 6) (the 2 x 2 chip, dragged) and (8, 7), away from every line
 // and area the cases clear.

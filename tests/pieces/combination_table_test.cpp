@@ -14,77 +14,32 @@
 #include "engine/core/game_object.h"
 #include "level/score_manager.h"
 #include "pieces/bomb_mix_effect.h"
+#include "tests/pieces/cell_sets.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
 using namespace oak;
-using Cell = std::pair<int, int>;
-using Cells = std::set<Cell>;
+using oaktest::Cell;
+using oaktest::Cells;
+using oaktest::Cols;
+using oaktest::Column;
+using oaktest::Row;
+using oaktest::Rows;
+using oaktest::Show;
+using oaktest::operator|;
 
 // Plain colours 3, 4, 5 that never line up: (x + 2y) mod 3 differs between any two neighbours.
 int Background(int x, int y) { return 3 + (x + 2 * y) % 3; }
 
-Cells Board9() {
-  Cells all;
-  for (int x = 0; x < 9; ++x)
-    for (int y = 0; y < 9; ++y) all.insert({x, y});
-  return all;
-}
-Cells Row(int y) {
-  Cells c;
-  for (int x = 0; x < 9; ++x) c.insert({x, y});
-  return c;
-}
-Cells Column(int x) {
-  Cells c;
-  for (int y = 0; y < 9; ++y) c.insert({x, y});
-  return c;
-}
 Cells Union(std::initializer_list<Cells> parts) {
   Cells out;
-  for (const Cells& p : parts) out.insert(p.begin(), p.end());
+  for (const Cells& p : parts) out = out | p;
   return out;
 }
-Cells Inside(const Cells& c) {
-  Cells out;
-  for (const Cell& k : c)
-    if (k.first >= 0 && k.first < 9 && k.second >= 0 && k.second < 9) out.insert(k);
-  return out;
-}
-// The area bomb's square of 5 without its corners.
-Cells Area(Cell at) {
-  Cells c;
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx)
-      if (!(std::abs(dx) == 2 && std::abs(dy) == 2)) c.insert({at.first + dx, at.second + dy});
-  return Inside(c);
-}
-// The double bomb's round blast of 37 cells.
-Cells Round(Cell at) {
-  static const char* mask[7] = {"..XXX..", ".XXXXX.", "XXXXXXX", "XXXXXXX", "XXXXXXX", ".XXXXX.", "..XXX.."};
-  Cells c;
-  for (int r = 0; r < 7; ++r)
-    for (int k = 0; k < 7; ++k)
-      if (mask[r][k] == 'X') c.insert({at.first + k - 3, at.second + r - 3});
-  return Inside(c);
-}
-Cells Band(Cell at) {
-  Cells c;
-  for (int d = -1; d <= 1; ++d) {
-    const Cells r = Row(at.second + d), k = Column(at.first + d);
-    if (at.second + d >= 0 && at.second + d < 9) c.insert(r.begin(), r.end());
-    if (at.first + d >= 0 && at.first + d < 9) c.insert(k.begin(), k.end());
-  }
-  return c;
-}
-std::string Show(const Cells& c) {
-  std::string s;
-  for (int y = 8; y >= 0; --y) {
-    for (int x = 0; x < 9; ++x) s += c.count({x, y}) ? " X" : " .";
-    s += "\n";
-  }
-  return s;
-}
+Cells Area(Cell at) { return oaktest::Area(at.first, at.second); }
+Cells Round(Cell at) { return oaktest::Circle(at.first, at.second); }
+// The three-wide row and column of a line bomb with an area bomb.
+Cells Band(Cell at) { return Rows(at.second - 1, at.second + 1) | Cols(at.first - 1, at.first + 1); }
 
 struct Piece {
   Cell at;
@@ -124,7 +79,7 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
   // A landing somewhere: the cleared set less the swapped pair is `shape(landing)` for one cell.
   auto landedAs = [pair](std::function<Cells(Cell)> shape) {
     return [pair, shape](const Cells& got) {
-      for (const Cell& l : Board9()) {
+      for (const Cell& l : oaktest::WholeBoard()) {
         Cells want = Union({pair, shape(l)});
         if (want == got) return true;
       }
@@ -159,7 +114,7 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
        Union({pair, {red1, red2}}),
        {},
        2},
-      {"two rainbow bombs", {{a, Powerup::RainbowBomb, -1}, {b, Powerup::RainbowBomb, -1}}, a, b, Board9(), {}, 81 - 2},
+      {"two rainbow bombs", {{a, Powerup::RainbowBomb, -1}, {b, Powerup::RainbowBomb, -1}}, a, b, oaktest::WholeBoard(), {}, 81 - 2},
       {"a rainbow bomb and a red area bomb",
        {{a, Powerup::RainbowBomb, -1}, {b, Powerup::SimpleBomb, 0}, {red1, Powerup::None, 0}, {red2, Powerup::None, 0}},
        a,

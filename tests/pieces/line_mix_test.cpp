@@ -15,42 +15,20 @@
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/line_mix_effects.h"
 #include "pieces/spawn_string_block.h"
+#include "tests/pieces/cell_sets.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
 using namespace oak;
 using oaktest::BoardText;
-using Cells = std::set<std::pair<int, int>>;
+using oaktest::Cells;
+using oaktest::Circle;
+using oaktest::Cols;
+using oaktest::Rows;
+using oaktest::operator|;
 using S = SpawnStringBlockType;
 
 constexpr double kDt = 0.005;
-
-Cells Circle(int cx, int cy, int w = 9, int h = 9) {
-  Cells c;
-  for (int dy = -3; dy <= 3; ++dy)
-    for (int dx = -3; dx <= 3; ++dx) {
-      const bool corner = (std::abs(dy) == 3 && std::abs(dx) > 1) || (std::abs(dy) == 2 && std::abs(dx) == 3);
-      const int x = cx + dx, y = cy + dy;
-      if (!corner && x >= 0 && x < w && y >= 0 && y < h) c.insert({x, y});
-    }
-  return c;
-}
-Cells Rows(int y0, int y1, int w = 9, int h = 9) {
-  Cells c;
-  for (int y = std::max(0, y0); y <= std::min(h - 1, y1); ++y)
-    for (int x = 0; x < w; ++x) c.insert({x, y});
-  return c;
-}
-Cells Cols(int x0, int x1, int w = 9, int h = 9) {
-  Cells c;
-  for (int x = std::max(0, x0); x <= std::min(w - 1, x1); ++x)
-    for (int y = 0; y < h; ++y) c.insert({x, y});
-  return c;
-}
-Cells operator|(Cells a, const Cells& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
 
 class LineMix : public oaktest::PiecesTest {
  protected:

@@ -10,12 +10,15 @@
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2.h"
 #include "pieces/simple_chip.h"
+#include "tests/pieces/cell_sets.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
 using namespace oak;
 using oaktest::BoardText;
-using Cells = std::set<std::pair<int, int>>;
+using oaktest::Cells;
+using oaktest::Column;
+using oaktest::Row;
 
 class Specials : public oaktest::PiecesTest {
  protected:
@@ -43,24 +46,6 @@ class Specials : public oaktest::PiecesTest {
   }
 };
 
-Cells Square5NoCorners(int cx, int cy) {
-  Cells c;
-  for (int dx = -2; dx <= 2; ++dx)
-    for (int dy = -2; dy <= 2; ++dy)
-      if (!(std::abs(dx) == 2 && std::abs(dy) == 2) && cx + dx >= 0 && cx + dx < 9 && cy + dy >= 0 && cy + dy < 9)
-        c.insert({cx + dx, cy + dy});
-  return c;
-}
-Cells Row(int y) {
-  Cells c;
-  for (int x = 0; x < 9; ++x) c.insert({x, y});
-  return c;
-}
-Cells Column(int x) {
-  Cells c;
-  for (int y = 0; y < 9; ++y) c.insert({x, y});
-  return c;
-}
 
 TEST_F(Specials, EachSpecialClearsItsPattern) {
   struct Case {
@@ -70,9 +55,9 @@ TEST_F(Specials, EachSpecialClearsItsPattern) {
     Cells cleared;
   };
   const Case cases[] = {
-      {"N1B", 4, 4, ChipType::SimpleBomb, Square5NoCorners(4, 4)},
-      {"N2B", 0, 0, ChipType::SimpleBomb, Square5NoCorners(0, 0)},  // only the in-board part
-      {"N3B", 8, 7, ChipType::SimpleBomb, Square5NoCorners(8, 7)},
+      {"N1B", 4, 4, ChipType::SimpleBomb, oaktest::Area(4, 4)},
+      {"N2B", 0, 0, ChipType::SimpleBomb, oaktest::Area(0, 0)},  // only the in-board part
+      {"N3B", 8, 7, ChipType::SimpleBomb, oaktest::Area(8, 7)},
       {"N1H", 4, 4, ChipType::HBomb, Row(4)},
       {"N4H", 0, 2, ChipType::HBomb, Row(2)},
       {"N5V", 3, 4, ChipType::VBomb, Column(3)},
