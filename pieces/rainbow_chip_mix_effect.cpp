@@ -45,10 +45,7 @@ float RainbowChipMixEffect::ThrowDelay(float cells) {
 void RainbowChipMixEffect::StartMixEffect() { StartTask(Run()); }
 
 void RainbowChipMixEffect::OnDespawned() {
-  if (engine::GameObject* u = useObject_.Get()) {
-    if (u->activeSelf()) engine::Pools::Despawn(u);
-  }
-  useObject_.Reset();
+  ReturnRainbowUse(useObject_);
   BombMixEffect::OnDespawned();
 }
 
@@ -66,12 +63,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
   const int sx = own->x, sy = own->y;
   const bool jelly = own->IsPaintedJelly;
   transform()->SetLocalPosition({});
-  if (engine::GameObject* use = SpawnStringBlock::GetSpawnBlockObject(SpawnStringBlockType::RainbowBombUse)) {
-    use->SetParent(gameObject(), false);
-    use->transform()->SetLocalPosition({});
-    use->transform()->SetLocalScale(baseScale);
-    useObject_ = use;
-  }
+  ShowRainbowUse(*this, useObject_);
   if (GameMain* gm = GameMain::main.Get()) gm->EventCounter();
   co_await engine::Seconds(0.1f);
 
@@ -114,8 +106,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
   if (BoardManager* bm = BoardManager::main.Get()) {
     bm->SlotCrush(sx, sy, false, ScoreType::Match3, false, 0, -1, Side::Null, jelly, -1, false);
   }
-  if (engine::GameObject* u = useObject_.Get()) engine::Pools::Despawn(u);
-  useObject_.Reset();
+  ReturnRainbowUse(useObject_);
   destroingLock = false;
   ReleaseHeldCells();
   engine::Pools::Despawn(gameObject());

@@ -64,10 +64,7 @@ int RainbowBombMixEffect::MostFrequentSimpleColour() {
 void RainbowBombMixEffect::StartMixEffect() { StartTask(Run()); }
 
 void RainbowBombMixEffect::OnDespawned() {
-  if (engine::GameObject* u = useObject_.Get()) {
-    if (u->activeSelf()) engine::Pools::Despawn(u);
-  }
-  useObject_.Reset();
+  ReturnRainbowUse(useObject_);
   loopSound_.Stop();
   loopSound_ = {};
   targets_.clear();
@@ -116,12 +113,7 @@ engine::Task<> RainbowBombMixEffect::Run() {
   const int sx = own->x, sy = own->y;
   const bool jelly = own->IsPaintedJelly;
   transform()->SetLocalPosition({});
-  if (engine::GameObject* use = SpawnStringBlock::GetSpawnBlockObject(SpawnStringBlockType::RainbowBombUse)) {
-    use->SetParent(gameObject(), false);
-    use->transform()->SetLocalPosition({});
-    use->transform()->SetLocalScale(baseScale);
-    useObject_ = use;
-  }
+  ShowRainbowUse(*this, useObject_);
   // Refill locked and the board busy for the whole effect; both given back on every way out.
   std::optional<GameMain::DropLockGuard> lock;
   lock.emplace();
@@ -181,8 +173,7 @@ engine::Task<> RainbowBombMixEffect::Run() {
   if (BoardManager* bm = BoardManager::main.Get()) {
     bm->SlotCrush(sx, sy, false, ScoreType::Match3, false, 0, -1, Side::Null, jelly, -1, false);
   }
-  if (engine::GameObject* u = useObject_.Get()) engine::Pools::Despawn(u);
-  useObject_.Reset();
+  ReturnRainbowUse(useObject_);
   loopSound_.Stop();
   loopSound_ = {};
   SoundSFX::Play(SFXIndex::RainbowBombEnd);

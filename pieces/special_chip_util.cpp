@@ -24,6 +24,20 @@ void ShowMakeEffect(Chip& piece, int makeType, float holdSeconds) {
   }
 }
 
+void ShowRainbowUse(Chip& effect, engine::Ref<engine::GameObject>& held) {
+  if (engine::GameObject* use = SpawnStringBlock::GetSpawnBlockObject(SpawnStringBlockType::RainbowBombUse)) {
+    use->SetParent(effect.gameObject(), false);
+    use->transform()->SetLocalPosition({});
+    use->transform()->SetLocalScale(Chip::baseScale);
+    held = use;
+  }
+}
+
+void ReturnRainbowUse(engine::Ref<engine::GameObject>& held) {
+  if (engine::GameObject* u = held.Get(); u && u->activeSelf()) engine::Pools::Despawn(u);
+  held.Reset();
+}
+
 CellOf CellOfPiece(const Chip& piece) {
   CellOf c;
   if (Slot* s = piece.GetSlot()) {

@@ -31,6 +31,11 @@ void ShowEffectAt(int effectType, engine::Vector3 at, float seconds);
 // destroyed meanwhile never keeps it.
 void ShowMakeEffect(Chip& piece, int makeType, float holdSeconds);
 
+// The rainbow's use object shown on an effect at the pieces' scale, kept in `held`; and given
+// back to its pool (when still out) and forgotten.
+void ShowRainbowUse(Chip& effect, engine::Ref<engine::GameObject>& held);
+void ReturnRainbowUse(engine::Ref<engine::GameObject>& held);
+
 // The cell of a piece and whether it carries jelly.
 struct CellOf {
   int x = 0, y = 0;
