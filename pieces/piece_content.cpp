@@ -169,8 +169,20 @@ void RegisterPieces() {
     });
   };
   mix(S::SimpleSimpleMixEffect, "special_ring", [](engine::GameObject& r) { r.Add<SimpleSimpleMixEffect>(); });
-  mix(S::HVBombMixEffect, "special_flash", [](engine::GameObject& r) { r.Add<HVBombMixEffect>(); });
-  mix(S::SimpleHVBombMixEffect, "special_ring", [](engine::GameObject& r) { r.Add<SimpleHVBombMixEffect>(); });
+  // The line combinations: a cross of the two bars, with the bomb's ring for the wide one.
+  auto cross = [](engine::GameObject& r) {
+    Sprite(Child(r, "BarH"), "special_bar_h", kOrderOverlay);
+    Sprite(Child(r, "BarV"), "special_bar_v", kOrderOverlay);
+  };
+  mix(S::HVBombMixEffect, "special_flash", [cross](engine::GameObject& r) {
+    r.Get<engine::SpriteRenderer>()->SetAlpha(0.35f);
+    cross(r);
+    r.Add<HVBombMixEffect>();
+  });
+  mix(S::SimpleHVBombMixEffect, "special_ring", [cross](engine::GameObject& r) {
+    cross(r);
+    r.Add<SimpleHVBombMixEffect>();
+  });
   mix(S::SimpleHBombMixEffect, "special_bar_h", [](engine::GameObject& r) { r.Add<SimpleHBombMixEffect>(); });
   mix(S::SimpleVBombMixEffect, "special_bar_v", [](engine::GameObject& r) { r.Add<SimpleVBombMixEffect>(); });
   mix(S::RainbowRainbowMixEffect, "special_rainbow", [](engine::GameObject& r) {
