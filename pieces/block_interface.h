@@ -15,12 +15,17 @@ class BlockInterface : public AnimationObject {
   IBlockType blockType = IBlockType::None;
   bool destroying = false;  // set by Crush, true while the block is being removed
   engine::Ref<Slot> slot;
+  // The block's level as homing pieces see it: a flight aiming at a block with levels to spare
+  // takes one off instead of reserving the cell. 0 for kinds that keep no level.
+  int targetLevel = 0;
 
   // Sets the block up on its cell; the board sets `slot` first.
   virtual void Initialize() {}
   // One hit from a crush of colour id fromCrushId (-1 for none).
   virtual void BlockCrush(int fromCrushId, int subId) {}
   virtual bool CanBeCrushedByNearSlot() { return false; }
+  // Brings targetLevel back in line with the block's state (a flight has landed).
+  virtual void SetLevel() {}
 
   // Marks the block as being removed and clears its cell in the board's block grid.
   void Crush();

@@ -40,6 +40,29 @@ void Pick(const std::vector<Slot*>& all, std::vector<Slot*>& out, Pred pred) {
 Slot* AnyOf(const std::vector<Slot*>& list) {
   return list.empty() ? nullptr : list[engine::Random::Global().Range(0, static_cast<int>(list.size()))];
 }
+int LevelOf(const Slot* s) {
+  const BlockInterface* b = s->GetBlock();
+  return b ? b->targetLevel : 0;
+}
+// A cell whose obstacle or rock candy still has a level to spare takes one off it instead of
+// being reserved, so the next flights can aim at it too.
+bool TakeCounter(Slot* s) {
+  BlockInterface* b = s->GetBlock();
+  if (b && b->targetLevel >= 2) {
+    --b->targetLevel;
+    return true;
+  }
+  if (b && HasRockCandy(s)) {
+    --b->targetLevel;
+    return true;
+  }
+  RockCandy* r = s->rockCandy.Get();
+  if (r && r->targetLevel >= 2) {
+    --r->targetLevel;
+    return true;
+  }
+  return false;
+}
 Side FallSide(DropDirection d) {
   switch (d) {
     case DropDirection::Up: return Side::Top;
@@ -109,13 +132,23 @@ Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
   if (all.empty()) return nullptr;
   if (isPaintJelly) {
     Pick(all, list, [](Slot* s) { return !s->IsPaintedJelly && s->GetBlock() && s->canBeCrush; });
-    if (Slot* s = AnyOf(list)) return Reserve(s);
+    if (Slot* s = AnyOf(list)) {
+      if (TakeCounter(s)) return s;
+      return Reserve(AnyOf(list));
+    }
     Pick(all, list, [](Slot* s) { return HoldsBringDown(s) && s->canBeCrush; });
     if (list.empty()) Pick(all, list, [](Slot* s) { return !s->IsPaintedJelly && s->canBeCrush; });
     if (Slot* s = AnyOf(list)) return Reserve(s);
   } else {
     Pick(all, list, [](Slot* s) { return (s->GetBlock() && s->canBeCrush) || HasRockCandy(s); });
-    if (Slot* s = AnyOf(list)) return Reserve(s);
+    if (!list.empty()) {
+      // The highest obstacle first; equal ones in random order.
+      engine::Random::Global().Shuffle(list);
+      std::stable_sort(list.begin(), list.end(), [](Slot* a, Slot* b) { return LevelOf(a) > LevelOf(b); });
+      Slot* s = list.front();
+      if (TakeCounter(s)) return s;
+      return Reserve(s);
+    }
     Pick(all, list, [](Slot* s) { return HoldsBringDown(s) && s->canBeCrush; });
     if (Slot* s = SearchBringDown(list)) return Reserve(s);
   }

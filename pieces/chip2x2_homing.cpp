@@ -10,6 +10,8 @@
 #include "engine/pool/pools.h"
 #include "engine/tween/tweens.h"
 #include "level/game_main.h"
+#include "pieces/block_interface.h"
+#include "pieces/block_interface.h"
 #include "pieces/chip2x2.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/sound_sfx.h"
@@ -117,6 +119,8 @@ engine::Task<> Chip2x2Homing::Wing() {
     _OnComplete = nullptr;
     if (done) done(target);
     ShowEffectAt(static_cast<int>(SpawnStringEffectType::FX_2x2Hit), target->transform()->position(), 1.0f);
+    // The landing brings the obstacle's level, which aiming flights counted down, back in line.
+    if (BlockInterface* b = target->GetBlock()) b->SetLevel();
   } else if (_OnComplete) {
     std::function<void(Slot*)> done = std::move(_OnComplete);
     _OnComplete = nullptr;

@@ -65,12 +65,27 @@ const char* GenericBlock::SpriteFor(IBlockType t, int layers) {
   }
 }
 
+bool GenericBlock::KeepsTargetLevel(IBlockType t) {
+  const int v = static_cast<int>(t);
+  return (v >= 9 && v <= 11) || (v >= 24 && v <= 35) || (v >= 42 && v <= 50);
+}
+
+bool GenericBlock::ResetsTargetLevel(IBlockType t) {
+  const int v = static_cast<int>(t);
+  return v >= 9 && v <= 11;
+}
+
+void GenericBlock::SetLevel() {
+  if (ResetsTargetLevel(blockType)) targetLevel = layers;
+}
+
 void GenericBlock::Show() {
   if (auto* r = gameObject()->Get<engine::SpriteRenderer>()) r->SetSprite(SpriteFor(blockType, layers));
 }
 
 void GenericBlock::Initialize() {
   layers = LayersOf(blockType);
+  targetLevel = KeepsTargetLevel(blockType) ? layers : 0;
   // Every stand-in block holds its cell still: nothing falls into it or out of it.
   if (Slot* s = slot.Get()) s->gravity = false;
   Show();
@@ -79,6 +94,7 @@ void GenericBlock::Initialize() {
 void GenericBlock::BlockCrush(int fromCrushId, int subId) {
   if (destroying || layers <= 0) return;
   layers = std::max(0, layers - 1);
+  if (KeepsTargetLevel(blockType)) targetLevel = layers;
   if (layers > 0) {
     Show();
     return;

@@ -13,12 +13,17 @@ class GenericBlock : public BlockInterface {
   void Initialize() override;
   void BlockCrush(int fromCrushId, int subId) override;
   bool CanBeCrushedByNearSlot() override { return layers > 0 && !destroying; }
+  void SetLevel() override;
 
   // Hits a block of the kind takes (0: none removes it).
   static int LayersOf(IBlockType t);
   // The goal a removed block of the kind counts for.
   static CollectBlockType GoalOf(IBlockType t);
   static const char* SpriteFor(IBlockType t, int layers);
+  // Kinds whose level homing pieces aim by: the crackers, and the dig blocks that hold something.
+  static bool KeepsTargetLevel(IBlockType t);
+  // Kinds whose landing flights bring the level back in line: the crackers.
+  static bool ResetsTargetLevel(IBlockType t);
 
  private:
   void Show();

@@ -10,6 +10,7 @@
 namespace oak {
 
 void RockCandy::Show() {
+  targetLevel = level;
   auto* r = gameObject()->Get<engine::SpriteRenderer>();
   if (!r) return;
   r->SetEnabled(level > 0);

@@ -8,6 +8,7 @@ namespace oak {
 class RockCandy : public engine::Component {
  public:
   int level = 0;
+  int targetLevel = 0;  // level as homing pieces see it; follows every change of level
 
   void InitLevel(int lv);
   // One hit: true when the candy has just reached 0 (and lowered its goal).

@@ -8,6 +8,7 @@
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
 #include "pieces/bomb_mix_effect.h"
+#include "pieces/block_interface.h"
 #include "pieces/chip2x2.h"
 #include "pieces/simple_chip.h"
 #include "tests/pieces/cell_sets.h"
@@ -225,9 +226,13 @@ TEST_F(Specials, A2x2ChipFliesToAnObstacleAndReleasesItsReservation) {
   ASSERT_TRUE(Settle());
   auto* box = dynamic_cast<Chip2x2*>(ChipAt(1, 1));
   ASSERT_NE(box, nullptr);
-  // Made from level text by a special creation: it holds its target already.
+  // Made from level text by a special creation: it holds its target already. The obstacle has a
+  // level to spare, so the aim took one off its counter instead of reserving the cell.
   ASSERT_EQ(box->_tartgetSlot.Get(), At(7, 6));
-  EXPECT_TRUE(At(7, 6)->_isTargeting);
+  BlockInterface* block = At(7, 6)->GetBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_FALSE(At(7, 6)->_isTargeting);
+  EXPECT_EQ(block->targetLevel, 1);
   bm->SlotCrush(1, 1, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
   RunFrames(20, 1.0 / 60);
   EXPECT_EQ(gm->homingBlockCount, 1);
@@ -236,7 +241,41 @@ TEST_F(Specials, A2x2ChipFliesToAnObstacleAndReleasesItsReservation) {
   ExpectAllCountersZero("after the flight");
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y) EXPECT_FALSE(At(x, y)->_isTargeting) << x << "," << y;
+  ASSERT_EQ(At(7, 6)->GetBlock(), block) << "one of its two levels left";
+  EXPECT_EQ(block->targetLevel, 1) << "the landing brought the counter back in line";
   EXPECT_TRUE(LogLines(engine::LogType::Error).empty());
+}
+
+TEST_F(Specials, FlightsAimedAtOneObstacleCountItsLevelsDownBeforeReservingIt) {
+  // The only obstacle has three levels: two flights take a level off its counter each, the third
+  // reserves it, the fourth goes on to the other lists.
+  Build(FullBoard({{{6, 2}, "O2.3"}}));
+  ASSERT_TRUE(Settle());
+  BlockInterface* block = At(6, 2)->GetBlock();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->targetLevel, 3);
+  struct Step {
+    int counterAfter;
+    bool reserved;
+  };
+  const Step steps[] = {{2, false}, {1, false}, {1, true}};
+  for (const Step& st : steps) {
+    EXPECT_EQ(Chip2x2::TargetSlot(false), At(6, 2));
+    EXPECT_EQ(block->targetLevel, st.counterAfter);
+    EXPECT_EQ(At(6, 2)->_isTargeting, st.reserved);
+  }
+  Slot* fourth = Chip2x2::TargetSlot(false);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_NE(fourth, At(6, 2));
+  EXPECT_TRUE(fourth->_isTargeting);
+  fourth->_isTargeting = At(6, 2)->_isTargeting = false;
+  bm->RemoveBoard();
+  RunFrames(1);
+
+  // Of several obstacles the highest is aimed at first, wherever it lies.
+  Build(FullBoard({{{1, 7}, "O2.1"}, {{6, 2}, "O2.3"}, {{3, 3}, "O2.2"}}));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Chip2x2::TargetSlot(false), At(6, 2));
 }
 
 TEST_F(Specials, AFlightWithNoTargetEndsAtOnce) {
