@@ -55,6 +55,59 @@ TEST_F(GoalChips, AGoalChipOnAnExitIsCollectedOnceWhilePlaying) {
   }
 }
 
+TEST_F(GoalChips, ABringDownChipWaitsToRestOnTheExitACrackerDoesNot) {
+  struct Case {
+    const char* token;
+    GoalTarget goal;
+    bool waitsForRest;
+  };
+  const Case cases[] = {{"N0D", GoalTarget::BringDown, true}, {"N0O", GoalTarget::CollectCracker, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    // The goal piece sits two cells above its exit; the two pieces under it go, and it falls.
+    std::map<std::pair<int, int>, std::string> cells;
+    for (int x = 0; x < 9; ++x) cells[{x, 8}] = "R:G";
+    cells[{3, 0}] = "N4:BDE";
+    cells[{3, 1}] = "N5";
+    cells[{3, 2}] = c.token;
+    oaktest::LevelText spec(oaktest::BoardText(cells));
+    spec.goal = c.goal;
+    Build(spec);
+    gm->isPlaying = true;
+    gm->targetBringDownRemainCount = 1;
+    for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
+      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
+    ASSERT_TRUE(Settle());
+    engine::Ref<Chip> goalChip(ChipAt(3, 2));
+    ASSERT_TRUE(goalChip && goalChip->id == -1);
+    bm->SlotCrush(3, 0, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
+    bm->SlotCrush(3, 1, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
+    bool collectedWhileMoving = false, sawOnExitMoving = false, collected = false;
+    for (int f = 0; f < 180 && !collected; ++f) {
+      RunFrames(1, 1.0 / 60);
+      if (!goalChip) break;
+      const bool moving = goalChip->move();
+      if (goalChip->destroing) {
+        collected = true;
+        collectedWhileMoving = moving;
+      } else if (ChipAt(3, 0) == goalChip.Get() && moving) {
+        sawOnExitMoving = true;
+      }
+    }
+    EXPECT_TRUE(collected);
+    if (c.waitsForRest) {
+      EXPECT_TRUE(sawOnExitMoving) << "it was the exit's piece while still falling";
+      EXPECT_FALSE(collectedWhileMoving) << "and was collected only at rest";
+    } else {
+      EXPECT_TRUE(collectedWhileMoving) << "collected the first frame it sits in the exit";
+    }
+    ASSERT_TRUE(Settle(5)) << Picture();
+    EXPECT_EQ(gm->targetBringDownRemainCount, 0);
+    bm->RemoveBoard();
+    RunFrames(1, 1.0 / 60);
+  }
+}
+
 TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
   for (const auto& [token, goal] :
        {std::pair{"N0D:BDE", GoalTarget::BringDown}, std::pair{"N0O:BDE", GoalTarget::CollectCracker}}) {
