@@ -87,7 +87,7 @@ class Component : public Object {
   // Per-frame lists: the engine lists only components whose object is active in the hierarchy.
   // `listed_` is that wish; the two others say where the entry physically sits, since lists change
   // only between passes (a removed entry stays until the next pass, an added one waits to merge).
-  // Bits, so the flags share a byte and the component keeps its size.
+  // Bits: they fit in the padding after the other flags.
   bool listed_ : 1 = false;
   bool inLive_ : 1 = false;
   bool inAdded_ : 1 = false;
