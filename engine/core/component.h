@@ -66,6 +66,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* gameObject_ = nullptr;
+  uint64_t seq_ = 0;  // creation order, which is update order
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -83,6 +84,13 @@ class Component : public Object {
     return m;
   }
   bool startQueued_ = false;
+  // Per-frame lists: the engine lists only components whose object is active in the hierarchy.
+  // `listed_` is that wish; the two others say where the entry physically sits, since lists change
+  // only between passes (a removed entry stays until the next pass, an added one waits to merge).
+  // Bits: they fit in the padding after the other flags.
+  bool listed_ : 1 = false;
+  bool inLive_ : 1 = false;
+  bool inAdded_ : 1 = false;
   int taskCount_ = 0;
 };
 

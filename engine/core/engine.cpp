@@ -74,13 +74,120 @@ void Engine::RunHooks(EnginePhase phase) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
-  if (c->hookMask_ & Component::kUpdateHook) updateList_.push_back(c);
-  if (c->hookMask_ & Component::kLateUpdateHook) lateList_.push_back(c);
-  if (c->hookMask_ & Component::kFixedUpdateHook) fixedList_.push_back(c);
+  c->seq_ = nextSeq_++;
+  SyncListed(c);
   if (!c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
   }
+}
+
+bool Engine::SeqBefore(uint64_t seq, const Component* c) { return seq < c->seq_; }
+bool Engine::SeqLess(const Component* a, const Component* b) { return a->seq_ < b->seq_; }
+
+void Engine::SyncListed(Component* c) {
+  const uint8_t mask = c->hookMask_ & Component::kAllHooks;
+  if (!mask || c->isTransform_ || c->seq_ == 0) return;
+  const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_;
+  if (want == c->listed_) return;
+  c->listed_ = want;
+  listsDirty_ = true;
+  // A dropped entry stays where it is until the next flush; one dropped and listed again before
+  // that keeps its place.
+  if (!want || c->inLive_ || c->inAdded_) return;
+  c->inAdded_ = true;
+  auto add = [&](HookList& l) {
+    if (passDepth_ > 0) {
+      // A running pass walks `added` by creation order, so it stays sorted.
+      if (!l.addedSorted) {
+        std::sort(l.added.begin(), l.added.end(), SeqLess);
+        l.addedSorted = true;
+      }
+      l.added.insert(std::upper_bound(l.added.begin(), l.added.end(), c->seq_, SeqBefore), c);
+    } else {
+      if (!l.added.empty() && l.added.back()->seq_ > c->seq_) l.addedSorted = false;
+      l.added.push_back(c);
+    }
+  };
+  if (mask & Component::kUpdateHook) add(updateList_);
+  if (mask & Component::kLateUpdateHook) add(lateList_);
+  if (mask & Component::kFixedUpdateHook) add(fixedList_);
+}
+
+void Engine::MergeAdded(HookList& l) {
+  auto& a = l.added;
+  if (a.empty()) return;
+  std::erase_if(a, [](Component* c) {
+    c->inAdded_ = false;
+    if (!c->listed_) return true;
+    c->inLive_ = true;
+    return false;
+  });
+  if (!l.addedSorted) std::sort(a.begin(), a.end(), SeqLess);
+  l.addedSorted = true;
+  // Merge from the back in place: the common case, newer components, is an append.
+  auto& v = l.live;
+  size_t i = v.size(), j = a.size(), w = i + j;
+  v.resize(w);
+  while (j > 0) {
+    if (i > 0 && v[i - 1]->seq_ > a[j - 1]->seq_) {
+      v[--w] = v[--i];
+    } else {
+      v[--w] = a[--j];
+    }
+  }
+  a.clear();
+}
+
+void Engine::FlushLists() {
+  if (!listsDirty_ || passDepth_ > 0) return;
+  listsDirty_ = false;
+  // Drop from all three lists before merging, so inLive_ is the same for each of them.
+  auto dropped = [](Component* c) {
+    if (c->listed_) return false;
+    c->inLive_ = false;
+    return true;
+  };
+  for (HookList* l : {&fixedList_, &updateList_, &lateList_}) std::erase_if(l->live, dropped);
+  for (HookList* l : {&fixedList_, &updateList_, &lateList_}) MergeAdded(*l);
+}
+
+// Visits every listed entry of `before`'s predecessors in `added` not yet passed, in creation
+// order; hooks may add more while it runs. Returns the last creation number passed.
+template <class F>
+uint64_t Engine::RunAdded(HookList& l, uint64_t before, uint64_t passed, F& call) {
+  for (;;) {
+    if (!l.addedSorted) {
+      std::sort(l.added.begin(), l.added.end(), SeqLess);
+      l.addedSorted = true;
+    }
+    auto it = std::upper_bound(l.added.begin(), l.added.end(), passed, SeqBefore);
+    if (it == l.added.end() || (*it)->seq_ >= before) return passed;
+    Component* c = *it;
+    passed = c->seq_;
+    if (c->listed_ && c->started_ && c->enabled_ && !c->IsPendingDestroy()) call(c);
+  }
+}
+
+// One pass over a hook list in creation order. Entries whose object went inactive meanwhile are
+// skipped; those activated during the pass are visited once, at their place in the order, if the
+// pass has not gone by it yet.
+template <class F>
+void Engine::RunPass(HookList& l, F&& call) {
+  FlushLists();
+  ++passDepth_;
+  uint64_t passedAdded = 0;  // last entry of `added` visited
+  const size_t n = l.live.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = l.live[i];
+    if (!l.added.empty()) [[unlikely]] {
+      uint64_t passed = std::max(passedAdded, i > 0 ? l.live[i - 1]->seq_ : 0);
+      passedAdded = RunAdded(l, c->seq_, passed, call);
+    }
+    if (c->listed_ && c->started_ && c->enabled_ && !c->IsPendingDestroy()) call(c);
+  }
+  if (!l.added.empty()) RunAdded(l, UINT64_MAX, std::max(passedAdded, n > 0 ? l.live[n - 1]->seq_ : 0), call);
+  --passDepth_;
 }
 
 void Engine::Graveyard(std::unique_ptr<GameObject> obj) { deadObjects_.push_back(std::move(obj)); }
@@ -113,7 +220,8 @@ void Engine::FreeObjectTree(GameObject* o) {
 }
 
 void Engine::Sweep() {
-  if (sweeping_) return;
+  // Never under a running pass: it holds list entries whose memory the sweep would free.
+  if (sweeping_ || passDepth_ > 0) return;
   sweeping_ = true;
   while (!deadObjects_.empty() || !deadComponents_.empty()) {
     auto objects = std::move(deadObjects_);
@@ -133,9 +241,10 @@ void Engine::Sweep() {
     for (auto& o : objects) FreeObjectTree(o.get());
     auto dead = [](Component* c) { return c->IsPendingDestroy(); };
     std::erase_if(components_, dead);
-    std::erase_if(updateList_, dead);
-    std::erase_if(lateList_, dead);
-    std::erase_if(fixedList_, dead);
+    for (HookList* l : {&fixedList_, &updateList_, &lateList_}) {
+      std::erase_if(l->live, dead);
+      std::erase_if(l->added, dead);
+    }
     comps.clear();
     objects.clear();  // memory freed; handles now read none
   }
@@ -194,36 +303,25 @@ void Engine::Step(double dt) {
   while (Time::s_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
     Time::s_.fixedAccumulator -= Time::fixedDeltaTime();
     ++fixedSteps;
-    for (size_t i = 0, n = fixedList_.size(); i < n; ++i) {
-      Component* c = fixedList_[i];
-      if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_)
-        SafeCall("FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    RunPass(fixedList_, [](Component* c) { SafeCall("FixedUpdate", [&] { c->FixedUpdate(); }); });
   }
   if (fixedSteps == 5) Time::s_.fixedAccumulator = 0;
 
-  for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
-    Component* c = updateList_[i];
-    if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_) {
-      try {
-        c->Update();
-      } catch (const std::exception& ex) {
-        Log::Exception(std::string("[Update] ") + ex.what());
-      } catch (...) {
-        Log::Exception("[Update] unknown exception");
-      }
+  RunPass(updateList_, [](Component* c) __attribute__((always_inline)) {
+    try {
+      c->Update();
+    } catch (const std::exception& ex) {
+      Log::Exception(std::string("[Update] ") + ex.what());
+    } catch (...) {
+      Log::Exception("[Update] unknown exception");
     }
-  }
+  });
 
   componentTasks_.RunPhase();
   routines_.RunPhase();
   RunHooks(EnginePhase::Tweens);
 
-  for (size_t i = 0, n = lateList_.size(); i < n; ++i) {
-    Component* c = lateList_[i];
-    if (c->started_ && c->enabled_ && !c->IsPendingDestroy() && c->gameObject_->activeInHierarchy_)
-      SafeCall("LateUpdate", [&] { c->LateUpdate(); });
-  }
+  RunPass(lateList_, [](Component* c) { SafeCall("LateUpdate", [&] { c->LateUpdate(); }); });
 
   // Delayed destroys count scaled time.
   if (!delayed_.empty()) {

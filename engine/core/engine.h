@@ -64,6 +64,9 @@ class Engine {
   friend class Component;
   friend class SceneManager;
   void RegisterComponent(Component* c);
+  // Brings c's place in the per-frame lists in step with its object's activity; called wherever
+  // activeInHierarchy changes and when a component is attached.
+  void SyncListed(Component* c);
   void Graveyard(std::unique_ptr<GameObject> obj);
   void Graveyard(std::unique_ptr<Component> c);
   void ScheduleDestroy(Object* o, float delay);
@@ -77,10 +80,31 @@ class Engine {
   SceneManager scenes_;
   TaskScheduler componentTasks_;
   TaskScheduler routines_;
+  // Components that override one per-frame hook and whose object is active in the hierarchy.
+  // `live` is in creation order and changes only between passes: a pass skips entries no longer
+  // listed, and visits entries added during it in creation order through `added`, which is
+  // merged into `live` before the next pass.
+  struct HookList {
+    std::vector<Component*> live;
+    std::vector<Component*> added;
+    bool addedSorted = true;
+  };
+  template <class F>
+  void RunPass(HookList& list, F&& call);
+  template <class F>
+  uint64_t RunAdded(HookList& list, uint64_t before, uint64_t passed, F& call);
+  void FlushLists();
+  static void MergeAdded(HookList& list);
+  static bool SeqBefore(uint64_t seq, const Component* c);
+  static bool SeqLess(const Component* a, const Component* b);
+
   std::vector<Component*> components_;  // creation order; pruned by the sweep
-  std::vector<Component*> updateList_;  // those that override Update, in creation order
-  std::vector<Component*> lateList_;
-  std::vector<Component*> fixedList_;
+  HookList updateList_;                 // those that override Update
+  HookList lateList_;
+  HookList fixedList_;
+  uint64_t nextSeq_ = 1;
+  int passDepth_ = 0;       // a pass over a hook list is running
+  bool listsDirty_ = false;  // entries to drop or merge before the next pass
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startBatch_;
   std::vector<std::unique_ptr<GameObject>> deadObjects_;

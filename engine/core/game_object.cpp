@@ -34,12 +34,12 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
     parent->children_.push_back(std::move(obj));
-    raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    raw->SetActiveInHierarchy(parent->activeInHierarchy_);
   } else {
     Scene* scene = engine->scenes().creationScene();
     raw->scene_ = scene;
     scene->roots_.push_back(std::move(obj));
-    raw->activeInHierarchy_ = true;
+    raw->SetActiveInHierarchy(true);
   }
   return raw;
 }
@@ -64,7 +64,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
+  SetActiveInHierarchy(now);
   // Index loops: hooks may add components or children.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -90,10 +90,21 @@ void GameObject::PropagateActive(bool parentActive) {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->PropagateActive(activeInHierarchy_);
 }
 
+// Every change of activeInHierarchy_ goes through here, so the engine's per-frame lists follow.
+void GameObject::SetActiveInHierarchy(bool active) {
+  activeInHierarchy_ = active;
+  Engine* engine = Engine::Current();
+  if (!engine) return;
+  for (size_t i = 0; i < components_.size(); ++i) engine->SyncListed(components_[i].get());
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Engine* engine = Engine::Current();
   Component* raw = c.get();
   raw->gameObject_ = this;
+  // A component added to an object already destroyed goes with it at the sweep, which drops
+  // only pending components from the engine's lists.
+  if (IsPendingDestroy()) raw->pendingDestroy_ = true;
   components_.push_back(std::move(c));
   if (engine) engine->RegisterComponent(raw);
   if (activeInHierarchy_ && !IsPendingDestroy()) {
@@ -283,7 +294,7 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
   if (!copy) return nullptr;
   bool wantActive = original->activeSelf_;
   copy->activeSelf_ = false;
-  copy->activeInHierarchy_ = false;
+  copy->SetActiveInHierarchy(false);
   copy->layer_ = original->layer_;
   copy->hidden_ = original->hidden_;
   copy->transform_->CopyPlacement(*original->transform_);

@@ -145,6 +145,7 @@ class GameObject : public Object {
   void AttachComponent(std::unique_ptr<Component> c);
   void SwapTransform(std::unique_ptr<Transform> t);
   void PropagateActive(bool parentActive);
+  void SetActiveInHierarchy(bool active);
   void SetSceneRecursive(Scene* scene);
   void MarkPendingRecursive();
   std::unique_ptr<GameObject> DetachFromOwner();
