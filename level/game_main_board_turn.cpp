@@ -1,12 +1,12 @@
 // The board's own turn after a move (rails, crows, pastry bags, green slime, then the event
 // counter) and the start of play (the board's first turn and the start-of-play items). The
 // obstacle steps wait for an idle board; the obstacles themselves act through their own kinds.
-#include "board/board_manager.h"
-#include "board/slot.h"
 #include <vector>
 
-#include "engine/core/time.h"
+#include "board/board_manager.h"
+#include "board/slot.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "level/game_main.h"
 #include "pieces/simple_chip.h"
 #include "shell/utils.h"

@@ -20,6 +20,13 @@ void BringDownChip::Awake() {
   id = -1;  // no colour: never a colour goal or a rainbow target
 }
 
+void BringDownChip::OnDespawned() {
+  // Taken off while swallowed (the board torn down): the bag it was going into goes too.
+  if (engine::GameObject* b = bag_.Get(); b && b->activeSelf()) engine::Pools::Despawn(b);
+  bag_.Reset();
+  Chip::OnDespawned();
+}
+
 void BringDownChip::OnSpawned() {
   Chip::OnSpawned();
   id = -1;
@@ -52,12 +59,9 @@ engine::Task<> BringDownChip::CollectChip() {
   SetIsMatching(true);
   SetAllSpriteRenderers(false);
   const engine::Vector3 at = transform()->position();
-  engine::Ref<engine::GameObject> light(
-      SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectLight)));
-  if (engine::GameObject* l = light.Get()) l->transform()->SetPosition(at);
-  engine::Ref<engine::GameObject> bag(
-      SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag)));
-  if (engine::GameObject* b = bag.Get()) {
+  ShowEffectAt(static_cast<int>(SpawnStringEffectType::BringDownEffectLight), at, 0.5f);
+  bag_ = SpawnStringEffect::GetSpawnEffectObject(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag));
+  if (engine::GameObject* b = bag_.Get()) {
     b->transform()->SetPosition(at);
     b->transform()->SetLocalScale(baseScale);
     b->SetLayerRecursively(gameObject()->layer());
@@ -65,12 +69,11 @@ engine::Task<> BringDownChip::CollectChip() {
   // The exit stays occupied while the piece is swallowed.
   co_await engine::Seconds(0.5f);
   canMove = true;
-  if (engine::GameObject* l = light.Get(); l && l->activeSelf()) engine::Pools::Despawn(l);
   ParentRemove();
   co_await engine::NextFrame();
 
   GameMain* gm = GameMain::main.Get();
-  engine::GameObject* b = bag.Get();
+  engine::GameObject* b = bag_.Get();
   if (!gm || !b || !b->activeSelf()) {
     // No bag to throw (torn down or no pooled bag): the goal still counts, at once.
     if (gm) gm->DecreaseCollect(CollectBlockType::BringDown, false);
@@ -89,7 +92,9 @@ engine::Task<> BringDownChip::CollectChip() {
     b->SetLayerRecursively(trail->layer());
     engine::Pools::Despawn(trail, t);
   }
-  // The bag counts on the goal when it lands; the piece stays busy until then.
+  // The bag counts on the goal when it lands, and goes back to its pool then; the piece stays
+  // busy until then.
+  bag_.Reset();
   gm->ThrowCollectItem(b, CollectBlockType::BringDown, 0, PoolGameEffect());
   engine::Pools::Despawn(gameObject(), t);
 }

@@ -12,6 +12,7 @@ class BringDownChip : public Chip {
 
   void Awake() override;
   void OnSpawned() override;
+  void OnDespawned() override;
   void Update() override;
 
   // Whether a goal piece in `piece`'s state may start collecting (shared with the cracker).
@@ -19,6 +20,7 @@ class BringDownChip : public Chip {
 
  private:
   engine::Task<> CollectChip();
+  engine::Ref<engine::GameObject> bag_;  // the swallow bag until it is thrown
 };
 
 }  // namespace oak

@@ -4,6 +4,8 @@
 
 #include "board/animation_assistant.h"
 #include "engine/core/game_object.h"
+#include "engine/pool/pool.h"
+#include "shell/game_pools.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {
@@ -106,6 +108,23 @@ TEST_F(GoalChips, ABringDownChipWaitsToRestOnTheExitACrackerDoesNot) {
     bm->RemoveBoard();
     RunFrames(1, 1.0 / 60);
   }
+}
+
+TEST_F(GoalChips, APieceTakenOffWhileSwallowedLeavesNoBagBehind) {
+  std::map<std::pair<int, int>, std::string> cells;
+  for (int x = 0; x < 9; ++x) cells[{x, 8}] = "R:G";
+  cells[{3, 0}] = "N0D:BDE";
+  oaktest::LevelText spec(oaktest::BoardText(cells));
+  spec.goal = GoalTarget::BringDown;
+  Build(spec);
+  gm->isPlaying = true;
+  engine::Ref<Chip> goalChip(ChipAt(3, 0));
+  ASSERT_TRUE(RunUntil([&] { return goalChip && goalChip->destroing; }, 2));
+  RunFrames(6, 1.0 / 60);  // swallowing: the bag is out
+  ASSERT_GT(PoolGameEffect()->SpawnedCount(), 0);
+  engine::Pools::Despawn(goalChip->gameObject());
+  RunFrames(120, 1.0 / 60);  // every timed effect is back by now
+  EXPECT_EQ(PoolGameEffect()->SpawnedCount(), 0) << "the bag went with its piece";
 }
 
 TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
