@@ -28,13 +28,7 @@ void BoardPieces(std::vector<Chip*>& out) {
 int RainbowChipMixEffect::MostFrequentColour() {
   std::vector<Chip*> pieces;
   BoardPieces(pieces);
-  std::array<int, 6> count{};
-  for (Chip* c : pieces)
-    if (c->id >= 0 && c->id < 6) ++count[c->id];
-  int best = -1;
-  for (int k = 0; k < 6; ++k)
-    if (count[k] > 0 && (best < 0 || count[k] > count[best])) best = k;
-  return best;
+  return MostFrequentColourOf(pieces);
 }
 
 float RainbowChipMixEffect::ThrowDelay(float cells) {

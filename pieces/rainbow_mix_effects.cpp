@@ -29,16 +29,6 @@ void ConvertibleChips(std::vector<SimpleChip*>& out) {
   });
 }
 
-int MostFrequentOf(const std::vector<SimpleChip*>& chips) {
-  std::array<int, 6> count{};
-  for (const SimpleChip* c : chips)
-    if (c->id >= 0 && c->id < 6) ++count[c->id];
-  int best = -1;
-  for (int k = 0; k < 6; ++k)
-    if (count[k] > 0 && (best < 0 || count[k] > count[best])) best = k;
-  return best;
-}
-
 bool IsCandyFactory(IBlockType t) {
   const int v = static_cast<int>(t);
   return v >= static_cast<int>(IBlockType::CandyFactory_1) && v <= static_cast<int>(IBlockType::CandyFactory_6);
@@ -58,7 +48,7 @@ Chip* RainbowBombMixEffect::Listed::Live() const {
 int RainbowBombMixEffect::MostFrequentSimpleColour() {
   std::vector<SimpleChip*> chips;
   ConvertibleChips(chips);
-  return MostFrequentOf(chips);
+  return MostFrequentColourOf(chips);
 }
 
 void RainbowBombMixEffect::StartMixEffect() { StartTask(Run()); }
@@ -85,7 +75,7 @@ void RainbowBombMixEffect::ListTargets(int colour) {
   targets_.clear();
   std::vector<SimpleChip*> chips;
   ConvertibleChips(chips);
-  if (colour < 0) colour = MostFrequentOf(chips);
+  if (colour < 0) colour = MostFrequentColourOf(chips);
   if (colour < 0) return;
   for (SimpleChip* c : chips)
     if (c->id == colour) targets_.push_back({c, c->GetSlot()});

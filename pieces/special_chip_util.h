@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the special pieces and effects: a matching unit held by a task's
 // frame, short pooled effects shown at a point, and the creation flourish of a special piece.
+#include <array>
+#include <vector>
+
 #include "board/chip.h"
 #include "engine/core/math.h"
 #include "engine/task/task.h"
@@ -35,6 +38,18 @@ void ShowMakeEffect(Chip& piece, int makeType, float holdSeconds);
 // back to its pool (when still out) and forgotten.
 void ShowRainbowUse(Chip& effect, engine::Ref<engine::GameObject>& held);
 void ReturnRainbowUse(engine::Ref<engine::GameObject>& held);
+
+// The colour (0..5) that most of the pieces have, ties to the lower colour; -1 when none has one.
+template <class T>
+int MostFrequentColourOf(const std::vector<T*>& pieces) {
+  std::array<int, 6> count{};
+  for (const T* c : pieces)
+    if (c->id >= 0 && c->id < 6) ++count[c->id];
+  int best = -1;
+  for (int k = 0; k < 6; ++k)
+    if (count[k] > 0 && (best < 0 || count[k] > count[best])) best = k;
+  return best;
+}
 
 // The cell of a piece and whether it carries jelly.
 struct CellOf {
