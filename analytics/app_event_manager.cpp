@@ -43,18 +43,22 @@ void AppEventManager::SendAppEventLevelStart(int gid, int prevPlayCount, int pre
 }
 
 void AppEventManager::SendAppEventTimeSpent(SceneType sceneTypeWhere, int gid) {
-  const char* where = sceneTypeWhere == SceneType::Lobby ? "Lobby" : sceneTypeWhere == SceneType::Game ? "Game" : "Other";
+  const char* where = sceneTypeWhere == SceneType::Lobby  ? "Lobby"
+                      : sceneTypeWhere == SceneType::Game ? "Game"
+                                                          : "Other";
   Send("SendAppEventTimeSpent", {{"where", where}, {"gid", Str(gid)}});
 }
 
 void AppEventManager::SendAppEventLevelClear(int gid, int getStarCount, int getScore, int remainMoveCount) {
-  Send("SendAppEventLevelClear",
-       {{"gid", Str(gid)}, {"star", Str(getStarCount)}, {"score", Str(getScore)}, {"remainMove", Str(remainMoveCount)}});
+  Send(
+      "SendAppEventLevelClear",
+      {{"gid", Str(gid)}, {"star", Str(getStarCount)}, {"score", Str(getScore)}, {"remainMove", Str(remainMoveCount)}});
 }
 
 void AppEventManager::SendAppEventLevelClearScore(int gid, int getStarCount, int getScore, int remainMoveCount) {
-  Send("SendAppEventLevelClearScore",
-       {{"gid", Str(gid)}, {"star", Str(getStarCount)}, {"score", Str(getScore)}, {"remainMove", Str(remainMoveCount)}});
+  Send(
+      "SendAppEventLevelClearScore",
+      {{"gid", Str(gid)}, {"star", Str(getStarCount)}, {"score", Str(getScore)}, {"remainMove", Str(remainMoveCount)}});
 }
 
 void AppEventManager::SendAppEventLevelFail(int gid, int getStarCount, int getScore, int remainMoveCount,

@@ -17,8 +17,8 @@ class AppEventManager {
 
   static AppEventTempBox m_TempBox;
 
-  static void SendAppEventLevelStart(int gid, int prevPlayCount, int prevClearCount, int prevFailCount,
-                                     int prevStar, int prevHighScore);
+  static void SendAppEventLevelStart(int gid, int prevPlayCount, int prevClearCount, int prevFailCount, int prevStar,
+                                     int prevHighScore);
   // Time spent in the lobby before a level (Lobby) or in the level (Game).
   static void SendAppEventTimeSpent(SceneType sceneTypeWhere, int gid);
   static void SendAppEventLevelClear(int gid, int getStarCount, int getScore, int remainMoveCount);

@@ -7,8 +7,8 @@
 namespace oak {
 
 void ZorvEventManager::SendAppEventBlockMixed(int gid, int shuffleOccurredCount) {
-  AnalyticsSink::Deliver(AnalyticsReport{
-      "BLOCK_MIXED", {{"gid", std::to_string(gid)}, {"count", std::to_string(shuffleOccurredCount)}}});
+  AnalyticsSink::Deliver(
+      AnalyticsReport{"BLOCK_MIXED", {{"gid", std::to_string(gid)}, {"count", std::to_string(shuffleOccurredCount)}}});
 }
 
 void ZorvEventManager::SendAppEventLevelEnd(const LevelEndState& c) {

@@ -9,10 +9,10 @@ class ZorvEventManager {
   struct LevelEndState {
     int gid = 0;
     bool cleared = false;
-    int moveCount = 0;       // moves left
+    int moveCount = 0;  // moves left
     int usedMoveCount = 0;
     int score = 0;
-    int goalsLeft = 0;       // sum of the goal counts still open
+    int goalsLeft = 0;  // sum of the goal counts still open
     int continueCount = 0;
     int usedBoosterCount = 0;
   };

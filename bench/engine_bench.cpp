@@ -21,8 +21,8 @@ void BM_StepWithUpdatingComponents(benchmark::State& state) {
   for (int i = 0; i < count; ++i) engine::GameObject::Create("c")->Add<Counter>();
   eng->Step(engine::Engine::kFixedStep);  // Start pass
   for (auto _ : state) eng->Step(engine::Engine::kFixedStep);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   eng.reset();
 }
 BENCHMARK(BM_StepWithUpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,10 @@ MapData FullLevel() {
         case 1: b.SetChip(x, y, ChipType::HBomb, 1 + k % 6); break;
         case 2: b.SetBlock(x, y, IBlockType::Crunky_HP2); break;
         case 3: b.SetBlock(x, y, IBlockType::ChocolateJail); break;
-        case 4: b.SetBlock(x, y, IBlockType::NumberChocolate_3); b.inOrder[x][y] = k % 5; break;
+        case 4:
+          b.SetBlock(x, y, IBlockType::NumberChocolate_3);
+          b.inOrder[x][y] = k % 5;
+          break;
         default: break;
       }
       if (k % 3 == 0) b.dropDirection[x][y] = DropDirection::Left;

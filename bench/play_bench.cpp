@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "board/board_manager.h"
-#include "engine/audio/recording_audio_backend.h"
-#include "engine/audio/sound_manager.h"
 #include "board/chip.h"
 #include "board/control_assistant.h"
 #include "board/slot.h"
 #include "data/level_file.h"
 #include "data/map_data.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -159,9 +159,12 @@ int main(int argc, char** argv) {
   uint64_t seed = 20240611;
   int only = 0, repeat = 1;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
-    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc) only = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
+      only = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+      repeat = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: play_bench [--seed N] [--level GID] [--repeat R]\n");
       return 2;
@@ -208,9 +211,10 @@ int main(int argc, char** argv) {
     }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in %.3f s wall: %.0f moves/s, "
-              "%.0f frames/s; signature %016llx\n",
-              played, won, played - won - hung, hung, totalMoves, totalFrames, wall, totalMoves / wall,
-              totalFrames / wall, static_cast<unsigned long long>(signature));
+  std::printf(
+      "total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in %.3f s wall: %.0f moves/s, "
+      "%.0f frames/s; signature %016llx\n",
+      played, won, played - won - hung, hung, totalMoves, totalFrames, wall, totalMoves / wall, totalFrames / wall,
+      static_cast<unsigned long long>(signature));
   return hung > 0 ? 1 : 0;
 }

@@ -106,10 +106,10 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
     box.didAreaTutorialPlay = 0;
     const MapBoardData& d = *bm->boardData;
     if (d.tutorial1X != -1 && d.tutorial1Y != -1 && d.tutorial2X != -1 && d.tutorial2Y != -1) {
-      const bool forward = cellA->x == d.tutorial1X && cellA->y == d.tutorial1Y && cellB->x == d.tutorial2X &&
-                           cellB->y == d.tutorial2Y;
-      const bool backward = cellA->x == d.tutorial2X && cellA->y == d.tutorial2Y && cellB->x == d.tutorial1X &&
-                            cellB->y == d.tutorial1Y;
+      const bool forward =
+          cellA->x == d.tutorial1X && cellA->y == d.tutorial1Y && cellB->x == d.tutorial2X && cellB->y == d.tutorial2Y;
+      const bool backward =
+          cellA->x == d.tutorial2X && cellA->y == d.tutorial2Y && cellB->x == d.tutorial1X && cellB->y == d.tutorial1Y;
       box.didAreaTutorialPlay = forward || backward ? 1 : -1;
     }
   }
@@ -235,6 +235,5 @@ void AnimationAssistant::TeleportChip(Chip* chip, Slot* target) {
   // The same motion as a cell's own teleport, run here so it lives with the board's animations.
   StartTask(SlotTeleport::TeleportChipRoutine(chip, target));
 }
-
 
 }  // namespace oak

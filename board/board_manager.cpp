@@ -11,7 +11,6 @@
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
 #include "board/slot_teleport.h"
-#include "pieces/bomb_mix_effect.h"
 #include "board/wall.h"
 #include "data/map_data.h"
 #include "engine/core/engine.h"
@@ -24,6 +23,7 @@
 #include "engine/tween/tweens.h"
 #include "level/score_manager.h"
 #include "pieces/block_interface.h"
+#include "pieces/bomb_mix_effect.h"
 #include "pieces/bring_down_chip.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
@@ -434,9 +434,9 @@ void BoardManager::GenerateBlocks() {
 }
 
 void BoardManager::RefreshTunnelWall() {
-  static constexpr Side kWalls[7][2] = {{Side::Null, Side::Null},   {Side::Top, Side::Bottom}, {Side::Left, Side::Right},
-                                        {Side::Top, Side::Right},   {Side::Top, Side::Left},   {Side::Left, Side::Bottom},
-                                        {Side::Right, Side::Bottom}};
+  static constexpr Side kWalls[7][2] = {
+      {Side::Null, Side::Null}, {Side::Top, Side::Bottom},  {Side::Left, Side::Right},  {Side::Top, Side::Right},
+      {Side::Top, Side::Left},  {Side::Left, Side::Bottom}, {Side::Right, Side::Bottom}};
   for (int x = 0; x < boardData->width; ++x) {
     for (int y = 0; y < boardData->height; ++y) {
       int kind = boardData->tunnel[x][y];
@@ -567,7 +567,8 @@ void BoardManager::SetRailSlot() {
   auto portal = [&](Slot* at, int code, bool first) {
     std::string key = std::string("EffPotal") + chipTypesSimple[c % 6];
     if (!engine::Templates::Has(key)) return;
-    engine::Ref<engine::GameObject> p = engine::Templates::Instantiate(key, at->gameObject(), at->transform()->position());
+    engine::Ref<engine::GameObject> p =
+        engine::Templates::Instantiate(key, at->gameObject(), at->transform()->position());
     if (engine::GameObject* go = p.Get()) {
       if (auto turn = portalTurn(code, first)) go->transform()->SetLocalEulerAngles({0, 0, *turn});
     }
@@ -672,7 +673,8 @@ void BoardManager::GenerateRescueGingerMan() {
   std::vector<Anchor> anchors;
   for (int y = 0; y < d.height; ++y) {
     for (int x = 0; x < d.width; ++x) {
-      if (d.rescueGinerManSize[x][y] != RescueGingerManSize::Null) anchors.push_back({x, y, d.rescueGinerManSize[x][y]});
+      if (d.rescueGinerManSize[x][y] != RescueGingerManSize::Null)
+        anchors.push_back({x, y, d.rescueGinerManSize[x][y]});
     }
   }
   for (const Anchor& a : anchors) {
@@ -692,8 +694,10 @@ void BoardManager::GenerateRescueGingerMan() {
       }
     }
     const int code = static_cast<int>(a.z);
-    const char* key = code <= 2 ? "Eff_Saveginger_21" : code <= 4 ? "Eff_Saveginger_42" : code <= 6 ? "Eff_Saveginger_63"
-                                                                                                   : "Eff_Saveginger_84";
+    const char* key = code <= 2   ? "Eff_Saveginger_21"
+                      : code <= 4 ? "Eff_Saveginger_42"
+                      : code <= 6 ? "Eff_Saveginger_63"
+                                  : "Eff_Saveginger_84";
     if (!engine::Templates::Has(key)) continue;
     engine::Ref<engine::GameObject> obj = engine::Templates::Instantiate(key);
     engine::GameObject* go = obj.Get();
@@ -797,7 +801,8 @@ Chip* BoardManager::GetNewPlusMoveChip(int x, int y, engine::Vector3 position, i
 }
 
 Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
-  Chip* piece = SpawnPiece(static_cast<int>(SpawnStringBlockType::BringDownObjectBag), x, y, position, "BringDownObject");
+  Chip* piece =
+      SpawnPiece(static_cast<int>(SpawnStringBlockType::BringDownObjectBag), x, y, position, "BringDownObject");
   if (!piece) return nullptr;
   if (auto* b = dynamic_cast<BringDownChip*>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
@@ -927,7 +932,8 @@ engine::Task<> BoardManager::DelayedCrush(float delay, int x, int y, bool radius
 }
 
 void BoardManager::DelaySlotCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
-                                  int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId) {
+                                  int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly,
+                                  int subId) {
   StartTask(DelayedCrush(delay, x, y, radius, scoreType, includeCrushChip, addScoreBlockCount, fromCrushId, crushDir,
                          doPaintJelly, subId));
 }

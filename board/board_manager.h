@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "board/slot.h"
 #include "data/board_position.h"
 #include "data/game_enums.h"
 #include "data/grid.h"
 #include "data/map_board_data.h"
 #include "data/map_limits.h"
-#include "engine/core/game_object.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
-#include "board/slot.h"
 #include "level/game_main.h"
 
 namespace engine {
@@ -109,8 +109,7 @@ class BoardManager : public engine::Component {
   }
   Slot* GetSlot(int x, int y) const {
     const MapBoardData* d = boardData;
-    if (!d || x < 0 || y < 0 || x >= d->width || y >= d->height || x >= kMaxWidth || y >= kMaxHeight ||
-        !d->slots[x][y])
+    if (!d || x < 0 || y < 0 || x >= d->width || y >= d->height || x >= kMaxWidth || y >= kMaxHeight || !d->slots[x][y])
       return nullptr;
     return slots_[y + x * kMaxHeight].Get();
   }

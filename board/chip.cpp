@@ -176,7 +176,8 @@ engine::Task<> Chip::DelayedDestroy(float delayTime, bool showScoreEffect) {
 }
 
 void Chip::DestroyChip(float delayTime, bool showScoreEffect) {
-  if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(DelayedDestroy(delayTime, showScoreEffect), this);
+  if (engine::Engine* e = engine::Engine::Current())
+    e->routines().Start(DelayedDestroy(delayTime, showScoreEffect), this);
 }
 
 engine::Task<> Chip::CombineWait() {

@@ -33,7 +33,7 @@ class Chip : public AnimationObject {
   static constexpr std::string_view EndOfClickAnimationMethodName = "EndOfClickAnimation";
   // By colour id (the teleport flash).
   static constexpr std::array<engine::Color, 6> colors{
-      engine::Color{0.75f, 0.3f, 0.3f, 1}, engine::Color{0.3f, 0.75f, 0.3f, 1}, engine::Color{0.3f, 0.5f, 0.75f, 1},
+      engine::Color{0.75f, 0.3f, 0.3f, 1},  engine::Color{0.3f, 0.75f, 0.3f, 1},  engine::Color{0.3f, 0.5f, 0.75f, 1},
       engine::Color{0.75f, 0.75f, 0.3f, 1}, engine::Color{0.75f, 0.3f, 0.75f, 1}, engine::Color{0.75f, 0.6f, 0.3f, 1}};
 
   float acceleration = 3000;

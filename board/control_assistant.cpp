@@ -78,8 +78,10 @@ void ControlAssistant::Update() {
   if (engine::Time::timeScale() == 0) return;
   GameMain* gm = GameMain::main.Get();
   if (gm && !gm->isGameResult) {
-    if (isMobilePlatform) MobileUpdate2();
-    else DecktopUpdate2();
+    if (isMobilePlatform)
+      MobileUpdate2();
+    else
+      DecktopUpdate2();
   }
   gm = GameMain::main.Get();
   if (firstTap && gm && gm->isPlaying) waitingTimeAfterFirstTap += static_cast<float>(engine::Time::deltaTime());
@@ -129,8 +131,10 @@ void ControlAssistant::MobileUpdate2() {
     CheckCantSwapOfMobile();
     const engine::Touch t = engine::Input::GetTouch(0);
     const Hit h = PointQuery(V2(engine::Input::mousePosition()));
-    if (h.any) CheckSwap(t.position - pressPoint);
-    else pressedChip.Reset();
+    if (h.any)
+      CheckSwap(t.position - pressPoint);
+    else
+      pressedChip.Reset();
   }
 }
 
@@ -148,8 +152,10 @@ void ControlAssistant::DecktopUpdate2() {
     if (!pressedChip) return;
     CheckCantSwapOfDesktop();
     const Hit h = PointQuery(mouse);
-    if (h.any) CheckSwap(mouse - pressPoint);
-    else pressedChip.Reset();
+    if (h.any)
+      CheckSwap(mouse - pressPoint);
+    else
+      pressedChip.Reset();
   }
 }
 
@@ -183,9 +189,9 @@ Slot* ControlAssistant::GetSlotFromTouch() {
 
 bool ControlAssistant::IsInputOpen() {
   GameMain* gm = GameMain::main.Get();
-  return gm && gm->isPlaying && !gm->PauseControl && gm->CanIWait() && !gm->isConnectedMarigrove &&
-         !gm->isGameResult && gm->isTurnResultEnd && gm->moveCount != 0 && !gm->IsGameSuccess(true) &&
-         !gm->canBombCandyFactory && Slot::isFirstJellyComplete;
+  return gm && gm->isPlaying && !gm->PauseControl && gm->CanIWait() && !gm->isConnectedMarigrove && !gm->isGameResult &&
+         gm->isTurnResultEnd && gm->moveCount != 0 && !gm->IsGameSuccess(true) && !gm->canBombCandyFactory &&
+         Slot::isFirstJellyComplete;
 }
 
 void ControlAssistant::CheckSwap(engine::Vector2 move) {

@@ -138,8 +138,10 @@ std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int 
   if (r.h) r.potential += hp;
   r.potential += own;
   for (int len : {h, v}) {
-    if (len == 3) r.itemBlock41Count += 1;
-    else if (len >= 4) r.itemBlock51Count += 1;
+    if (len == 3)
+      r.itemBlock41Count += 1;
+    else if (len >= 4)
+      r.itemBlock51Count += 1;
   }
   if (r.h && r.v) r.itemBlock33Count += 1;
   return sol;
@@ -200,8 +202,8 @@ void SlotForChip::MatchAnalizBoard(BoardSolutions& out, bool cpuAI) {
       auto eq = [&](int dx, int dy) { return static_cast<int>(grid[gx + dx][gy + dy] == c); };
       const int l1 = eq(-1, 0), l2 = eq(-2, 0), r1 = eq(1, 0), r2 = eq(2, 0);
       const int d1 = eq(0, -1), d2 = eq(0, -2), u1 = eq(0, 1), u2 = eq(0, 2);
-      const int any = (l1 & l2) | (l1 & r1) | (r1 & r2) | (d1 & d2) | (d1 & u1) | (u1 & u2) |
-                      (eq(-1, 1) & u1 & l1) | (eq(1, -1) & d1 & r1) | (eq(1, 1) & u1 & r1) | (eq(-1, -1) & d1 & l1);
+      const int any = (l1 & l2) | (l1 & r1) | (r1 & r2) | (d1 & d2) | (d1 & u1) | (u1 & u2) | (eq(-1, 1) & u1 & l1) |
+                      (eq(1, -1) & d1 & r1) | (eq(1, 1) & u1 & r1) | (eq(-1, -1) & d1 & l1);
       if (!any) continue;
       if (auto r = Analyse(rd, x, y, c, rd.potential[k], c, w, h)) {
         GameMain::Solution& found = out.items[out.count++];

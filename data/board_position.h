@@ -95,7 +95,5 @@ class PositionMap {
 
 template <>
 struct std::hash<oak::BoardPosition> {
-  size_t operator()(const oak::BoardPosition& p) const noexcept {
-    return std::hash<int>()(p.y + p.x * 9);
-  }
+  size_t operator()(const oak::BoardPosition& p) const noexcept { return std::hash<int>()(p.y + p.x * 9); }
 };

@@ -126,7 +126,8 @@ void GameDataLoadManager::OnVersionReply(std::optional<ResPacketCheckTableVersio
   if (!sent) Finish();
 }
 
-void GameDataLoadManager::WaitNetworkLoadSpecCommonTable(std::optional<ResPacketLoadGameTable> res, std::vector<std::string> wanted) {
+void GameDataLoadManager::WaitNetworkLoadSpecCommonTable(std::optional<ResPacketLoadGameTable> res,
+                                                         std::vector<std::string> wanted) {
   if (!tableVersionData) {
     Finish();
     return;
@@ -219,9 +220,8 @@ engine::Task<> GameDataLoadManager::RefreshCheckData() {
     // The flag tested here is the one cleared: new episodes reopen the episode road.
     p->AllClearedEpisode = false;
     p->SaveCurrentEpisodeNo();
-    flow.OpenCommonInfo("News", "New episodes have been updated.", [] {
-      PlayerDataHooks::Current().flow->OpenSelectEpisodeFromNext();
-    });
+    flow.OpenCommonInfo("News", "New episodes have been updated.",
+                        [] { PlayerDataHooks::Current().flow->OpenSelectEpisodeFromNext(); });
   }
 }
 

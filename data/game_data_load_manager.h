@@ -30,7 +30,8 @@ class GameDataLoadManager : public MonoSingleton<GameDataLoadManager> {
   engine::Task<> RefreshCheckData();
 
   // The tables to download for a version reply against the local versions, names joined by ",".
-  std::string WantedTables(const ResPacketCheckTableVersion& server, const std::optional<ResPacketCheckTableVersion>& local) const;
+  std::string WantedTables(const ResPacketCheckTableVersion& server,
+                           const std::optional<ResPacketCheckTableVersion>& local) const;
 
   // True while a check waits for the server.
   bool checkRunning() const { return checkRunning_; }

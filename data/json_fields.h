@@ -4,12 +4,11 @@
 // becomes its text; an integer may come as a number or as decimal text. Anything else (a wrong
 // type, a fraction, a value outside 32 bits) is logged under `what` and keeps the field.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "data/map_data.h"
 #include "engine/core/log.h"
@@ -119,8 +118,8 @@ std::optional<LevelFile> LoadBuiltInLevel(int gid) {
   auto path = BuiltInLevelPath(gid);
   auto file = ReadLevelPath(path);
   if (file && file->level.gid != gid) {
-    engine::Log::Error("[Level] " + path.string() + " holds level " + std::to_string(file->level.gid) +
-                       " instead of " + std::to_string(gid));
+    engine::Log::Error("[Level] " + path.string() + " holds level " + std::to_string(file->level.gid) + " instead of " +
+                       std::to_string(gid));
     return std::nullopt;
   }
   return file;

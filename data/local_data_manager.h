@@ -2,11 +2,10 @@
 // The game-table cache: one enciphered file per table in the data folder's "table" folder, and
 // the built-in copies ("Table/" resources, enciphered the same way) used when a cache file is
 // missing or bad.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "online/res_packet_check_table_version.h"
 

@@ -75,8 +75,9 @@ void LocalizingStringManager::Awake() {
   MonoSingleton<LocalizingStringManager>::Awake();
   int stored = engine::ObscuredPrefs::GetInt("TestLanguage", static_cast<int>(engine::SystemLanguage::Unknown));
   engine::ObscuredPrefs::SetInt("TestLanguage", stored);
-  testLanguage = stored == static_cast<int>(engine::SystemLanguage::Unknown) ? engine::SystemLanguage::Korean
-                                                                              : static_cast<engine::SystemLanguage>(stored);
+  testLanguage = stored == static_cast<int>(engine::SystemLanguage::Unknown)
+                     ? engine::SystemLanguage::Korean
+                     : static_cast<engine::SystemLanguage>(stored);
   dicStringByKey.clear();
   int column = ColumnOf(engine::Device::Language());
   AddSheet(kCommonSheet, column);

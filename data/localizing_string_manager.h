@@ -45,7 +45,8 @@ class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
 
   void Awake() override;
 
-  std::string GetLangValue(const std::string& key, LocalizingConvertType convertType = LocalizingConvertType::None) const;
+  std::string GetLangValue(const std::string& key,
+                           LocalizingConvertType convertType = LocalizingConvertType::None) const;
   // The manager's text for a key, "" when there is no running engine.
   static std::string Lang(const std::string& key);
 

@@ -66,17 +66,50 @@ void MapBoardData::SetChip(int x, int y, ChipType type, int chipID) {
   int& c = chips[x][y];
   int& p = powerUps[x][y];
   switch (type) {
-    case ChipType::None: c = 0; p = 0; break;
-    case ChipType::SimpleChip: c = chipID; p = 0; break;
-    case ChipType::BringDown: c = 0; p = static_cast<int>(Powerup::BringDownObject); break;
-    case ChipType::SimpleBomb: c = chipID; p = static_cast<int>(Powerup::SimpleBomb); break;
-    case ChipType::RainbowBomb: c = 0; p = static_cast<int>(Powerup::RainbowBomb); break;
-    case ChipType::HBomb: c = chipID; p = static_cast<int>(Powerup::ColorHBomb); break;
-    case ChipType::VBomb: c = chipID; p = static_cast<int>(Powerup::ColorVBomb); break;
-    case ChipType::Chip2x2: c = chipID; p = static_cast<int>(Powerup::Chip2x2); break;
-    case ChipType::ChamelonChip: c = 0; p = static_cast<int>(Powerup::Chameleon); break;
-    case ChipType::OreoCracker: c = 0; p = static_cast<int>(Powerup::OreoCracker); break;
-    case ChipType::Empty: c = -1; p = 0; break;
+    case ChipType::None:
+      c = 0;
+      p = 0;
+      break;
+    case ChipType::SimpleChip:
+      c = chipID;
+      p = 0;
+      break;
+    case ChipType::BringDown:
+      c = 0;
+      p = static_cast<int>(Powerup::BringDownObject);
+      break;
+    case ChipType::SimpleBomb:
+      c = chipID;
+      p = static_cast<int>(Powerup::SimpleBomb);
+      break;
+    case ChipType::RainbowBomb:
+      c = 0;
+      p = static_cast<int>(Powerup::RainbowBomb);
+      break;
+    case ChipType::HBomb:
+      c = chipID;
+      p = static_cast<int>(Powerup::ColorHBomb);
+      break;
+    case ChipType::VBomb:
+      c = chipID;
+      p = static_cast<int>(Powerup::ColorVBomb);
+      break;
+    case ChipType::Chip2x2:
+      c = chipID;
+      p = static_cast<int>(Powerup::Chip2x2);
+      break;
+    case ChipType::ChamelonChip:
+      c = 0;
+      p = static_cast<int>(Powerup::Chameleon);
+      break;
+    case ChipType::OreoCracker:
+      c = 0;
+      p = static_cast<int>(Powerup::OreoCracker);
+      break;
+    case ChipType::Empty:
+      c = -1;
+      p = 0;
+      break;
     default: break;
   }
   if (!IsBlockTypeIncludingChip(blocks[x][y])) blocks[x][y] = IBlockType::None;
@@ -85,7 +118,8 @@ void MapBoardData::SetChip(int x, int y, ChipType type, int chipID) {
 void MapBoardData::SetBlock(int x, int y, IBlockType t) {
   if (!CheckCell(x, y, "SetBlock")) return;
   if (!IsValidBlockType(static_cast<int>(t))) {
-    engine::Log::Warning("[Level] SetBlock: block type " + std::to_string(static_cast<int>(t)) + " is unknown, ignored");
+    engine::Log::Warning("[Level] SetBlock: block type " + std::to_string(static_cast<int>(t)) +
+                         " is unknown, ignored");
     return;
   }
   blocks[x][y] = t;
@@ -255,9 +289,7 @@ void MapBoardData::InitForGamePlay(MapData* level) {
   if (dropRandomChipColor.empty()) {
     engine::Log::Warning("[Level] board has no colour weight above 0; random pieces take colour 0");
   }
-  if (level) {
-    level->dropRandomBringDown = GenerateRandomList(level->dropBringDownProb.data(), kMaxKindOfBringDown);
-  }
+  if (level) { level->dropRandomBringDown = GenerateRandomList(level->dropBringDownProb.data(), kMaxKindOfBringDown); }
   for (auto& m : listMovingSlot) m.InitForGamePlay();
   for (auto& r : listRotationSlot) r.InitForGamePlay();
   if (level && level->target == GoalTarget::Digging) level->InitForDiggingMode();
@@ -272,8 +304,8 @@ int MapBoardData::GetRandomChip() const {
 int MapBoardData::GetRandomChipExceptOneColor(int exceptColorId) const {
   if (dropRandomChipColor.size() <= 1) return exceptColorId;
   // Drawing until the colour differs never ends on a one-colour list.
-  bool other = std::any_of(dropRandomChipColor.begin(), dropRandomChipColor.end(),
-                           [&](int c) { return c != exceptColorId; });
+  bool other =
+      std::any_of(dropRandomChipColor.begin(), dropRandomChipColor.end(), [&](int c) { return c != exceptColorId; });
   if (!other) return exceptColorId;
   for (;;) {
     int c = GetRandomChip();
@@ -318,9 +350,9 @@ void MapBoardData::NewRandomChipFirstGeneration(int x, int y) {
     Offset o[3];
   };
   static constexpr Pattern kPatterns[] = {
-      {2, {{0, 1}, {0, 2}}},             {2, {{1, 0}, {2, 0}}},            {2, {{0, -1}, {0, -2}}},
-      {2, {{-1, 0}, {-2, 0}}},           {2, {{-1, 0}, {1, 0}}},           {2, {{0, -1}, {0, 1}}},
-      {3, {{-1, 1}, {0, 1}, {-1, 0}}},   {3, {{0, 1}, {1, 1}, {1, 0}}},    {3, {{-1, 0}, {-1, -1}, {0, -1}}},
+      {2, {{0, 1}, {0, 2}}},           {2, {{1, 0}, {2, 0}}},         {2, {{0, -1}, {0, -2}}},
+      {2, {{-1, 0}, {-2, 0}}},         {2, {{-1, 0}, {1, 0}}},        {2, {{0, -1}, {0, 1}}},
+      {3, {{-1, 1}, {0, 1}, {-1, 0}}}, {3, {{0, 1}, {1, 1}, {1, 0}}}, {3, {{-1, 0}, {-1, -1}, {0, -1}}},
       {3, {{0, -1}, {1, -1}, {1, 0}}},
   };
   constexpr int kMaxRedraws = 100;
@@ -348,10 +380,9 @@ bool MapBoardData::operator==(const MapBoardData& o) const {
          rockCandyTile == o.rockCandyTile && jellyTile == o.jellyTile && milkTile == o.milkTile &&
          rescueGinerManSize == o.rescueGinerManSize && rail == o.rail && railImage == o.railImage &&
          bringDownGenerator == o.bringDownGenerator && bringDownGoal == o.bringDownGoal &&
-         safeObsSlot == o.safeObsSlot && tunnel == o.tunnel && ribbon == o.ribbon && knot == o.knot &&
-         yarn == o.yarn && clothButton == o.clothButton && inOrder == o.inOrder && param1 == o.param1 &&
-         param2 == o.param2 && dropBlockProb == o.dropBlockProb &&
-         dicGeneratorDropBlock == o.dicGeneratorDropBlock &&
+         safeObsSlot == o.safeObsSlot && tunnel == o.tunnel && ribbon == o.ribbon && knot == o.knot && yarn == o.yarn &&
+         clothButton == o.clothButton && inOrder == o.inOrder && param1 == o.param1 && param2 == o.param2 &&
+         dropBlockProb == o.dropBlockProb && dicGeneratorDropBlock == o.dicGeneratorDropBlock &&
          dicGeneratorSpecialDropBlock == o.dicGeneratorSpecialDropBlock &&
          SameEntries(dicRailNextPosition, o.dicRailNextPosition) && listMovingSlot == o.listMovingSlot &&
          listRotationSlot == o.listRotationSlot && gateEnterX == o.gateEnterX && gateEnterY == o.gateEnterY &&

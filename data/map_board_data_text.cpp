@@ -56,7 +56,8 @@ std::string MapBoardData::GetSlotInfoJsonFormat(int x, int y, GoalTarget goalTar
       ChipType t = (p > 0 && p < kPowerupCount) ? GetChipTypeFromPower(static_cast<Powerup>(p)) : ChipType::None;
       if (t == ChipType::None) {
         // Its token would be "0", which reads back as a missing cell.
-        Warn("cell " + Cell(x, y) + ": special piece " + std::to_string(p) + " has no text token, saved as a plain piece");
+        Warn("cell " + Cell(x, y) + ": special piece " + std::to_string(p) +
+             " has no text token, saved as a plain piece");
       } else {
         return GetChipJsonFormat(t, std::max(c, 0));
       }
@@ -108,7 +109,9 @@ std::string MapBoardData::GetSlotInfoJsonFormat(int x, int y, GoalTarget goalTar
   // 4: chip-holding block
   if (IsBlockTypeIncludingChip(block)) {
     std::string t = GetBlockJsonFormat(block);
-    if (t.empty()) Warn("cell " + Cell(x, y) + ": block " + std::to_string(static_cast<int>(block)) + " has no text token and is not saved");
+    if (t.empty())
+      Warn("cell " + Cell(x, y) + ": block " + std::to_string(static_cast<int>(block)) +
+           " has no text token and is not saved");
     add(t);
   }
 
@@ -376,16 +379,20 @@ void MapBoardData::ReadCellPart(int x, int y, std::string_view s) {
     ribbon[x][y] = r;
     if (pieces.size() == 2) {
       int k = 0;
-      if (lt::ParseInt(pieces[1], k)) knot[x][y] = k;
-      else unreadable();
+      if (lt::ParseInt(pieces[1], k))
+        knot[x][y] = k;
+      else
+        unreadable();
     }
   } else if (lt::StartsWith(s, "YARN")) {
     yarn[x][y] = true;
     std::string_view rest = lt::After(s, 4);
     if (!rest.empty()) {
       int b = 0;
-      if (rest[0] == '.' && lt::ParseInt(rest.substr(1), b)) clothButton[x][y] = b;
-      else unreadable();
+      if (rest[0] == '.' && lt::ParseInt(rest.substr(1), b))
+        clothButton[x][y] = b;
+      else
+        unreadable();
     }
   } else if (lt::StartsWith(s, "RAIL")) {
     // RAIL{x}{y}[{picture}][SAFE]: the safe mark follows the picture when a rail cell has both.
@@ -400,13 +407,17 @@ void MapBoardData::ReadCellPart(int x, int y, std::string_view s) {
     }
     if (!rest.empty()) {
       int picture = 0;
-      if (lt::ParseInt(rest, picture) && picture >= 0) railImage[x][y] = picture;
-      else unreadable();
+      if (lt::ParseInt(rest, picture) && picture >= 0)
+        railImage[x][y] = picture;
+      else
+        unreadable();
     }
   } else if (lt::StartsWith(s, "TN")) {
     int t = 0;
-    if (lt::ParseInt(lt::After(s, 2), t)) tunnel[x][y] = t;
-    else unreadable();
+    if (lt::ParseInt(lt::After(s, 2), t))
+      tunnel[x][y] = t;
+    else
+      unreadable();
   } else if (lt::StartsWith(s, "SAFE")) {
     safeObsSlot[x][y] = true;
   } else if (s == "MK") {
@@ -557,7 +568,8 @@ void MapBoardData::ReadDrop(std::string_view text) {
           if (weight < 0) Warn("special drop " + lt::Quote(piece) + " has a negative weight, ignored");
           continue;
         }
-        gen->dropBlocks[index] = MapDataDropProbBlock(GetChipTypeFromString(nw[0]), GetChipColorFromString(nw[0]), weight);
+        gen->dropBlocks[index] =
+            MapDataDropProbBlock(GetChipTypeFromString(nw[0]), GetChipColorFromString(nw[0]), weight);
       }
       continue;
     }

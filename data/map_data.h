@@ -54,9 +54,9 @@ class MapData {
   // Reads the local level table into the level cache (set by the table loader).
   static inline std::function<void()> loadLocalLevelTable;
 
-  std::array<IBlockType, kMaxBossThrowBlockCount> bossThrowObsLists{
-      IBlockType::ChocolateJail, IBlockType::Crunky_HP1, IBlockType::Crunky_HP2,
-      IBlockType::Crunky_HP3,    IBlockType::Crow,       IBlockType::MagicalCrow};
+  std::array<IBlockType, kMaxBossThrowBlockCount> bossThrowObsLists{IBlockType::ChocolateJail, IBlockType::Crunky_HP1,
+                                                                    IBlockType::Crunky_HP2,    IBlockType::Crunky_HP3,
+                                                                    IBlockType::Crow,          IBlockType::MagicalCrow};
   DynGrid<IBlockType> blocksDig;
   int bonusOpenConditionLevel = 0;
   int bonusOpenConditionStarCount = 0;

@@ -25,8 +25,7 @@ struct MapDataGeneratorSpecialDrop {
 
   // The build-time total is not part of the level.
   bool operator==(const MapDataGeneratorSpecialDrop& o) const {
-    return dropBlocks == o.dropBlocks && generatorParseX == o.generatorParseX &&
-           generatorParseY == o.generatorParseY;
+    return dropBlocks == o.dropBlocks && generatorParseX == o.generatorParseX && generatorParseY == o.generatorParseY;
   }
 };
 

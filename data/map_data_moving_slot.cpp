@@ -15,15 +15,13 @@ void MapDataMovingSlot::CheckTriggerCrushSlot(int slotX, int slotY) {
 }
 
 bool MapDataMovingSlot::IsInsideBoard() const {
-  auto inside = [&](int x, int y) {
-    return InBoard(x, y) && x + width <= kMaxWidth && y - height + 1 >= 0;
-  };
+  auto inside = [&](int x, int y) { return InBoard(x, y) && x + width <= kMaxWidth && y - height + 1 >= 0; };
   return width >= 1 && height >= 1 && inside(startX, startY) && inside(targetX, targetY);
 }
 
 std::string MapDataMovingSlot::GetJsonFormat() const {
-  return std::to_string(startX) + std::to_string(startY) + std::to_string(targetX) + std::to_string(targetY) +
-         ":" + std::to_string(width) + std::to_string(height);
+  return std::to_string(startX) + std::to_string(startY) + std::to_string(targetX) + std::to_string(targetY) + ":" +
+         std::to_string(width) + std::to_string(height);
 }
 
 }  // namespace oak

@@ -15,8 +15,8 @@ void MapDataRotationSlot::CheckTriggerCrushSlot(int slotX, int slotY) {
 }
 
 bool MapDataRotationSlot::IsInsideBoard() const {
-  return size >= 1 && size <= kMaxWidth && InBoard(centerX, centerY) && Left() >= 0 &&
-         Left() + size <= kMaxWidth && Top() < kMaxHeight && Top() - size + 1 >= 0;
+  return size >= 1 && size <= kMaxWidth && InBoard(centerX, centerY) && Left() >= 0 && Left() + size <= kMaxWidth &&
+         Top() < kMaxHeight && Top() - size + 1 >= 0;
 }
 
 std::string MapDataRotationSlot::GetJsonFormat() const {

@@ -9,15 +9,31 @@ namespace {
 template <class R>
 void SucFields(R& r, auto&& f) {
   f("step", r.step);
-  f("suc_1", r.suc_1); f("suc_2", r.suc_2); f("suc_3", r.suc_3); f("suc_4", r.suc_4); f("suc_5", r.suc_5);
-  f("suc_6", r.suc_6); f("suc_7", r.suc_7); f("suc_8", r.suc_8); f("suc_9", r.suc_9); f("suc_10", r.suc_10);
+  f("suc_1", r.suc_1);
+  f("suc_2", r.suc_2);
+  f("suc_3", r.suc_3);
+  f("suc_4", r.suc_4);
+  f("suc_5", r.suc_5);
+  f("suc_6", r.suc_6);
+  f("suc_7", r.suc_7);
+  f("suc_8", r.suc_8);
+  f("suc_9", r.suc_9);
+  f("suc_10", r.suc_10);
 }
 
 template <class R>
 void TryFields(R& r, auto&& f) {
   f("step", r.step);
-  f("try_1", r.try_1); f("try_2", r.try_2); f("try_3", r.try_3); f("try_4", r.try_4); f("try_5", r.try_5);
-  f("try_6", r.try_6); f("try_7", r.try_7); f("try_8", r.try_8); f("try_9", r.try_9); f("try_10", r.try_10);
+  f("try_1", r.try_1);
+  f("try_2", r.try_2);
+  f("try_3", r.try_3);
+  f("try_4", r.try_4);
+  f("try_5", r.try_5);
+  f("try_6", r.try_6);
+  f("try_7", r.try_7);
+  f("try_8", r.try_8);
+  f("try_9", r.try_9);
+  f("try_10", r.try_10);
 }
 
 template <class R, class F>
@@ -55,10 +71,12 @@ std::vector<int> SplitBalancingValues(const std::string& array) {
 }
 
 bool FromJson(const nlohmann::json& j, PacketDataDynamicSuc& out) {
-  return Read(j, out, [](auto& r, auto&& f) { SucFields(r, f); }, "dynamic_suc");
+  return Read(
+      j, out, [](auto& r, auto&& f) { SucFields(r, f); }, "dynamic_suc");
 }
 bool FromJson(const nlohmann::json& j, PacketDataDynamicTry& out) {
-  return Read(j, out, [](auto& r, auto&& f) { TryFields(r, f); }, "dynamic_try");
+  return Read(
+      j, out, [](auto& r, auto&& f) { TryFields(r, f); }, "dynamic_try");
 }
 nlohmann::ordered_json ToJson(const PacketDataDynamicSuc& r) {
   return Write(r, [](auto& rr, auto&& f) { SucFields(rr, f); });

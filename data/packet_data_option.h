@@ -1,8 +1,7 @@
 #pragma once
 // One named setting of the option table.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace oak {
 

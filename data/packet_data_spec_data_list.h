@@ -2,9 +2,8 @@
 // The table set of a download reply. Each table is kept as the JSON array the server sent (its
 // cache file holds that array); a table the reply did not carry is absent. The loaders read the
 // records out of the arrays.
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace oak {
 

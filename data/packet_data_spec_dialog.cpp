@@ -19,8 +19,14 @@ void Fields(R& r, auto&& f) {
   f("expression", r.expression);
   f("position", r.position);
   f("sound", r.sound);
-  f("ko", r.ko); f("en", r.en); f("ja", r.ja); f("de", r.de);
-  f("es", r.es); f("it", r.it); f("pt", r.pt); f("fr", r.fr);
+  f("ko", r.ko);
+  f("en", r.en);
+  f("ja", r.ja);
+  f("de", r.de);
+  f("es", r.es);
+  f("it", r.it);
+  f("pt", r.pt);
+  f("fr", r.fr);
 }
 
 }  // namespace
@@ -58,7 +64,8 @@ std::string PacketDataSpecDialog::GetLocalizedText(int episodeNo) const {
   }
   // A dialog of an episode missing from the table still gets the character names; the client
   // placeholders then become empty.
-  const PacketDataSpecEpisode* ep = ServerDataTable::Instance() ? ServerDataTable::Instance()->GetEpisode(episodeNo) : nullptr;
+  const PacketDataSpecEpisode* ep =
+      ServerDataTable::Instance() ? ServerDataTable::Instance()->GetEpisode(episodeNo) : nullptr;
   PacketDataSpecEpisode none;
   return (ep ? *ep : none).ReplaceNamePlaceholders(*text);
 }

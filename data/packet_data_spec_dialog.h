@@ -1,8 +1,7 @@
 #pragma once
 // One line of an episode's dialog, with the text per language.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace oak {
 

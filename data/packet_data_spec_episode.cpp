@@ -35,12 +35,27 @@ void Fields(R& r, auto&& f) {
   f("client_2", r.client_2);
   f("sound_id", r.sound_id);
   f("episode_bundle_id", r.episode_bundle_id);
-  f("title_ko", r.title_ko); f("title_ja", r.title_ja); f("title_de", r.title_de); f("title_es", r.title_es);
-  f("title_it", r.title_it); f("title_pt", r.title_pt); f("title_fr", r.title_fr);
-  f("city_ko", r.city_ko); f("city_ja", r.city_ja); f("city_de", r.city_de); f("city_es", r.city_es);
-  f("city_it", r.city_it); f("city_pt", r.city_pt); f("city_fr", r.city_fr);
-  f("desc_ko", r.desc_ko); f("desc_ja", r.desc_ja); f("desc_de", r.desc_de); f("desc_es", r.desc_es);
-  f("desc_it", r.desc_it); f("desc_pt", r.desc_pt); f("desc_fr", r.desc_fr);
+  f("title_ko", r.title_ko);
+  f("title_ja", r.title_ja);
+  f("title_de", r.title_de);
+  f("title_es", r.title_es);
+  f("title_it", r.title_it);
+  f("title_pt", r.title_pt);
+  f("title_fr", r.title_fr);
+  f("city_ko", r.city_ko);
+  f("city_ja", r.city_ja);
+  f("city_de", r.city_de);
+  f("city_es", r.city_es);
+  f("city_it", r.city_it);
+  f("city_pt", r.city_pt);
+  f("city_fr", r.city_fr);
+  f("desc_ko", r.desc_ko);
+  f("desc_ja", r.desc_ja);
+  f("desc_de", r.desc_de);
+  f("desc_es", r.desc_es);
+  f("desc_it", r.desc_it);
+  f("desc_pt", r.desc_pt);
+  f("desc_fr", r.desc_fr);
 }
 
 }  // namespace

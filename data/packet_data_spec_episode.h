@@ -1,9 +1,8 @@
 #pragma once
 // One city or event episode: its English texts and names, and title, city and description per
 // language.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace oak {
 

@@ -1,10 +1,9 @@
 #pragma once
 // Table versions as the server lists them: one entry per table, and the list with the VIP flag.
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace oak {
 

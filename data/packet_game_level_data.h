@@ -1,8 +1,7 @@
 #pragma once
 // The level record as the game server and the level editor exchange it (table "game").
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace oak {
 

@@ -1,10 +1,9 @@
 #pragma once
 // The board record as the game server and the level editor exchange it (table "game_map").
 // In every text field a null, an empty text and "NULL" mean the field is absent.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "data/game_enums.h"
 

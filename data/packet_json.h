@@ -1,9 +1,8 @@
 #pragma once
 // Tolerant field reads of the server records: the server's JSON is outside input.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace oak::packetjson {
 

@@ -7,7 +7,13 @@ namespace oak {
 namespace {
 
 // Silent stand-ins: no UI, no service, a scene that is neither lobby nor level.
-struct Silent : ICurrencyDisplay, IHudBoosters, IPushTags, ILocalNotifications, IPlayerAnalytics, ISoundSettings, IGameFlow {
+struct Silent : ICurrencyDisplay,
+                IHudBoosters,
+                IPushTags,
+                ILocalNotifications,
+                IPlayerAnalytics,
+                ISoundSettings,
+                IGameFlow {
   void OnBalanceChanged(ServerItemIndex, int) override {}
   void SetHoldOnUpdate(ServerItemIndex, bool) override {}
   void UpdateTextBoosterCount() override {}

@@ -31,7 +31,9 @@ const bool kResetHook = [] {
 int64_t UtcNow() { return Clock::Current().UtcNowSeconds(); }
 engine::DateTime LocalNow() { return Clock::Current().LocalNow(); }
 int LocalClockSecondsNow() { return static_cast<int>(Clock::Current().LocalClockSeconds()); }
-engine::DateTime FromLocalClockSeconds(int64_t s) { return engine::DateTime::FromUnixSeconds(s, engine::DateTimeKind::Local); }
+engine::DateTime FromLocalClockSeconds(int64_t s) {
+  return engine::DateTime::FromUnixSeconds(s, engine::DateTimeKind::Local);
+}
 PlayerDataHooks& Hooks() { return PlayerDataHooks::Current(); }
 int By(ItemEarnedBy e) { return static_cast<int>(e); }
 
@@ -98,7 +100,8 @@ void PlayerDataManager::ApplySound() {
 
 bool PlayerDataManager::CheckGrant(const char* what, int current, int count, int max) const {
   if (count < 0) {
-    engine::Log::Warning(std::string("[PlayerData] ") + what + ": a negative grant (" + std::to_string(count) + ") was refused");
+    engine::Log::Warning(std::string("[PlayerData] ") + what + ": a negative grant (" + std::to_string(count) +
+                         ") was refused");
     return false;
   }
   if (current > max - count) {
@@ -202,7 +205,8 @@ void PlayerDataManager::LoadHeartData() {
   } else {
     RefreshHeartTime(ItemEarnedBy::Timed_Replenish__x__While_Gone, "LifeTime", "LifeTime");
   }
-  UnlimitHeartEndDateTime = FromLocalClockSeconds(ObscuredPrefs::GetInt(KEY_HEART_UNLIMIT_END_TIME, LocalClockSecondsNow()));
+  UnlimitHeartEndDateTime =
+      FromLocalClockSeconds(ObscuredPrefs::GetInt(KEY_HEART_UNLIMIT_END_TIME, LocalClockSecondsNow()));
   loadedHeartData = true;
 }
 
@@ -250,7 +254,8 @@ void PlayerDataManager::DecreaseHeart(PlayerAction playerAction, int gid) {
   if (heartCount == 0) Hooks().analytics->HeartNoMoreHearts(lastPlayedLevel);
   int64_t delay = GetHeartRemainTimeSec() + int64_t{60} * HeartRefillTimeMin * (MaxHeartCount - heartCount - 1);
   Hooks().notifications->Schedule(kNotificationHeartFull, LocalizingStringManager::Lang("LOCAL_PUSH_HEART_FULL_TITLE"),
-                                  LocalizingStringManager::Lang("LOCAL_PUSH_HEART_FULL_DESC"), LocalNow().AddSeconds(delay));
+                                  LocalizingStringManager::Lang("LOCAL_PUSH_HEART_FULL_DESC"),
+                                  LocalNow().AddSeconds(delay));
 }
 
 void PlayerDataManager::SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at,
@@ -291,7 +296,8 @@ void PlayerDataManager::UpdateHeartAdCount() {
   int64_t reset = ObscuredPrefs::GetInt64("TodayHeartAdCountResetTime", 0);
   if (reset >= Clock::Current().UtcNowMs()) return;
   ObscuredPrefs::SetInt("TodayHeartAdCount", 0);
-  engine::DateTime nextMidnightUtc = Clock::Current().ToUtc(Clock::Current().NextLocalMidnight().WithKind(engine::DateTimeKind::Local));
+  engine::DateTime nextMidnightUtc =
+      Clock::Current().ToUtc(Clock::Current().NextLocalMidnight().WithKind(engine::DateTimeKind::Local));
   ObscuredPrefs::SetInt64("TodayHeartAdCountResetTime", nextMidnightUtc.UnixMs());
 }
 
@@ -313,7 +319,8 @@ int PlayerDataManager::BoosterStock(BoosterType t) const {
 
 void PlayerDataManager::UpdateBoosterData(BoosterType boosterType, int count) {
   if (!HasBoosterStock(boosterType)) {
-    engine::Log::Warning("[PlayerData] booster type " + std::to_string(static_cast<int>(boosterType)) + " has no stock");
+    engine::Log::Warning("[PlayerData] booster type " + std::to_string(static_cast<int>(boosterType)) +
+                         " has no stock");
     return;
   }
   BoosterCount[static_cast<size_t>(boosterType)] = std::clamp(count, 0, kMaxBoosterStock);
@@ -324,7 +331,8 @@ void PlayerDataManager::UpdateBoosterData(BoosterType boosterType, int count) {
 bool PlayerDataManager::IncreaseBoosterData(BoosterType boosterType, int incValue, ItemEarnedBy earnedBy,
                                             const std::string& at, const std::string& atDetail) {
   if (!HasBoosterStock(boosterType)) {
-    engine::Log::Warning("[PlayerData] booster type " + std::to_string(static_cast<int>(boosterType)) + " has no stock");
+    engine::Log::Warning("[PlayerData] booster type " + std::to_string(static_cast<int>(boosterType)) +
+                         " has no stock");
     return false;
   }
   int before = BoosterStock(boosterType);
@@ -337,7 +345,8 @@ bool PlayerDataManager::IncreaseBoosterData(BoosterType boosterType, int incValu
 
 bool PlayerDataManager::IncreaseBoosterData(ServerItemIndex itemIndex, int incValue, ItemEarnedBy earnedBy,
                                             const std::string& at, const std::string& atDetail) {
-  return IncreaseBoosterData(ServerDataTable::GetBoosterTypeFromServerItemIndex(itemIndex), incValue, earnedBy, at, atDetail);
+  return IncreaseBoosterData(ServerDataTable::GetBoosterTypeFromServerItemIndex(itemIndex), incValue, earnedBy, at,
+                             atDetail);
 }
 
 void PlayerDataManager::SaveBoosterData() {
@@ -386,8 +395,9 @@ void PlayerDataManager::CheatGetMoreBooster() {
 
 // ------------------------------------------------------------------ rewards
 
-bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, ItemEarnedBy earnedBy, const std::string& at,
-                                         const std::string& atDetail, int gid, bool holdOnUpdateCoin) {
+bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, ItemEarnedBy earnedBy,
+                                         const std::string& at, const std::string& atDetail, int gid,
+                                         bool holdOnUpdateCoin) {
   auto& h = Hooks();
   switch (itemIndex) {
     case ServerItemIndex::Coin: {
@@ -405,8 +415,7 @@ bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, I
     case ServerItemIndex::BoosterVBomb:
     case ServerItemIndex::PreBoosterRainbow:
     case ServerItemIndex::PreBoosterHBomb:
-    case ServerItemIndex::PreBoosterSimpleBomb:
-      return IncreaseBoosterData(itemIndex, count, earnedBy, at, atDetail);
+    case ServerItemIndex::PreBoosterSimpleBomb: return IncreaseBoosterData(itemIndex, count, earnedBy, at, atDetail);
     case ServerItemIndex::SoftCoin: {
       if (!IncreaseSoftCoin(count)) return false;
       h.currency->SetHoldOnUpdate(ServerItemIndex::SoftCoin, holdOnUpdateCoin);
@@ -442,8 +451,7 @@ bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, I
       happyAnniversarySaveData.IncreaseSpinTicket(count);
       return count == 0 || happyAnniversarySaveData.SpinTicketCount != before;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -460,7 +468,8 @@ engine::Task<> PlayerDataManager::RewardVIPSurvey() {
                                          {ServerItemIndex::PreBoosterRainbow, 1},
                                          {ServerItemIndex::PreBoosterSimpleBomb, 1}};
   for (const auto& r : rewards) {
-    RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey", "RewardByVIPSurvey", -1, false);
+    RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey", "RewardByVIPSurvey",
+                     -1, false);
   }
   Hooks().flow->OpenRewardItems(rewards);
 }

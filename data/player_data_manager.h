@@ -90,7 +90,8 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   void SetHeartCountInMemory(int v) { heartCount = v; }
   bool IsUnlimitHeart() const;
   int GetHeartRemainTimeSec();
-  void IncreaseHeart(int incHeart, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail, bool autoInc);
+  void IncreaseHeart(int incHeart, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail,
+                     bool autoInc);
   void DecreaseHeart(PlayerAction playerAction, int gid);
   void SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail);
   void RefreshHeartTime(ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail);

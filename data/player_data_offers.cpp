@@ -70,7 +70,8 @@ void PlayerDataManager::SaveMigrationInfo() {
 void PlayerDataManager::LoadPiggyBank() {
   PiggyBankStep = ObscuredPrefs::GetInt("PiggyBankStep", 0);
   if (PiggyBankStep < -1 || PiggyBankStep > 2) {
-    engine::Log::Warning("[PlayerData] piggy-bank step " + std::to_string(PiggyBankStep) + " is out of range; read as finished");
+    engine::Log::Warning("[PlayerData] piggy-bank step " + std::to_string(PiggyBankStep) +
+                         " is out of range; read as finished");
     PiggyBankStep = -1;
   }
   PiggyBankJewel = std::max(0, ObscuredPrefs::GetInt("PiggyBankJewel", 0));
@@ -97,7 +98,8 @@ void PlayerDataManager::IncreasePiggyBankJewel(int incValue) {
     engine::Log::Warning("[PlayerData] piggy bank: a negative amount was refused");
     return;
   }
-  PiggyBankJewel = static_cast<int>(std::min<int64_t>(GetCurrentPiggyBankMaxJewel(), int64_t{PiggyBankJewel} + incValue));
+  PiggyBankJewel =
+      static_cast<int>(std::min<int64_t>(GetCurrentPiggyBankMaxJewel(), int64_t{PiggyBankJewel} + incValue));
   SavePiggyBank();
 }
 
@@ -149,7 +151,8 @@ void PlayerDataManager::StartStarterPack() {
 int PlayerDataManager::GetAvailableSpecialOfferIndex() const {
   if (enableStarterPack) return -1;
   for (size_t i = 0; i < specialOfferSaveDatas.size(); ++i) {
-    if (!specialOfferSaveDatas[i].AlreadyPurchased && specialOfferSaveDatas[i].EndDateTime > LocalNow()) return static_cast<int>(i);
+    if (!specialOfferSaveDatas[i].AlreadyPurchased && specialOfferSaveDatas[i].EndDateTime > LocalNow())
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -172,7 +175,9 @@ void PlayerDataManager::LoadADViewByCoinShop() {
   SaveADViewByCoinShop();
 }
 
-void PlayerDataManager::SaveADViewByCoinShop() { ObscuredPrefs::SetInt("RemainCountAdViewByCoinShop", RemainAdViewByCoinShop); }
+void PlayerDataManager::SaveADViewByCoinShop() {
+  ObscuredPrefs::SetInt("RemainCountAdViewByCoinShop", RemainAdViewByCoinShop);
+}
 
 int PlayerDataManager::AdsCount() {
   if (adsCount == -1) adsCount = ObscuredPrefs::GetInt("rewardAdWatchingCount", 0);
@@ -242,7 +247,8 @@ void PlayerDataManager::LoadSeasonEventPackageBuyInfo() {
   IsReceivedSeasonEventSpecialBonus = ObscuredPrefs::GetBool("IsReceivedSeasonEventSpecialBonus", false);
   listIsBuyedSeasonEventPackage.clear();
   for (int n = 1; n <= 3; ++n) {
-    listIsBuyedSeasonEventPackage.push_back(ObscuredPrefs::GetBool("SeasonEventPackageBuyChecker_" + std::to_string(n), false));
+    listIsBuyedSeasonEventPackage.push_back(
+        ObscuredPrefs::GetBool("SeasonEventPackageBuyChecker_" + std::to_string(n), false));
   }
 }
 
@@ -253,7 +259,8 @@ void PlayerDataManager::SaveSeasonEventPackageBuyInfo(bool reset) {
     IsReceivedSeasonEventSpecialBonus = false;
   }
   for (int n = 1; n <= 3; ++n) {
-    ObscuredPrefs::SetBool("SeasonEventPackageBuyChecker_" + std::to_string(n), listIsBuyedSeasonEventPackage[static_cast<size_t>(n - 1)]);
+    ObscuredPrefs::SetBool("SeasonEventPackageBuyChecker_" + std::to_string(n),
+                           listIsBuyedSeasonEventPackage[static_cast<size_t>(n - 1)]);
   }
   ObscuredPrefs::SetBool("IsReceivedSeasonEventSpecialBonus", IsReceivedSeasonEventSpecialBonus);
 }

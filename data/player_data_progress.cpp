@@ -2,7 +2,6 @@
 // and the notification channel.
 #include <algorithm>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "data/json_fields.h"
@@ -29,7 +28,9 @@ using engine::Prefs;
 
 engine::DateTime LocalNow() { return Clock::Current().LocalNow(); }
 int LocalClockSecondsNow() { return static_cast<int>(Clock::Current().LocalClockSeconds()); }
-engine::DateTime FromLocalClockSeconds(int64_t s) { return engine::DateTime::FromUnixSeconds(s, engine::DateTimeKind::Local); }
+engine::DateTime FromLocalClockSeconds(int64_t s) {
+  return engine::DateTime::FromUnixSeconds(s, engine::DateTimeKind::Local);
+}
 PlayerDataHooks& Hooks() { return PlayerDataHooks::Current(); }
 
 // A stored "LvS"/"LvP" text read as an array of integers; none when it is not one. JSON null
@@ -59,7 +60,6 @@ void LoadLevelMap(const std::string& key, std::map<int, int>& map) {
   for (size_t i = 0; i < values->size(); ++i) map[static_cast<int>(i) + 1] = (*values)[i];
 }
 
-
 }  // namespace
 
 // ------------------------------------------------------------------ levels
@@ -87,7 +87,8 @@ void PlayerDataManager::UpdateLevelScore(int gid, int score, int starPoint) {
     CurrentLevelNo = std::min(ServerDataTable::MAX_LEVEL, static_cast<int>(CurrentLevelNo));
     Hooks().push->SendTag("Level", std::to_string(CurrentLevelNo));
     auto it = std::find(kProgressLevels.begin(), kProgressLevels.end(), gid);
-    if (it != kProgressLevels.end()) Hooks().analytics->ReportProgress(static_cast<int>(it - kProgressLevels.begin()) + 2);
+    if (it != kProgressLevels.end())
+      Hooks().analytics->ReportProgress(static_cast<int>(it - kProgressLevels.begin()) + 2);
   }
   if (gid <= CurrentLevelNo) addedStarCount = 0;
   SaveLocalScoreAndStarPoint();
@@ -98,13 +99,17 @@ void PlayerDataManager::SaveLocalScoreAndStarPoint() {
   // Levels below the current one, and also a recorded last level (its score would be cut off
   // when the current level stays at the last level).
   int count = CurrentLevelNo - 1;
-  if (!dicPlayedLevelScore.empty()) count = std::max(count, std::min(dicPlayedLevelScore.rbegin()->first, CurrentLevelNo));
-  if (!dicPlayedLevelStarPoint.empty()) count = std::max(count, std::min(dicPlayedLevelStarPoint.rbegin()->first, CurrentLevelNo));
+  if (!dicPlayedLevelScore.empty())
+    count = std::max(count, std::min(dicPlayedLevelScore.rbegin()->first, CurrentLevelNo));
+  if (!dicPlayedLevelStarPoint.empty())
+    count = std::max(count, std::min(dicPlayedLevelStarPoint.rbegin()->first, CurrentLevelNo));
   count = std::max(0, count);
   std::vector<int> scores(static_cast<size_t>(count), 0), stars(static_cast<size_t>(count), 0);
   for (int lv = 1; lv <= count; ++lv) {
-    if (auto it = dicPlayedLevelScore.find(lv); it != dicPlayedLevelScore.end()) scores[static_cast<size_t>(lv - 1)] = it->second;
-    if (auto it = dicPlayedLevelStarPoint.find(lv); it != dicPlayedLevelStarPoint.end()) stars[static_cast<size_t>(lv - 1)] = it->second;
+    if (auto it = dicPlayedLevelScore.find(lv); it != dicPlayedLevelScore.end())
+      scores[static_cast<size_t>(lv - 1)] = it->second;
+    if (auto it = dicPlayedLevelStarPoint.find(lv); it != dicPlayedLevelStarPoint.end())
+      stars[static_cast<size_t>(lv - 1)] = it->second;
   }
   ObscuredPrefs::SetString(KEY_HEADER_LEVEL_SCORE, nlohmann::json(scores).dump());
   ObscuredPrefs::SetString(KEY_HEADER_LEVEL_STAR, nlohmann::json(stars).dump());
@@ -135,10 +140,12 @@ void PlayerDataManager::LoadCurrentEpisodeNo() {
   AllClearedEpisode = ObscuredPrefs::GetBool(KEY_ALL_CLEARED_EPISODE, false);
   IsPlayingEventEpisode = ObscuredPrefs::GetBool("IsPlayingEventEpisode", false);
   int dayAgo = LocalClockSecondsNow() - 86400;
-  CurrentEventEpisodeEndDateTime = FromLocalClockSeconds(ObscuredPrefs::GetInt("CurrentEventEpisodeEndDateTime", dayAgo));
+  CurrentEventEpisodeEndDateTime =
+      FromLocalClockSeconds(ObscuredPrefs::GetInt("CurrentEventEpisodeEndDateTime", dayAgo));
   NextEventEpisodeStartDateTime = FromLocalClockSeconds(ObscuredPrefs::GetInt("NextEventEpisodeStartDateTime", dayAgo));
   IsShowedEventCoinPack = ObscuredPrefs::GetBool("IsShowedEventCoinPack", false);
-  PlayingEpisodeNo = IsPlayingEventEpisode ? static_cast<int>(CurrentEventEpisodeNo) : static_cast<int>(CurrentEpisodeNo);
+  PlayingEpisodeNo =
+      IsPlayingEventEpisode ? static_cast<int>(CurrentEventEpisodeNo) : static_cast<int>(CurrentEpisodeNo);
 }
 
 void PlayerDataManager::SaveCurrentEpisodeNo() {
@@ -158,7 +165,8 @@ void PlayerDataManager::StartEventEpisode() {
   IsShowedEventCoinPack = false;
   IsPlayingEventEpisode = true;
   CurrentEventEpisodeEndDateTime = LocalNow().AddHours(96);
-  ObscuredPrefs::SetInt("CurrentEventEpisodeEndDateTime", static_cast<int32_t>(CurrentEventEpisodeEndDateTime.UnixSeconds()));
+  ObscuredPrefs::SetInt("CurrentEventEpisodeEndDateTime",
+                        static_cast<int32_t>(CurrentEventEpisodeEndDateTime.UnixSeconds()));
   ObscuredPrefs::SetBool("IsShowedEventCoinPack", false);
   SaveCurrentEpisodeNo();
   Hooks().notifications->CancelNewEventEpisodeLocalNotification();
@@ -172,9 +180,11 @@ bool PlayerDataManager::IsExpiredEventEpisode() const {
 void PlayerDataManager::EndEventEpisode(bool) {
   IsPlayingEventEpisode = false;
   CurrentEventEpisodeEndDateTime = LocalNow();
-  ObscuredPrefs::SetInt("CurrentEventEpisodeEndDateTime", static_cast<int32_t>(CurrentEventEpisodeEndDateTime.UnixSeconds()));
+  ObscuredPrefs::SetInt("CurrentEventEpisodeEndDateTime",
+                        static_cast<int32_t>(CurrentEventEpisodeEndDateTime.UnixSeconds()));
   NextEventEpisodeStartDateTime = LocalNow().AddHours(72);
-  ObscuredPrefs::SetInt("NextEventEpisodeStartDateTime", static_cast<int32_t>(NextEventEpisodeStartDateTime.UnixSeconds()));
+  ObscuredPrefs::SetInt("NextEventEpisodeStartDateTime",
+                        static_cast<int32_t>(NextEventEpisodeStartDateTime.UnixSeconds()));
   SaveCurrentEpisodeNo();
   Hooks().notifications->CancelEventEpisodeExpiredAlarmLocalNotification();
   if (Hooks().flow->ExistNextEventEpisode()) Hooks().notifications->SetNewEventEpisodeLocalNotification();
@@ -228,7 +238,9 @@ void PlayerDataManager::LoadLastLoginDateTime() {
 }
 
 std::string PlayerDataManager::GetSessionStartDateTimeString() { return Prefs::GetString("SessionStartDateTime", ""); }
-void PlayerDataManager::SetSessionStartDateTimeString() { Prefs::SetString("SessionStartDateTime", LocalNow().ToString()); }
+void PlayerDataManager::SetSessionStartDateTimeString() {
+  Prefs::SetString("SessionStartDateTime", LocalNow().ToString());
+}
 std::string PlayerDataManager::GetSessionEndDateTimeString() { return Prefs::GetString("SessionEndDateTime", ""); }
 void PlayerDataManager::SetSessionEndDateTimeString() { Prefs::SetString("SessionEndDateTime", LocalNow().ToString()); }
 
@@ -255,7 +267,8 @@ std::string PlayerDataManager::GetJsonSaveDataForBackup() const {
   nlohmann::ordered_json j;
   j[KEY_DEVICE_ID] = GetDeviceID();
   j[KEY_LEVEL] = CurrentLevelNo;
-  for (size_t i = 0; i < BoosterCount.size(); ++i) j[KEY_HEADER_BOOSTER + std::to_string(i)] = static_cast<int>(BoosterCount[i]);
+  for (size_t i = 0; i < BoosterCount.size(); ++i)
+    j[KEY_HEADER_BOOSTER + std::to_string(i)] = static_cast<int>(BoosterCount[i]);
   return j.dump();
 }
 

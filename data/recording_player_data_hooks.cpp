@@ -38,30 +38,38 @@ void RecordingPlayerDataHooks::Initialize(const std::string& id, const std::stri
   calls.push_back("notify init " + id + " | " + name + " | " + desc);
 }
 void RecordingPlayerDataHooks::DismissAll() { calls.push_back("notify dismiss all"); }
-void RecordingPlayerDataHooks::Schedule(int id, const std::string& title, const std::string& body, engine::DateTime at) {
-  calls.push_back("notify schedule " + N(id) + " at " + at.Format("yyyy-MM-dd HH:mm:ss") + " | " + title + " | " + body);
+void RecordingPlayerDataHooks::Schedule(int id, const std::string& title, const std::string& body,
+                                        engine::DateTime at) {
+  calls.push_back("notify schedule " + N(id) + " at " + at.Format("yyyy-MM-dd HH:mm:ss") + " | " + title + " | " +
+                  body);
 }
 void RecordingPlayerDataHooks::Cancel(int id) { calls.push_back("notify cancel " + N(id)); }
 void RecordingPlayerDataHooks::SetRetentionLocalNotification() { calls.push_back("notify retention"); }
-void RecordingPlayerDataHooks::CancelNewEventEpisodeLocalNotification() { calls.push_back("notify cancel new event episode"); }
+void RecordingPlayerDataHooks::CancelNewEventEpisodeLocalNotification() {
+  calls.push_back("notify cancel new event episode");
+}
 void RecordingPlayerDataHooks::SetNewEventEpisodeLocalNotification() { calls.push_back("notify new event episode"); }
-void RecordingPlayerDataHooks::SetEventEpisodeExpiredAlarmLocalNotification() { calls.push_back("notify event episode expiry"); }
+void RecordingPlayerDataHooks::SetEventEpisodeExpiredAlarmLocalNotification() {
+  calls.push_back("notify event episode expiry");
+}
 void RecordingPlayerDataHooks::CancelEventEpisodeExpiredAlarmLocalNotification() {
   calls.push_back("notify cancel event episode expiry");
 }
 void RecordingPlayerDataHooks::CoinEarned(int gid, int before, int count, int after, int by) {
-  calls.push_back("event coin earned gid=" + N(gid) + " " + N(before) + "+" + N(count) + "=" + N(after) + " by=" + N(by));
+  calls.push_back("event coin earned gid=" + N(gid) + " " + N(before) + "+" + N(count) + "=" + N(after) +
+                  " by=" + N(by));
 }
 void RecordingPlayerDataHooks::SoftCoinEarned(int gid, int before, int count, int after, int by) {
-  calls.push_back("event soft coin earned gid=" + N(gid) + " " + N(before) + "+" + N(count) + "=" + N(after) + " by=" + N(by));
+  calls.push_back("event soft coin earned gid=" + N(gid) + " " + N(before) + "+" + N(count) + "=" + N(after) +
+                  " by=" + N(by));
 }
 void RecordingPlayerDataHooks::HardCurrencyEarned(int count, const std::string& at, const std::string& d) {
   calls.push_back("event hard currency " + N(count) + " " + at + "/" + d);
 }
 void RecordingPlayerDataHooks::SoftCurrencyEarned(int count) { calls.push_back("event soft currency " + N(count)); }
 void RecordingPlayerDataHooks::InGameItemEarned(BoosterType t, int by, int count, int price, int before) {
-  calls.push_back("event item earned " + N(static_cast<int>(t)) + " by=" + N(by) + " count=" + N(count) + " price=" +
-                  N(price) + " before=" + N(before));
+  calls.push_back("event item earned " + N(static_cast<int>(t)) + " by=" + N(by) + " count=" + N(count) +
+                  " price=" + N(price) + " before=" + N(before));
 }
 void RecordingPlayerDataHooks::BoosterEarn(BoosterType t, int count, const std::string& at, const std::string& d) {
   calls.push_back("event booster earn " + N(static_cast<int>(t)) + " " + N(count) + " " + at + "/" + d);
@@ -92,11 +100,13 @@ void RecordingPlayerDataHooks::SetMusicVolume(float v) { calls.push_back("sound 
 void RecordingPlayerDataHooks::SetEffectsOff(bool off) { calls.push_back("sound effects off=" + B(off)); }
 void RecordingPlayerDataHooks::StopAllEffects() { calls.push_back("sound stop effects"); }
 void RecordingPlayerDataHooks::PlayEffect(int sfx) { calls.push_back("sound play " + N(sfx)); }
-void RecordingPlayerDataHooks::OpenCommonInfo(const std::string& title, const std::string& text, std::function<void()> onOk) {
+void RecordingPlayerDataHooks::OpenCommonInfo(const std::string& title, const std::string& text,
+                                              std::function<void()> onOk) {
   lastOk = std::move(onOk);
   calls.push_back("popup info " + title + " | " + text);
 }
-void RecordingPlayerDataHooks::OpenCommonYesNo(const std::string& title, const std::string& text, std::function<void()> onOk) {
+void RecordingPlayerDataHooks::OpenCommonYesNo(const std::string& title, const std::string& text,
+                                               std::function<void()> onOk) {
   lastOk = std::move(onOk);
   calls.push_back("popup yesno " + title + " | " + text);
 }

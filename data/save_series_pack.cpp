@@ -83,7 +83,8 @@ void SaveSeriesPack::SetEventEndTime() {
 }
 
 bool SaveSeriesPack::AlreadyPurchased(int step) const {
-  return std::find(listPurchasedProductIndex.begin(), listPurchasedProductIndex.end(), step) != listPurchasedProductIndex.end();
+  return std::find(listPurchasedProductIndex.begin(), listPurchasedProductIndex.end(), step) !=
+         listPurchasedProductIndex.end();
 }
 
 void SaveSeriesPack::OnPurchasedItem(int step) {

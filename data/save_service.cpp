@@ -84,7 +84,8 @@ engine::DateTime SaveService::JsonToDateTime(std::string_view text) {
   if (text.empty()) return Now();
   auto doc = jsonfields::Parse(text);
   if (!doc.is_discarded() && doc.is_string()) {
-    if (auto d = engine::DateTime::ParseExact(doc.get<std::string>(), kDatePattern, engine::DateTimeKind::Local)) return *d;
+    if (auto d = engine::DateTime::ParseExact(doc.get<std::string>(), kDatePattern, engine::DateTimeKind::Local))
+      return *d;
   }
   engine::Log::Warning("[Save] date text could not be read: " + std::string(text.substr(0, 64)) + "; using now");
   return Now();

@@ -48,7 +48,8 @@ void SaveUserVIPSystem::DoCheckVIPSurvey() {
 void SaveUserVIPSystem::DoSurvey() {
   PlayerDataHooks::Current().flow->OpenCommonYesNo(
       "Survey",
-      "Dear Vodo Zuzevivav, we need your help!\nPlease answer our short survey to continue enjoying VIP benefits!\nThank you.",
+      "Dear Vodo Zuzevivav, we need your help!\nPlease answer our short survey to continue enjoying VIP "
+      "benefits!\nThank you.",
       [] {
         if (auto* p = PlayerDataManager::Existing()) {
           FernWick::Coroutine::CoroutineUtils::StartCoroutine(p->RewardVIPSurvey());

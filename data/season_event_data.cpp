@@ -42,8 +42,12 @@ const SeasonEventInfoData* Info(SeasonEventType t) {
 
 }  // namespace
 
-engine::DateTime SeasonEventInfoData::GetStartDateTime() const { return DayStart(LocalNow().Year(), startMonth, startDay); }
-engine::DateTime SeasonEventInfoData::GetEndDateTime() const { return DayStart(LocalNow().Year(), endMonth, endDay).AddDays(1); }
+engine::DateTime SeasonEventInfoData::GetStartDateTime() const {
+  return DayStart(LocalNow().Year(), startMonth, startDay);
+}
+engine::DateTime SeasonEventInfoData::GetEndDateTime() const {
+  return DayStart(LocalNow().Year(), endMonth, endDay).AddDays(1);
+}
 
 std::map<SeasonEventType, SeasonEventInfoData>& SeasonEventData::dicSeasonEventInfoData() { return S().table; }
 
@@ -103,10 +107,13 @@ int SeasonEventData::GetNumberOfSeasonEventCoinUserCanGet() {
 }
 
 void SeasonEventData::DecreaseSeasonEventCoin() {
-  engine::ObscuredPrefs::SetInt("GetNumberOfSeasonEventCoinUserCanGet", std::max(1, GetNumberOfSeasonEventCoinUserCanGet() - 1));
+  engine::ObscuredPrefs::SetInt("GetNumberOfSeasonEventCoinUserCanGet",
+                                std::max(1, GetNumberOfSeasonEventCoinUserCanGet() - 1));
 }
 
-void SeasonEventData::ResetSeasonEventCoin() { engine::ObscuredPrefs::SetInt("GetNumberOfSeasonEventCoinUserCanGet", 3); }
+void SeasonEventData::ResetSeasonEventCoin() {
+  engine::ObscuredPrefs::SetInt("GetNumberOfSeasonEventCoinUserCanGet", 3);
+}
 
 std::optional<std::string> SeasonEventData::GetSeasonEventTitleSceneName() {
   if (auto* p = PlayerDataManager::Existing()) {

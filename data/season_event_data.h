@@ -20,10 +20,16 @@ struct SeasonEventInfoData {
   std::string charName1, charName2;
 
   SeasonEventInfoData() = default;
-  SeasonEventInfoData(int sm, int sd, int em, int ed, std::string eventKey, std::string symbolKey, std::string titleScene,
-                      std::string c1, std::string c2)
-      : startMonth(sm), startDay(sd), endMonth(em), endDay(ed), eventNameLocalizingKey(std::move(eventKey)),
-        symbolNameLocalizingKey(std::move(symbolKey)), titleSceneName(std::move(titleScene)), charName1(std::move(c1)),
+  SeasonEventInfoData(int sm, int sd, int em, int ed, std::string eventKey, std::string symbolKey,
+                      std::string titleScene, std::string c1, std::string c2)
+      : startMonth(sm),
+        startDay(sd),
+        endMonth(em),
+        endDay(ed),
+        eventNameLocalizingKey(std::move(eventKey)),
+        symbolNameLocalizingKey(std::move(symbolKey)),
+        titleSceneName(std::move(titleScene)),
+        charName1(std::move(c1)),
         charName2(std::move(c2)) {}
 
   // Midnight starting the first day / ending the last day (exclusive), in the current local

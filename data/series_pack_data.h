@@ -17,7 +17,11 @@ struct SeriesPackData {
   SeriesPackData() = default;
   SeriesPackData(int free_, int boxId_, std::vector<RewardItemData> items, std::vector<RewardItemData> inBox,
                  IAPManager::StoreProductType product)
-      : free(free_), boxId(boxId_), itemData(std::move(items)), itemDataInBox(std::move(inBox)), storeProductType(product) {}
+      : free(free_),
+        boxId(boxId_),
+        itemData(std::move(items)),
+        itemDataInBox(std::move(inBox)),
+        storeProductType(product) {}
 };
 
 }  // namespace oak

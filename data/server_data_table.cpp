@@ -61,15 +61,19 @@ void ServerDataTable::SetTable(const ResPacketLoadGameTable& res) {
 }
 
 void ServerDataTable::LoadTableFromLocalFile() {
-  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_OPTION)) LoadTableSpecOption(*a, false);
+  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_OPTION))
+    LoadTableSpecOption(*a, false);
   auto normal = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_EPISODE_DATA);
   if (normal) {
     auto event = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_EVENT_EPISODE_DATA);
     LoadTableSpecEpisodeData(&*normal, event ? &*event : nullptr, false);
   }
-  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA)) LoadTableSpecDialogData(*a, false);
-  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2)) LoadTableDynamicSucData(*a, false);
-  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2)) LoadTableDynamicTryData(*a, false);
+  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA))
+    LoadTableSpecDialogData(*a, false);
+  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2))
+    LoadTableDynamicSucData(*a, false);
+  if (auto a = LocalDataManager::GetTableArray(LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2))
+    LoadTableDynamicTryData(*a, false);
   LoadGameLevelDataFromLocalFile();
   LoadGameMapDataFromLocalFile();
 }
@@ -86,20 +90,25 @@ void ServerDataTable::LoadTableSpecOption(const nlohmann::json& array, bool file
     }
   }
   ReadOptions();
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_OPTION, jsonfields::WriteRecords(records));
+  if (fileSave)
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_OPTION, jsonfields::WriteRecords(records));
 }
 
-void ServerDataTable::LoadTableSpecEpisodeData(const nlohmann::json* normal, const nlohmann::json* event, bool fileSave) {
+void ServerDataTable::LoadTableSpecEpisodeData(const nlohmann::json* normal, const nlohmann::json* event,
+                                               bool fileSave) {
   bool changed = false;
   if (normal && Usable(*normal)) {
     normalEpisodes_ = jsonfields::ReadRecords<PacketDataSpecEpisode>(*normal, "episode");
-    if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EPISODE_DATA, jsonfields::WriteRecords(normalEpisodes_));
+    if (fileSave)
+      LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EPISODE_DATA,
+                                 jsonfields::WriteRecords(normalEpisodes_));
     changed = true;
   }
   if (event && Usable(*event)) {
     eventEpisodes_ = jsonfields::ReadRecords<PacketDataSpecEpisode>(*event, "event_episode");
     if (fileSave) {
-      LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EVENT_EPISODE_DATA, jsonfields::WriteRecords(eventEpisodes_));
+      LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_EVENT_EPISODE_DATA,
+                                 jsonfields::WriteRecords(eventEpisodes_));
     }
     changed = true;
   }
@@ -121,7 +130,9 @@ void ServerDataTable::RebuildEpisodeMap() {
 void ServerDataTable::LoadTableSpecDialogData(const nlohmann::json& array, bool fileSave) {
   if (!Usable(array)) return;
   m_listTableEpisodeDialog = jsonfields::ReadRecords<PacketDataSpecDialog>(array, "dialog");
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA, jsonfields::WriteRecords(m_listTableEpisodeDialog));
+  if (fileSave)
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DIALOG_DATA,
+                               jsonfields::WriteRecords(m_listTableEpisodeDialog));
 }
 
 void ServerDataTable::LoadTableDynamicSucData(const nlohmann::json& array, bool fileSave) {
@@ -129,7 +140,8 @@ void ServerDataTable::LoadTableDynamicSucData(const nlohmann::json& array, bool 
   m_arrayDynamicBalancingSuc = jsonfields::ReadRecords<PacketDataDynamicSuc>(array, "dynamic_suc");
   for (auto& r : m_arrayDynamicBalancingSuc) r.values = SplitBalancingValues(r.array);
   if (fileSave) {
-    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2, jsonfields::WriteRecords(m_arrayDynamicBalancingSuc));
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2,
+                               jsonfields::WriteRecords(m_arrayDynamicBalancingSuc));
   }
 }
 
@@ -138,7 +150,8 @@ void ServerDataTable::LoadTableDynamicTryData(const nlohmann::json& array, bool 
   m_arrayDynamicBalancingTry = jsonfields::ReadRecords<PacketDataDynamicTry>(array, "dynamic_try");
   for (auto& r : m_arrayDynamicBalancingTry) r.values = SplitBalancingValues(r.array);
   if (fileSave) {
-    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2, jsonfields::WriteRecords(m_arrayDynamicBalancingTry));
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2,
+                               jsonfields::WriteRecords(m_arrayDynamicBalancingTry));
   }
 }
 
@@ -165,7 +178,8 @@ void ServerDataTable::SetOptionValue(const std::string& key, bool& target) const
 void ServerDataTable::ReadOptions() {
   SetOptionValue("MAX_LEVEL", MAX_LEVEL);
   SetOptionValue("SESSION_TIME_MINUTE", SessionTimeMinute);
-  for (int i = 0; i < 7; ++i) SetOptionValue("TUTORIAL_LV_" + std::to_string(i + 1), TutorialOpenLevel[static_cast<size_t>(i)]);
+  for (int i = 0; i < 7; ++i)
+    SetOptionValue("TUTORIAL_LV_" + std::to_string(i + 1), TutorialOpenLevel[static_cast<size_t>(i)]);
   SetOptionValue("BUNDLE_PATH", EpisodeBundleFilePath);
   SetOptionValue("FILE_PATH", EpisodeImageFilePath);
   SetOptionValue("MAX_EPISODE", MAX_EPISODE);

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "data/booster_type.h"
 #include "data/packet_data_dynamic.h"
@@ -146,7 +145,8 @@ class ServerDataTable : public MonoSingleton<ServerDataTable> {
   // --- hot news ---
   // How the picture is fetched (the HTTP layer installs it): calls back once with the bytes, or
   // none on an error.
-  using ImageFetcher = std::function<void(const std::string& url, std::function<void(std::optional<std::vector<uint8_t>>)>)>;
+  using ImageFetcher =
+      std::function<void(const std::string& url, std::function<void(std::optional<std::vector<uint8_t>>)>)>;
   static void SetImageFetcher(ImageFetcher fetcher);
   // The file name of the current hot-news picture ("{version}_{last path segment}"), checked
   // to be a bare file name; none when the address gives no safe name.

@@ -12,7 +12,8 @@ void ServerDataTable::LoadTableSpecGameLevelData(const nlohmann::json& array, bo
   auto records = jsonfields::ReadRecords<PacketGameLevelData>(array, "game");
   if (records.empty()) return;
   MapData::ReceiveServerGameData(records);
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_LEVEL_DATA, jsonfields::WriteRecords(records));
+  if (fileSave)
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_LEVEL_DATA, jsonfields::WriteRecords(records));
 }
 
 void ServerDataTable::LoadTableSpecGameMapData(const nlohmann::json& array, bool fileSave) {
@@ -20,7 +21,8 @@ void ServerDataTable::LoadTableSpecGameMapData(const nlohmann::json& array, bool
   auto records = jsonfields::ReadRecords<PacketGameMapData>(array, "game_map");
   if (records.empty()) return;
   MapData::ReceiveServerMapData(records);
-  if (fileSave) LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_MAP_DATA, jsonfields::WriteRecords(records));
+  if (fileSave)
+    LocalDataManager::SaveFile(false, LocalDataManager::FILE_NAME_TABLE_MAP_DATA, jsonfields::WriteRecords(records));
 }
 
 void ServerDataTable::LoadGameLevelDataFromLocalFile() {

@@ -9,10 +9,10 @@
 namespace oak {
 
 inline constexpr std::array<std::string_view, kMaxDropProbList> kSpecialDropNames = {
-    "N1",  "N2",  "N3",  "N4",  "N5",  "N6",                //
-    "N1H", "N2H", "N3H", "N4H", "N5H", "N6H",               //
-    "N1V", "N2V", "N3V", "N4V", "N5V", "N6V",               //
-    "N1B", "N2B", "N3B", "N4B", "N5B", "N6B",               //
+    "N1",  "N2",  "N3",  "N4",  "N5",  "N6",   //
+    "N1H", "N2H", "N3H", "N4H", "N5H", "N6H",  //
+    "N1V", "N2V", "N3V", "N4V", "N5V", "N6V",  //
+    "N1B", "N2B", "N3B", "N4B", "N5B", "N6B",  //
     "N0W", "N0L", "N0R"};
 
 // Index of `name` in the list, -1 when it is not there.

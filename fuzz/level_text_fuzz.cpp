@@ -35,7 +35,8 @@ void CheckBoard(const MapBoardData& b, GoalTarget goal) {
   PacketGameMapData first(1, 1, goal, b);
   MapBoardData read1(first);
   PacketGameMapData second(1, 1, goal, read1);
-  if (!(first == second)) Fail("board text", first.board_data + " | " + first.drop, second.board_data + " | " + second.drop);
+  if (!(first == second))
+    Fail("board text", first.board_data + " | " + first.drop, second.board_data + " | " + second.drop);
   MapBoardData read2(second);
   if (!(read1 == read2)) Fail("board model", first.board_data, second.board_data);
 }
@@ -78,10 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (GoalTarget goal : {GoalTarget::Score, GoalTarget::BringDown}) CheckBoard(MapBoardData(record), goal);
       break;
     }
-    case 1: case 2: case 3: case 4: case 5: case 6: {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
       using Reader = void (MapBoardData::*)(std::string_view);
-      static constexpr Reader kReaders[] = {&MapBoardData::ReadRoad,     &MapBoardData::ReadBoardData,
-                                            &MapBoardData::ReadMoving,   &MapBoardData::ReadRotation,
+      static constexpr Reader kReaders[] = {&MapBoardData::ReadRoad,          &MapBoardData::ReadBoardData,
+                                            &MapBoardData::ReadMoving,        &MapBoardData::ReadRotation,
                                             &MapBoardData::ReadDropBlockProb, &MapBoardData::ReadMapParam};
       MapBoardData b;
       (b.*kReaders[data[0] % 10 - 1])(text);
@@ -113,9 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    default:
-      CheckTokens(text);
-      break;
+    default: CheckTokens(text); break;
   }
   return 0;
 }

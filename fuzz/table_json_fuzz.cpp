@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto res = ResPacketLoadGameTable::FromJson(doc); res && res->data) {
       const auto& d = *res->data;
       if (d.option) table.LoadTableSpecOption(*d.option, false);
-      table.LoadTableSpecEpisodeData(d.episode ? &*d.episode : nullptr, d.event_episode ? &*d.event_episode : nullptr, false);
+      table.LoadTableSpecEpisodeData(d.episode ? &*d.episode : nullptr, d.event_episode ? &*d.event_episode : nullptr,
+                                     false);
       if (d.dynamic_try) table.LoadTableDynamicTryData(*d.dynamic_try, false);
     }
     Probe(table);

@@ -120,8 +120,10 @@ void CPanelGameUI::SetMoveCount(int moveCount) {
   std::snprintf(buf, sizeof buf, "Moves %d", moveCount);
   movesText_->SetText(buf);
   // Five or fewer moves left: the moves turn orange over red.
-  if (moveCount <= 5) movesText_->SetGradient({1, 0.64f, 0, 1}, {1, 0, 0, 1});
-  else movesText_->SetGradient({1, 1, 0.14f, 1}, {1, 0.64f, 0, 1});
+  if (moveCount <= 5)
+    movesText_->SetGradient({1, 0.64f, 0, 1}, {1, 0, 0, 1});
+  else
+    movesText_->SetGradient({1, 1, 0.14f, 1}, {1, 0.64f, 0, 1});
 }
 
 void CPanelGameUI::SetTargetScore(int targetScore) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "board/board_manager.h"
 #include "data/map_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/sorting_layer.h"
-#include "board/board_manager.h"
 #include "level/c_panel_game_ui.h"
 #include "level/score_manager.h"
 #include "shell/game_pools.h"

@@ -328,8 +328,7 @@ class GameMain : public engine::Component {
   void DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Vector3 startPos, int id);
   // Flies `objThrowItem` to the goal icon of the type and lowers the goal when it lands; the
   // item goes back to `pool` (destroyed without one). Without an item the goal still lands.
-  void ThrowCollectItem(engine::GameObject* objThrowItem, CollectBlockType type, float startDelay,
-                        engine::Pool* pool);
+  void ThrowCollectItem(engine::GameObject* objThrowItem, CollectBlockType type, float startDelay, engine::Pool* pool);
   static float CalculateThrowingTime(engine::Vector3 startPos, engine::Vector3 targetPos);
   engine::Task<> WaitCompleteThrowCollectItem(float duration, engine::Ref<engine::GameObject> destroyItem,
                                               CollectBlockType type, engine::Ref<engine::Pool> pool,

@@ -50,7 +50,9 @@ engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
 
 // The obstacle steps: each waits for the board to be idle. Shifting the rails and handing the
 // crows, pastry bags and slimes their turn comes with those obstacles.
-engine::Task<> GameMain::DoMoveRailBoard() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
+engine::Task<> GameMain::DoMoveRailBoard() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+}
 engine::Task<> GameMain::DoMoveCrow() {
   magicalCrowHitCount = 0;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
@@ -59,7 +61,9 @@ engine::Task<> GameMain::DoShotPastryBag() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   canMakeChocolateJail = true;
 }
-engine::Task<> GameMain::DoBreedingSlime() { co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f); }
+engine::Task<> GameMain::DoBreedingSlime() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+}
 
 bool GameMain::HasChameleon() const {
   std::vector<SimpleChip*> chips;

@@ -256,9 +256,12 @@ void GameMain::MatchSolution(const Solution& s) {
     lineCells.Remove(l);
     SoundSFX::PlayCap(SFXIndex::Fusion);
     if (playersPiece) {
-      if (special.score == ScoreType::MakeItem3x3) box.howManyMakeBlock3x3 += 1;
-      else if (special.score == ScoreType::MakeItem4x1) box.howManyMakeBlock4x1 += 1;
-      else box.howManyMakeBlock5x1 += 1;
+      if (special.score == ScoreType::MakeItem3x3)
+        box.howManyMakeBlock3x3 += 1;
+      else if (special.score == ScoreType::MakeItem4x1)
+        box.howManyMakeBlock4x1 += 1;
+      else
+        box.howManyMakeBlock5x1 += 1;
     }
   }
 

@@ -258,10 +258,10 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
     const MapBoardData& d = *bm->boardData;
     for (const Move& m : moves) {
       if (!m.solution) continue;
-      const bool forward = m.fromX == d.tutorial1X && m.fromY == d.tutorial1Y && m.toX == d.tutorial2X &&
-                           m.toY == d.tutorial2Y;
-      const bool backward = m.fromX == d.tutorial2X && m.fromY == d.tutorial2Y && m.toX == d.tutorial1X &&
-                            m.toY == d.tutorial1Y;
+      const bool forward =
+          m.fromX == d.tutorial1X && m.fromY == d.tutorial1Y && m.toX == d.tutorial2X && m.toY == d.tutorial2Y;
+      const bool backward =
+          m.fromX == d.tutorial2X && m.fromY == d.tutorial2Y && m.toX == d.tutorial1X && m.toY == d.tutorial1Y;
       if (forward || backward) bestMove = m;
     }
   }
@@ -271,8 +271,8 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
   }
   if (bestMove) return;
   for (const Move& m : moves) {
-    if (m.solution && (m.solution->itemBlock33Count > 0 || m.solution->itemBlock41Count > 0 ||
-                       m.solution->boxCombinationCount > 0)) {
+    if (m.solution &&
+        (m.solution->itemBlock33Count > 0 || m.solution->itemBlock41Count > 0 || m.solution->boxCombinationCount > 0)) {
       bestMove = m;
     }
   }

@@ -12,8 +12,7 @@ class ScoreManager : public MonoSingleton<ScoreManager> {
   // Bonus per extra piece of a hit.
   static constexpr int baseBlockScore = 20;
   static constexpr std::array<int, static_cast<int>(ScoreType::Max)> scoreArray{
-      60,  60,  120, 200, 120, 200, 120, 200, 120, 200, 240,
-      240, 320, 520, 320, 240, 520, 400, 600, 800, 3000, 4000};
+      60, 60, 120, 200, 120, 200, 120, 200, 120, 200, 240, 240, 320, 520, 320, 240, 520, 400, 600, 800, 3000, 4000};
 
   // 0 for None (and anything outside the table).
   static int GetScoreUnit(ScoreType t) {

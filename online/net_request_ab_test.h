@@ -1,9 +1,8 @@
 #pragma once
 // Asks the server which A/B group the player is in, and stores the answer.
 #include <functional>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace oak {
 

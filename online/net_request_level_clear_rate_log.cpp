@@ -20,9 +20,7 @@ GameServer::Fields LevelFields(int gid) {
 }
 }  // namespace
 
-void NetRequestLevelClearRateLog::RequestLevelStart(int gid) {
-  GameServer::Post(kPathStart, LevelFields(gid), {});
-}
+void NetRequestLevelClearRateLog::RequestLevelStart(int gid) { GameServer::Post(kPathStart, LevelFields(gid), {}); }
 
 void NetRequestLevelClearRateLog::RequestLevelClear(int gid, int usedMove) {
   GameServer::Fields f = LevelFields(gid);

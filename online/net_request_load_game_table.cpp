@@ -6,17 +6,16 @@
 namespace oak {
 
 bool NetRequestLoadGameTable::RequestCheckTableVersion(VersionHandler callback) {
-  if (!engine::Reachability::IsOnline()) {
-    return GameServer::Post(kPathVersion, {{"data", ""}}, nullptr);
-  }
+  if (!engine::Reachability::IsOnline()) { return GameServer::Post(kPathVersion, {{"data", ""}}, nullptr); }
   GameServer::SetConnecting(true);
-  return GameServer::Post(kPathVersion, {{"data", ""}}, [callback = std::move(callback)](std::optional<nlohmann::json> reply) {
-    GameServer::SetConnecting(false);
-    std::optional<ResPacketCheckTableVersion> res;
-    if (reply) res = ResPacketCheckTableVersion::FromJson(*reply);
-    if (res && reply) res->originalJson = reply->dump();
-    if (callback) callback(std::move(res));
-  });
+  return GameServer::Post(kPathVersion, {{"data", ""}},
+                          [callback = std::move(callback)](std::optional<nlohmann::json> reply) {
+                            GameServer::SetConnecting(false);
+                            std::optional<ResPacketCheckTableVersion> res;
+                            if (reply) res = ResPacketCheckTableVersion::FromJson(*reply);
+                            if (res && reply) res->originalJson = reply->dump();
+                            if (callback) callback(std::move(res));
+                          });
 }
 
 bool NetRequestLoadGameTable::Request(TablesHandler callback, const std::string& tableInfoListValue) {

@@ -1,8 +1,7 @@
 #pragma once
 // The members every game-server reply carries.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace oak {
 

@@ -1,10 +1,9 @@
 #pragma once
 // The reply to the table-version command; also the record kept in "TableVersion.txt".
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "data/packet_data_table_version.h"
 #include "online/res_packet_base.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The reply to the table download: the tables asked for, each absent when not sent.
-#include <optional>
-
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 #include "data/packet_data_spec_data_list.h"
 #include "online/res_packet_base.h"

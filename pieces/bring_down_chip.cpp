@@ -7,9 +7,9 @@
 #include "engine/pool/pools.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
-#include "shell/game_pools.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"
+#include "shell/game_pools.h"
 
 namespace oak {
 

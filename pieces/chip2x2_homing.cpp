@@ -11,11 +11,10 @@
 #include "engine/tween/tweens.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
-#include "pieces/block_interface.h"
 #include "pieces/chip2x2.h"
 #include "pieces/spawn_string_effect.h"
-#include "shell/sound_sfx.h"
 #include "pieces/special_chip_util.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -84,8 +83,8 @@ engine::Task<> Chip2x2Homing::Wing() {
   engine::Tweens::PunchScale(transform(), {size, size, size}, timer * 1.2f, 1, 1);
   const engine::Vector3 start = transform()->position();
   engine::Vector3 end = _targetSlot ? _targetSlot->transform()->position() : start;
-  engine::Vector3 control = (start + end) * 0.5f + engine::Vector3{static_cast<float>(movePosX),
-                                                                  static_cast<float>(movePosY), 0};
+  engine::Vector3 control =
+      (start + end) * 0.5f + engine::Vector3{static_cast<float>(movePosX), static_cast<float>(movePosY), 0};
   control.z = 0;
   float elapsed = 0;
   while (elapsed < timer) {
@@ -101,9 +100,7 @@ engine::Task<> Chip2x2Homing::Wing() {
     engine::Vector3 next = Utils::Bezier(elapsed, start, control, end);
     next.z = before.z;
     const float dx = next.x - before.x, dy = next.y - before.y;
-    if (dx != 0 || dy != 0) {
-      transform()->SetLocalEulerAngles({0, 0, std::atan2(dy, dx) * 57.29578f - 90.0f});
-    }
+    if (dx != 0 || dy != 0) { transform()->SetLocalEulerAngles({0, 0, std::atan2(dy, dx) * 57.29578f - 90.0f}); }
     transform()->SetPosition(next);
     elapsed += engine::Time::deltaTime() * 0.85f;
     co_await engine::NextFrame();

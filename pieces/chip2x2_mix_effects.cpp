@@ -185,8 +185,8 @@ engine::Task<> Chip2x2HVBombMixEffect::RemoveVLine(int sx, int sy, bool isPaintJ
     if (!bm || !bm->boardData || i >= bm->boardData->height) break;
     bool crushed = false;
     if (InsideBoard(sx, sy + i)) {
-      bm->SlotCrush(sx, sy + i, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Top, isPaintJelly,
-                    subId, false);
+      bm->SlotCrush(sx, sy + i, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Top, isPaintJelly, subId,
+                    false);
       crushed = true;
     }
     if (InsideBoard(sx, sy - i)) {
@@ -214,8 +214,8 @@ void Chip2x2SimpleBombMixEffect::onCompleteHovering(Slot* targetSlot, bool isPai
     return;
   }
   if (SpawnStringBlock::IsColour(targetId)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + targetId,
-                 targetSlot->transform()->position(), 1.5f);
+    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + targetId, targetSlot->transform()->position(),
+                 1.5f);
   }
   StartTask(Landing(targetSlot->x, targetSlot->y, isPaintJelly));
 }
@@ -225,8 +225,8 @@ void Chip2x2SimpleBombMixEffect::SlotCrush(int x, int y, int, int, bool isPaintJ
   if (!bm) return;
   if (Slot* s = bm->GetSlot(x, y); s && s->IsPaintedJelly) isPaintJelly = true;
   if (!InsideBoard(x, y)) return;
-  bm->SlotCrush(x, y, false, ScoreType::ChipCrushByItemBlock, true, 0, CrushColour(targetId), Side::Null,
-                isPaintJelly, -1, false);
+  bm->SlotCrush(x, y, false, ScoreType::ChipCrushByItemBlock, true, 0, CrushColour(targetId), Side::Null, isPaintJelly,
+                -1, false);
 }
 
 engine::Task<> Chip2x2SimpleBombMixEffect::Landing(int sx, int sy, bool isPaintJelly) {

@@ -25,9 +25,9 @@ int GenericBlock::LayersOf(IBlockType t) {
     case IBlockType::CandyFactory_6: return 0;
     default: break;
   }
-  if (v >= 21 && v <= 35) return (v - 21) % 3 + 1;                // dig blocks by hit points
-  if (v >= 42 && v <= 50) return (v - 42) % 3 + 1;                // treasure dig blocks
-  if (v >= 51 && v <= 68) return (v - 51) % 3 + 1;                // drink cans by level
+  if (v >= 21 && v <= 35) return (v - 21) % 3 + 1;  // dig blocks by hit points
+  if (v >= 42 && v <= 50) return (v - 42) % 3 + 1;  // treasure dig blocks
+  if (v >= 51 && v <= 68) return (v - 51) % 3 + 1;  // drink cans by level
   return t == IBlockType::None ? 0 : 1;
 }
 

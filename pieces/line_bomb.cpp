@@ -58,8 +58,8 @@ engine::Task<> LineBomb::DestroyChipFunction(bool) {
                     jellyA, -1, false);
     }
     if (InsideBoard(bx, by)) {
-      bm->SlotCrush(bx, by, false, ScoreType::ChipCrushByItemBlock, true, 0, id,
-                    vertical_ ? Side::Bottom : Side::Right, jellyB, -1, false);
+      bm->SlotCrush(bx, by, false, ScoreType::ChipCrushByItemBlock, true, 0, id, vertical_ ? Side::Bottom : Side::Right,
+                    jellyB, -1, false);
     }
     co_await engine::Seconds(kStepDelay);
   }

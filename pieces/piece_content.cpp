@@ -31,7 +31,7 @@ namespace oak {
 
 namespace {
 
-constexpr engine::Color kColours[6] = {{0.94f, 0.33f, 0.31f, 1}, {1.0f, 0.65f, 0.15f, 1}, {1.0f, 0.93f, 0.35f, 1},
+constexpr engine::Color kColours[6] = {{0.94f, 0.33f, 0.31f, 1}, {1.0f, 0.65f, 0.15f, 1},  {1.0f, 0.93f, 0.35f, 1},
                                        {0.4f, 0.73f, 0.42f, 1},  {0.26f, 0.65f, 0.96f, 1}, {0.73f, 0.41f, 0.78f, 1}};
 constexpr int kOrderOverlay = BoardContent::kOrderPiece + 1;
 
@@ -130,15 +130,14 @@ void RegisterPieces() {
     // Six dots of the six colours around the core.
     const float r = 17;
     const float c = 0.8660254f;
-    const engine::Vector3 at[6] = {{0, r, 0}, {r * c, r / 2, 0}, {r * c, -r / 2, 0},
+    const engine::Vector3 at[6] = {{0, r, 0},  {r * c, r / 2, 0},   {r * c, -r / 2, 0},
                                    {0, -r, 0}, {-r * c, -r / 2, 0}, {-r * c, r / 2, 0}};
     for (int k = 0; k < 6; ++k) Sprite(Child(root, "Dot", at[k]), "special_dot", kOrderOverlay)->SetColor(kColours[k]);
     Collider(root);
     root.Add<RainbowBomb>();
   });
-  Register(SpawnStringBlock::Get(SpawnStringBlockType::RainbowBombUse), [](engine::GameObject& root) {
-    Sprite(root, "special_ring", kOrderOverlay + 1, "GameEffect");
-  });
+  Register(SpawnStringBlock::Get(SpawnStringBlockType::RainbowBombUse),
+           [](engine::GameObject& root) { Sprite(root, "special_ring", kOrderOverlay + 1, "GameEffect"); });
   for (auto t : {SpawnStringBlockType::RainbowBombMake, SpawnStringBlockType::RainbowRainbowMixMake}) {
     Register(SpawnStringBlock::Get(t), [](engine::GameObject& root) {
       Sprite(root, "special_flash", kOrderOverlay + 1, "GameEffect");
@@ -236,15 +235,13 @@ void RegisterEffects() {
       root.Add<Chip2x2Homing>();
     });
   }
-  Register(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipIdle), [](engine::GameObject& root) {
-    Sprite(root, "chameleon_ring", kOrderOverlay);
-  });
+  Register(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipIdle),
+           [](engine::GameObject& root) { Sprite(root, "chameleon_ring", kOrderOverlay); });
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipAction), "special_spark");
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::RainbowThrow), "special_spark");
   // The collected bring-down piece flies to its goal counter as the bag it was swallowed into.
-  Register(SpawnStringEffect::Get(SpawnStringEffectType::BringDownEffectSwallowBag), [](engine::GameObject& root) {
-    Sprite(root, "piece_bringdown_bag", kOrderOverlay + 2, "GameEffect");
-  });
+  Register(SpawnStringEffect::Get(SpawnStringEffectType::BringDownEffectSwallowBag),
+           [](engine::GameObject& root) { Sprite(root, "piece_bringdown_bag", kOrderOverlay + 2, "GameEffect"); });
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::BringDownEffectTrail), "special_spark");
   Effect(SpawnStringEffect::Get(SpawnStringEffectType::FX_2x2Hit), "special_flash");
   // Every other named effect: a white flash, so no spawn of a named kind ever comes back empty.

@@ -87,8 +87,8 @@ engine::Task<> RainbowChipMixEffect::Run() {
         engine::Tweens::Move(fx->transform(), s->transform()->position(), delay).SetEase(engine::Ease::InOutCubic);
         engine::Pools::Despawn(fx, delay);
       }
-      bm->DelaySlotCrush(delay, s->x, s->y, true, ScoreType::ChipCrushByItemBlock, true, 0, targetId, Side::Null,
-                         jelly, -1);
+      bm->DelaySlotCrush(delay, s->x, s->y, true, ScoreType::ChipCrushByItemBlock, true, 0, targetId, Side::Null, jelly,
+                         -1);
       pending = std::max(pending, delay);
     }
     co_await engine::Seconds(kThrowInterval);

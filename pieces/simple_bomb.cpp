@@ -21,7 +21,8 @@ void SimpleBomb::Awake() {
 
 void SimpleBomb::ShowCreateEffect(bool isCombine) {
   Chip::ShowCreateEffect(isCombine);
-  if (SpawnStringBlock::IsColour(id)) ShowMakeEffect(*this, static_cast<int>(SpawnStringBlockType::BombMakeRed) + id, 0.3f);
+  if (SpawnStringBlock::IsColour(id))
+    ShowMakeEffect(*this, static_cast<int>(SpawnStringBlockType::BombMakeRed) + id, 0.3f);
   canMove = false;
   StartTask(CreateWait());
 }

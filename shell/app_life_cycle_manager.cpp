@@ -47,8 +47,10 @@ void AppLifeCycleManager::Update() {
 void AppLifeCycleManager::OnApplicationQuit() { Ev().quit.Invoke(); }
 
 void AppLifeCycleManager::OnApplicationPause(bool paused) {
-  if (paused) Ev().pause.Invoke();
-  else Ev().resume.Invoke();
+  if (paused)
+    Ev().pause.Invoke();
+  else
+    Ev().resume.Invoke();
 }
 
 }  // namespace oak

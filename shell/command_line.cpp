@@ -51,36 +51,48 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       if (auto v = value("a frame count")) {
         int n = 0;
-        if (!ParseNumber(*v, n) || n < 0) fail("--frames needs a whole number >= 0, not '" + *v + "'");
-        else cl.frames = n;
+        if (!ParseNumber(*v, n) || n < 0)
+          fail("--frames needs a whole number >= 0, not '" + *v + "'");
+        else
+          cl.frames = n;
       }
     } else if (a == "--seconds") {
       if (auto v = value("a number of seconds")) {
         double s = 0;
-        if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) fail("--seconds needs a number >= 0, not '" + *v + "'");
-        else cl.seconds = s;
+        if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0)
+          fail("--seconds needs a number >= 0, not '" + *v + "'");
+        else
+          cl.seconds = s;
       }
     } else if (a == "--data-dir") {
       if (auto v = value("a folder")) {
-        if (v->empty()) fail("--data-dir needs a folder");
-        else cl.dataDir = *v;
+        if (v->empty())
+          fail("--data-dir needs a folder");
+        else
+          cl.dataDir = *v;
       }
     } else if (a == "--seed") {
       if (auto v = value("a number")) {
         uint64_t s = 0;
-        if (!ParseNumber(*v, s)) fail("--seed needs a whole number >= 0, not '" + *v + "'");
-        else cl.seed = s;
+        if (!ParseNumber(*v, s))
+          fail("--seed needs a whole number >= 0, not '" + *v + "'");
+        else
+          cl.seed = s;
       }
     } else if (a == "--screenshot") {
       if (auto v = value("a file name")) {
-        if (v->empty()) fail("--screenshot needs a file name");
-        else cl.screenshot = *v;
+        if (v->empty())
+          fail("--screenshot needs a file name");
+        else
+          cl.screenshot = *v;
       }
     } else if (a == "--level") {
       if (auto v = value("a level number")) {
         int n = 0;
-        if (!ParseNumber(*v, n) || n < 1) fail("--level needs a level number >= 1, not '" + *v + "'");
-        else cl.level = n;
+        if (!ParseNumber(*v, n) || n < 1)
+          fail("--level needs a level number >= 1, not '" + *v + "'");
+        else
+          cl.level = n;
       }
     } else {
       fail("unknown option '" + a + "'");

@@ -8,16 +8,16 @@
 namespace oak {
 
 struct CommandLine {
-  bool headless = false;       // forced by --headless, else chosen by the display
-  std::optional<int> frames;   // stop after N frames
+  bool headless = false;          // forced by --headless, else chosen by the display
+  std::optional<int> frames;      // stop after N frames
   std::optional<double> seconds;  // stop after S seconds of game frames
-  std::string dataDir;         // empty: the default data folder
+  std::string dataDir;            // empty: the default data folder
   std::optional<uint64_t> seed;
-  std::string screenshot;      // PNG written after the last frame
-  std::optional<int> level;    // start straight into this built-in level (debug start)
+  std::string screenshot;    // PNG written after the last frame
+  std::optional<int> level;  // start straight into this built-in level (debug start)
   bool help = false;
   bool version = false;
-  std::string error;           // non-empty when the line could not be parsed
+  std::string error;  // non-empty when the line could not be parsed
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -6,11 +6,11 @@
 
 namespace oak {
 
-engine::Pool* PoolGameBlocks();    // "Blocks": pieces and blocks of the board
-engine::Pool* PoolGameEffect();    // "GameEffect": board and UI effects
-engine::Pool* PoolGamePlaying();   // "GamePlaying": objects of a level in play
-engine::Pool* PoolChar();          // "CharPool": the main characters
-engine::Pool* PoolBuildUp();       // "BuildUpPool": city build-up objects
+engine::Pool* PoolGameBlocks();   // "Blocks": pieces and blocks of the board
+engine::Pool* PoolGameEffect();   // "GameEffect": board and UI effects
+engine::Pool* PoolGamePlaying();  // "GamePlaying": objects of a level in play
+engine::Pool* PoolChar();         // "CharPool": the main characters
+engine::Pool* PoolBuildUp();      // "BuildUpPool": city build-up objects
 bool IsEnablePoolGameBlocks();
 bool IsEnablePoolGameEffect();
 

@@ -11,14 +11,15 @@ void IRVManager::Start() {
   if (subscribed_) return;
   subscribed_ = true;
   engine::Ref<IRVManager> self(this);
-  token_ = engine::Reachability::StatusChanged().Add([self](engine::ReachabilityStatus status, const std::string& error) {
-    IRVManager* me = self.Get();
-    if (!me) return;
-    std::string line = "[Reachability] status " + std::to_string(static_cast<int>(status));
-    if (status == engine::ReachabilityStatus::Error) line += ": " + error;
-    engine::Log::Info(line);
-    me->CheckCurrentNetStatus();
-  });
+  token_ =
+      engine::Reachability::StatusChanged().Add([self](engine::ReachabilityStatus status, const std::string& error) {
+        IRVManager* me = self.Get();
+        if (!me) return;
+        std::string line = "[Reachability] status " + std::to_string(static_cast<int>(status));
+        if (status == engine::ReachabilityStatus::Error) line += ": " + error;
+        engine::Log::Info(line);
+        me->CheckCurrentNetStatus();
+      });
 }
 
 void IRVManager::OnDestroy() {

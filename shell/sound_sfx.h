@@ -13,8 +13,7 @@ namespace oak {
 
 class SoundSFX {
  public:
-  static engine::SoundHandle Play(SFXIndex index, bool loop = false, float delay = 0,
-                                  std::function<void()> onEnd = {});
+  static engine::SoundHandle Play(SFXIndex index, bool loop = false, float delay = 0, std::function<void()> onEnd = {});
   static engine::SoundHandle Play(const std::string& clipName, bool loop = false, float delay = 0,
                                   std::function<void()> onEnd = {});
   // The sound manager plays at its default pitch; the pitch is accepted for callers' sake.

@@ -1,10 +1,10 @@
 #include "shell/string_extensions.h"
 
-#include "engine/platform/invariant.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "engine/platform/invariant.h"
 
 namespace oak {
 
@@ -94,7 +94,6 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 constexpr uint64_t kDjb2Seed = 5381;
 
-
 }  // namespace
 
 uint64_t StringExtensions::djb2HashCaseInsensitive(std::string_view utf8) {
@@ -133,8 +132,7 @@ std::string StringExtensions::ToUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }

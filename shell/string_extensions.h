@@ -34,8 +34,7 @@ class StringExtensions {
       return value ? "True" : "False";
     } else if constexpr (std::is_same_v<U, char>) {
       return std::string(1, value);
-    } else if constexpr (std::is_same_v<U, char16_t> || std::is_same_v<U, char32_t> ||
-                         std::is_same_v<U, char8_t>) {
+    } else if constexpr (std::is_same_v<U, char16_t> || std::is_same_v<U, char32_t> || std::is_same_v<U, char8_t>) {
       return CodePointText(static_cast<char32_t>(value));
     } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
       return IntegerText(static_cast<int64_t>(value));

@@ -1,15 +1,11 @@
 #include "shell/utils.h"
 
 #include <cmath>
-
-#include "engine/core/time.h"
-
-#include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace oak {
 
@@ -87,18 +83,12 @@ bool RefusedResourcePath(std::string_view path) {
 
 std::string FormValueText(const nlohmann::ordered_json& v) {
   switch (v.type()) {
-    case nlohmann::json::value_t::string:
-      return v.get<std::string>();
-    case nlohmann::json::value_t::boolean:
-      return v.get<bool>() ? "True" : "False";
-    case nlohmann::json::value_t::number_integer:
-      return StringExtensions::IntegerText(v.get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned:
-      return StringExtensions::IntegerText(v.get<uint64_t>());
-    case nlohmann::json::value_t::number_float:
-      return StringExtensions::DoubleText(v.get<double>());
-    default:
-      return v.dump();
+    case nlohmann::json::value_t::string: return v.get<std::string>();
+    case nlohmann::json::value_t::boolean: return v.get<bool>() ? "True" : "False";
+    case nlohmann::json::value_t::number_integer: return StringExtensions::IntegerText(v.get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned: return StringExtensions::IntegerText(v.get<uint64_t>());
+    case nlohmann::json::value_t::number_float: return StringExtensions::DoubleText(v.get<double>());
+    default: return v.dump();
   }
 }
 
@@ -152,9 +142,7 @@ std::string Utils::GetCurrencyNumberString(int32_t number) {
   return GetCurrencyNumberString(static_cast<int64_t>(number));
 }
 
-std::string Utils::GetCurrencyNumberString(uint32_t number) {
-  return Grouped(number, false);
-}
+std::string Utils::GetCurrencyNumberString(uint32_t number) { return Grouped(number, false); }
 
 std::string Utils::GetCurrencyNumberString(int64_t number) {
   uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
@@ -225,8 +213,7 @@ std::string Utils::StringReplaceAt(std::string_view text, int index, char32_t ch
   return out;
 }
 
-engine::Vector3 Utils::Bezier(float t, engine::Vector3 startPos, engine::Vector3 pointPos,
-                              engine::Vector3 TargetPos) {
+engine::Vector3 Utils::Bezier(float t, engine::Vector3 startPos, engine::Vector3 pointPos, engine::Vector3 TargetPos) {
   if (std::isnan(t)) t = 0;
   t = std::clamp(t, 0.0f, 1.0f);
   engine::Vector3 a = engine::Vector3::LerpUnclamped(startPos, pointPos, t);
@@ -323,8 +310,10 @@ engine::Task<> Utils::WaitFor(std::function<bool()> condition, float delay) {
   double held = 0;
   for (;;) {
     if (held > delay) co_return;
-    if (condition && condition()) held += engine::Time::unscaledDeltaTime();
-    else held = 0;
+    if (condition && condition())
+      held += engine::Time::unscaledDeltaTime();
+    else
+      held = 0;
     co_await engine::NextFrame();
   }
 }

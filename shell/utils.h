@@ -5,13 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "data/game_enums.h"
 #include "engine/core/game_object.h"
@@ -34,13 +33,11 @@ class Utils {
  public:
   // Iteration orders over the neighbours. TopLeft comes before TopRight in allSides: board
   // searches that stop at the first hit depend on it.
-  static constexpr std::array<Side, 8> allSides = {Side::Top,      Side::Bottom,   Side::Right,
-                                                   Side::Left,     Side::TopLeft,  Side::TopRight,
-                                                   Side::BottomRight, Side::BottomLeft};
-  static constexpr std::array<Side, 4> straightSides = {Side::Top, Side::Bottom, Side::Right,
-                                                        Side::Left};
-  static constexpr std::array<Side, 4> slantedSides = {Side::TopLeft, Side::TopRight,
-                                                       Side::BottomRight, Side::BottomLeft};
+  static constexpr std::array<Side, 8> allSides = {Side::Top,     Side::Bottom,   Side::Right,       Side::Left,
+                                                   Side::TopLeft, Side::TopRight, Side::BottomRight, Side::BottomLeft};
+  static constexpr std::array<Side, 4> straightSides = {Side::Top, Side::Bottom, Side::Right, Side::Left};
+  static constexpr std::array<Side, 4> slantedSides = {Side::TopLeft, Side::TopRight, Side::BottomRight,
+                                                       Side::BottomLeft};
 
   // The amount format: no decimals, groups of three digits.
   static constexpr std::string_view strCurrencyHeader = "{0:#,0}";
@@ -88,8 +85,7 @@ class Utils {
   static std::string StringReplaceAt(std::string_view text, int index, char32_t character);
 
   // Quadratic Bezier point at t clamped to [0, 1] (NaN reads as 0).
-  static engine::Vector3 Bezier(float t, engine::Vector3 startPos, engine::Vector3 pointPos,
-                                engine::Vector3 TargetPos);
+  static engine::Vector3 Bezier(float t, engine::Vector3 startPos, engine::Vector3 pointPos, engine::Vector3 TargetPos);
 
   // --- data ---
   // Text of the built-in resource at a relative path, or "" when there is none. Paths that are
@@ -152,15 +148,15 @@ class Utils {
     bool diagonal;
   };
   static constexpr std::array<SideRow, 9> kSideTable = {{
-      {Side::Null, 0, 0, Side::Null, Side::Null, false},               // Null
-      {Side::Bottom, 0, 1, Side::Null, Side::Top, false},              // Top
-      {Side::Top, 0, -1, Side::Null, Side::Bottom, false},             // Bottom
-      {Side::Left, 1, 0, Side::Right, Side::Null, false},              // Right
-      {Side::Right, -1, 0, Side::Left, Side::Null, false},             // Left
-      {Side::BottomLeft, 1, 1, Side::Right, Side::Top, true},          // TopRight
-      {Side::BottomRight, -1, 1, Side::Left, Side::Top, true},         // TopLeft
-      {Side::TopLeft, 1, -1, Side::Right, Side::Bottom, true},         // BottomRight
-      {Side::TopRight, -1, -1, Side::Left, Side::Bottom, true},        // BottomLeft
+      {Side::Null, 0, 0, Side::Null, Side::Null, false},         // Null
+      {Side::Bottom, 0, 1, Side::Null, Side::Top, false},        // Top
+      {Side::Top, 0, -1, Side::Null, Side::Bottom, false},       // Bottom
+      {Side::Left, 1, 0, Side::Right, Side::Null, false},        // Right
+      {Side::Right, -1, 0, Side::Left, Side::Null, false},       // Left
+      {Side::BottomLeft, 1, 1, Side::Right, Side::Top, true},    // TopRight
+      {Side::BottomRight, -1, 1, Side::Left, Side::Top, true},   // TopLeft
+      {Side::TopLeft, 1, -1, Side::Right, Side::Bottom, true},   // BottomRight
+      {Side::TopRight, -1, -1, Side::Left, Side::Bottom, true},  // BottomLeft
   }};
   static constexpr const SideRow& Row(Side s) {
     int i = static_cast<int>(s);

@@ -18,9 +18,7 @@ std::shared_ptr<XMLNode> XMLNodeList::Pop() {
   return last;
 }
 
-std::shared_ptr<XMLNode> XMLNodeList::At(size_t index) const {
-  return index < items_.size() ? items_[index] : nullptr;
-}
+std::shared_ptr<XMLNode> XMLNodeList::At(size_t index) const { return index < items_.size() ? items_[index] : nullptr; }
 
 const XMLNode::Value* XMLNode::Find(std::string_view key) const {
   auto it = table_.find(key);
@@ -62,8 +60,8 @@ XMLObject XMLNode::GetObject(std::string_view path) const {
       size_t index = 0;
       auto r = std::from_chars(part.data(), part.data() + part.size(), index);
       if (r.ec != std::errc() || r.ptr != part.data() + part.size() || index >= list->Count()) {
-        engine::Log::Warning("[XML] bad list index \"" + std::string(part) + "\" in path \"" +
-                             std::string(path) + "\"");
+        engine::Log::Warning("[XML] bad list index \"" + std::string(part) + "\" in path \"" + std::string(path) +
+                             "\"");
         return std::monostate{};
       }
       found = list->At(index);

@@ -16,8 +16,8 @@ namespace oak {
 class XMLNode;
 
 // What a path lookup finds: nothing, a text, an attribute's true, an element or a list.
-using XMLObject = std::variant<std::monostate, std::string, bool, std::shared_ptr<XMLNode>,
-                               std::shared_ptr<XMLNodeList>>;
+using XMLObject =
+    std::variant<std::monostate, std::string, bool, std::shared_ptr<XMLNode>, std::shared_ptr<XMLNodeList>>;
 
 class XMLNode {
  public:

@@ -16,14 +16,14 @@ constexpr size_t kMaxDepth = 256;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 enum class Mode {
-  Text,          // between tags
-  TagName,       // after "<"
-  Attributes,    // inside an opening tag, after its name
-  ClosingTail,   // "</name   >": up to ">"
-  Instruction,   // "<? ... ?>"
-  Comment,       // "<!-- ... -->"
-  Declaration,   // "<!DOCTYPE ...>" and the like
-  CData,         // "<![CDATA[ ... ]]>"
+  Text,         // between tags
+  TagName,      // after "<"
+  Attributes,   // inside an opening tag, after its name
+  ClosingTail,  // "</name   >": up to ">"
+  Instruction,  // "<? ... ?>"
+  Comment,      // "<!-- ... -->"
+  Declaration,  // "<!DOCTYPE ...>" and the like
+  CData,        // "<![CDATA[ ... ]]>"
 };
 
 enum class Attr { Idle, Name, AfterName, BeforeValue, Quoted, Unquoted };
@@ -71,18 +71,12 @@ class Reader {
           text_ += c;
         }
         return;
-      case Mode::Text:
-        StepText(c);
-        return;
-      case Mode::TagName:
-        StepTagName(c);
-        return;
+      case Mode::Text: StepText(c); return;
+      case Mode::TagName: StepTagName(c); return;
       case Mode::ClosingTail:
         if (c == XMLParser::GT) mode_ = Mode::Text;
         return;
-      case Mode::Attributes:
-        StepAttributes(c);
-        return;
+      case Mode::Attributes: StepAttributes(c); return;
     }
   }
 
@@ -122,8 +116,7 @@ class Reader {
       EndTagName(c);
       return;
     }
-    if (c == XMLParser::SLASH && At(i_ + 1) == XMLParser::GT && !tagName_.empty() &&
-        tagName_[0] != XMLParser::SLASH) {
+    if (c == XMLParser::SLASH && At(i_ + 1) == XMLParser::GT && !tagName_.empty() && tagName_[0] != XMLParser::SLASH) {
       // "<name/>"
       EndTagName(XMLParser::GT);
       ++i_;
@@ -165,8 +158,7 @@ class Reader {
     }
     if (stack_.size() >= kMaxDepth) {
       if (!depthLogged_) {
-        engine::Log::Warning("[XML] elements nested deeper than " + std::to_string(kMaxDepth) +
-                             " are left out");
+        engine::Log::Warning("[XML] elements nested deeper than " + std::to_string(kMaxDepth) + " are left out");
         depthLogged_ = true;
       }
       ++skippedDepth_;
@@ -201,8 +193,7 @@ class Reader {
 
   // A pending attribute when the tag ends: on "/>" a bare one is true, on ">" it is "".
   void StorePending(bool emptyElement) {
-    if (attr_ == Attr::Name || attr_ == Attr::AfterName || attr_ == Attr::BeforeValue ||
-        attr_ == Attr::Unquoted) {
+    if (attr_ == Attr::Name || attr_ == Attr::AfterName || attr_ == Attr::BeforeValue || attr_ == Attr::Unquoted) {
       if (emptyElement && attrValue_.empty()) {
         StoreAttribute(true);
       } else {
@@ -282,8 +273,7 @@ class Reader {
           attrValue_ += c;
         }
         return;
-      case Attr::Quoted:
-        return;  // handled above
+      case Attr::Quoted: return;  // handled above
     }
   }
 

@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -51,8 +50,10 @@ bool SoundList::Parse(const std::string& text, const std::string& what) {
           clips.push_back(value.get<std::string>());
         } else if (value.is_array()) {
           for (auto& c : value) {
-            if (c.is_string()) clips.push_back(c.get<std::string>());
-            else ++skipped;
+            if (c.is_string())
+              clips.push_back(c.get<std::string>());
+            else
+              ++skipped;
           }
         } else {
           ++skipped;

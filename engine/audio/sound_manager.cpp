@@ -96,7 +96,7 @@ void SoundManager::SetBackendFactory(std::function<std::unique_ptr<AudioBackend>
 
 void SoundManager::Awake() {
   auto& s = Statics::Get();
-  s.instance = this;  // a later manager replaces an earlier one
+  s.instance = this;            // a later manager replaces an earlier one
   events_.reserve(kMaxEvents);  // the log never allocates once running
   if (!backend_) {
     backend_ = s.factory ? s.factory() : nullptr;
@@ -124,9 +124,7 @@ void SoundManager::UseBackend(std::unique_ptr<AudioBackend> backend) {
   }
 }
 
-RecordingAudioBackend* SoundManager::recording() const {
-  return dynamic_cast<RecordingAudioBackend*>(backend_.get());
-}
+RecordingAudioBackend* SoundManager::recording() const { return dynamic_cast<RecordingAudioBackend*>(backend_.get()); }
 
 // ---------------------------------------------------------------- names and log
 

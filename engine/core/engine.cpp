@@ -307,15 +307,14 @@ void Engine::Step(double dt) {
   }
   if (fixedSteps == 5) Time::s_.fixedAccumulator = 0;
 
-  RunPass(updateList_, [](Component* c) __attribute__((always_inline)) {
-    try {
-      c->Update();
-    } catch (const std::exception& ex) {
-      Log::Exception(std::string("[Update] ") + ex.what());
-    } catch (...) {
-      Log::Exception("[Update] unknown exception");
-    }
-  });
+  RunPass(
+      updateList_, [](Component * c) __attribute__((always_inline)) {
+        try {
+          c->Update();
+        } catch (const std::exception& ex) { Log::Exception(std::string("[Update] ") + ex.what()); } catch (...) {
+          Log::Exception("[Update] unknown exception");
+        }
+      });
 
   componentTasks_.RunPhase();
   routines_.RunPhase();

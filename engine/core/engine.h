@@ -103,7 +103,7 @@ class Engine {
   HookList lateList_;
   HookList fixedList_;
   uint64_t nextSeq_ = 1;
-  int passDepth_ = 0;       // a pass over a hook list is running
+  int passDepth_ = 0;        // a pass over a hook list is running
   bool listsDirty_ = false;  // entries to drop or merge before the next pass
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startBatch_;
@@ -132,9 +132,7 @@ template <class F>
 void SafeCall(const char* what, F&& f) {
   try {
     f();
-  } catch (const std::exception& ex) {
-    Log::Exception(std::string("[") + what + "] " + ex.what());
-  } catch (...) {
+  } catch (const std::exception& ex) { Log::Exception(std::string("[") + what + "] " + ex.what()); } catch (...) {
     Log::Exception(std::string("[") + what + "] unknown exception");
   }
 }

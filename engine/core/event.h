@@ -30,7 +30,8 @@ class Event {
     if (depth_ == 0) Compact();
   }
   bool Empty() const {
-    for (auto& e : entries_) if (e.live) return false;
+    for (auto& e : entries_)
+      if (e.live) return false;
     return true;
   }
   size_t Count() const {

@@ -73,7 +73,9 @@ class GameObject : public Object {
     return nullptr;
   }
   template <class T>
-  bool Has() const { return Get<T>() != nullptr; }
+  bool Has() const {
+    return Get<T>() != nullptr;
+  }
   template <class T>
   void GetAll(std::vector<T*>& out) const {
     for (auto& c : components_) {

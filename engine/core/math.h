@@ -18,8 +18,16 @@ struct Vector2 {
   constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
   constexpr Vector2 operator-() const { return {-x, -y}; }
-  Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-  Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
+  Vector2& operator+=(Vector2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vector2& operator-=(Vector2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vector2&) const = default;
   float Magnitude() const { return std::sqrt(x * x + y * y); }
   static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
@@ -40,8 +48,18 @@ struct Vector3 {
   constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
   constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
   constexpr Vector3 operator-() const { return {-x, -y, -z}; }
-  Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  Vector3& operator+=(Vector3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vector3& operator-=(Vector3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
   constexpr bool operator==(const Vector3&) const = default;
   float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
   Vector3 Normalized() const {
@@ -69,9 +87,7 @@ struct Quaternion {
   static constexpr Quaternion identity() { return {}; }
   static Quaternion Euler(float, float, float zDeg) { return {zDeg}; }
   // The z rotation that turns the up axis toward `forward` projected on the plane.
-  static Quaternion LookRotation2D(Vector3 forward) {
-    return {std::atan2(forward.y, forward.x) * kRad2Deg - 90.0f};
-  }
+  static Quaternion LookRotation2D(Vector3 forward) { return {std::atan2(forward.y, forward.x) * kRad2Deg - 90.0f}; }
   Vector3 operator*(Vector3 v) const {
     float r = z * kDeg2Rad, c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
@@ -113,7 +129,9 @@ struct Rect {
 };
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : std::clamp((v - a) / (b - a), 0.0f, 1.0f); }
+inline float InverseLerp(float a, float b, float v) {
+  return a == b ? 0.0f : std::clamp((v - a) / (b - a), 0.0f, 1.0f);
+}
 // Rounds half to even, as the numeric code the game was balanced on does.
 inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 

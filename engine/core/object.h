@@ -67,8 +67,7 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT
 
   T* Get() const {
     Object* o = ObjectRegistry::Lookup(index_, generation_);

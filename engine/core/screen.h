@@ -7,7 +7,15 @@
 
 namespace engine {
 
-enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
+enum class ScreenOrientation {
+  Unknown = 0,
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  FaceUp = 5,
+  FaceDown = 6
+};
 
 struct ScreenState {
   int width = 720;
@@ -33,7 +41,10 @@ class Screen {
   static ScreenOrientation orientation() { return s_.orientation; }
 
   static void SetSize(int w, int h);
-  static void SetSafeArea(Rect r) { s_.safeArea = r; s_.hasSafeArea = true; }
+  static void SetSafeArea(Rect r) {
+    s_.safeArea = r;
+    s_.hasSafeArea = true;
+  }
   static void ClearSafeArea() { s_.hasSafeArea = false; }
   static void SetDpi(float dpi) { s_.dpi = dpi; }
   static void SetFullScreen(bool f) { s_.fullScreen = f; }

@@ -30,8 +30,16 @@ class Transform : public Component {
   Vector3 lossyScale() const;
 
   // Per-axis helpers.
-  void SetPositionX(float x) { auto p = position(); p.x = x; SetPosition(p); }
-  void SetPositionY(float y) { auto p = position(); p.y = y; SetPosition(p); }
+  void SetPositionX(float x) {
+    auto p = position();
+    p.x = x;
+    SetPosition(p);
+  }
+  void SetPositionY(float y) {
+    auto p = position();
+    p.y = y;
+    SetPosition(p);
+  }
   void SetLocalPositionX(float x) { localPosition_.x = x; }
   void SetLocalPositionY(float y) { localPosition_.y = y; }
   void SetLocalPositionZ(float z) { localPosition_.z = z; }

@@ -121,9 +121,7 @@ bool Apply(InputState& s, const InputEvent& e) {
       (press ? s.down : s.up)[b] = true;
       return true;
     }
-    case InputEvent::Type::PointerMove:
-      s.mouse = e.position;
-      return true;
+    case InputEvent::Type::PointerMove: s.mouse = e.position; return true;
     case InputEvent::Type::PointerCancel: {
       for (size_t b = 0; b < s.held.size(); ++b) {
         if (s.held[b] && s.changed[b]) return false;
@@ -151,12 +149,8 @@ bool Apply(InputState& s, const InputEvent& e) {
       if (press && (e.key == KeyCode::Return || e.key == KeyCode::KeypadEnter)) s.typed += '\n';
       return true;
     }
-    case InputEvent::Type::Text:
-      s.typed.append(e.text, strnlen(e.text, sizeof(e.text)));
-      return true;
-    case InputEvent::Type::Scroll:
-      s.scroll += e.position;
-      return true;
+    case InputEvent::Type::Text: s.typed.append(e.text, strnlen(e.text, sizeof(e.text))); return true;
+    case InputEvent::Type::Scroll: s.scroll += e.position; return true;
   }
   return true;
 }
@@ -300,8 +294,10 @@ bool Input::FeedSdlEvent(const SDL_Event& ev) {
       int b = MapSdlButton(ev.button.button);
       if (b < 0) return true;
       Vector2 p = WindowToScreen({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
-      if (ev.type == SDL_MOUSEBUTTONDOWN) QueuePointerDown(p, b);
-      else QueuePointerUp(p, b);
+      if (ev.type == SDL_MOUSEBUTTONDOWN)
+        QueuePointerDown(p, b);
+      else
+        QueuePointerUp(p, b);
       return true;
     }
     case SDL_MOUSEMOTION:
@@ -320,8 +316,10 @@ bool Input::FeedSdlEvent(const SDL_Event& ev) {
       if (ev.key.repeat) return true;
       KeyCode k = MapSdlKey(ev.key.keysym.sym);
       if (k == KeyCode::None) return true;
-      if (ev.type == SDL_KEYDOWN) QueueKeyDown(k);
-      else QueueKeyUp(k);
+      if (ev.type == SDL_KEYDOWN)
+        QueueKeyDown(k);
+      else
+        QueueKeyUp(k);
       return true;
     }
     case SDL_TEXTINPUT:
@@ -336,8 +334,7 @@ bool Input::FeedSdlEvent(const SDL_Event& ev) {
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

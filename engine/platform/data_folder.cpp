@@ -61,13 +61,9 @@ void DataFolder::SetPath(std::string_view path) {
   Current().clear();
 }
 
-bool DataFolder::Ensure() {
-  return Files::CreateDir(Path());
-}
+bool DataFolder::Ensure() { return Files::CreateDir(Path()); }
 
-std::string DataFolder::PathOf(std::string_view name) {
-  return Files::Join(Path(), name);
-}
+std::string DataFolder::PathOf(std::string_view name) { return Files::Join(Path(), name); }
 
 std::string DataFolder::AssetsPath() {
   const char* env = std::getenv("OAK_ASSETS_DIR");

@@ -216,26 +216,24 @@ int DateTime::DaysInMonth(int y, int m) {
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
                                             int millisecond, DateTimeKind kind) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
-      millisecond > 999) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
     return std::nullopt;
   }
-  int64_t ms = DaysFromCivil(year, month, day) * kMsPerDay + hour * 3600000LL + minute * 60000LL +
-               second * 1000LL + millisecond;
+  int64_t ms =
+      DaysFromCivil(year, month, day) * kMsPerDay + hour * 3600000LL + minute * 60000LL + second * 1000LL + millisecond;
   return DateTime(ms, kind);
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : ms_(0), kind_(kind) {
   if (auto parts = FromParts(year, month, day, hour, minute, second, millisecond, kind)) {
     ms_ = parts->ms_;
     return;
   }
   char buf[96];
-  std::snprintf(buf, sizeof buf, "[DateTime] invalid date %d-%d-%d %d:%d:%d.%d, using 1970-01-01", year, month,
-                day, hour, minute, second, millisecond);
+  std::snprintf(buf, sizeof buf, "[DateTime] invalid date %d-%d-%d %d:%d:%d.%d, using 1970-01-01", year, month, day,
+                hour, minute, second, millisecond);
   Log::Warning(buf);
 }
 

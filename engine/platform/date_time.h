@@ -63,9 +63,8 @@ class DateTime {
            DateTimeKind kind = DateTimeKind::Unspecified);
 
   // None when a field is out of range (month 1..12, day within the month, hour < 24, ...).
-  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0, int millisecond = 0,
-                                           DateTimeKind kind = DateTimeKind::Unspecified);
+  static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                           int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
   static DateTime FromUnixMs(int64_t ms, DateTimeKind kind = DateTimeKind::Utc);
   // Rounded to the nearest millisecond; NaN gives 1970-01-01 (logged), huge values clamp.
   static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);

@@ -12,13 +12,49 @@ enum class DevicePlatform { Android = 0, IOS = 1, Desktop = 2 };
 
 // The engine's system-language values, in its order (the language table indexes by them).
 enum class SystemLanguage {
-  Afrikaans = 0, Arabic = 1, Basque = 2, Belarusian = 3, Bulgarian = 4, Catalan = 5, Chinese = 6,
-  Czech = 7, Danish = 8, Dutch = 9, English = 10, Estonian = 11, Faroese = 12, Finnish = 13,
-  French = 14, German = 15, Greek = 16, Hebrew = 17, Hungarian = 18, Icelandic = 19,
-  Indonesian = 20, Italian = 21, Japanese = 22, Korean = 23, Latvian = 24, Lithuanian = 25,
-  Norwegian = 26, Polish = 27, Portuguese = 28, Romanian = 29, Russian = 30, SerboCroatian = 31,
-  Slovak = 32, Slovenian = 33, Spanish = 34, Swedish = 35, Thai = 36, Turkish = 37,
-  Ukrainian = 38, Vietnamese = 39, ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42,
+  Afrikaans = 0,
+  Arabic = 1,
+  Basque = 2,
+  Belarusian = 3,
+  Bulgarian = 4,
+  Catalan = 5,
+  Chinese = 6,
+  Czech = 7,
+  Danish = 8,
+  Dutch = 9,
+  English = 10,
+  Estonian = 11,
+  Faroese = 12,
+  Finnish = 13,
+  French = 14,
+  German = 15,
+  Greek = 16,
+  Hebrew = 17,
+  Hungarian = 18,
+  Icelandic = 19,
+  Indonesian = 20,
+  Italian = 21,
+  Japanese = 22,
+  Korean = 23,
+  Latvian = 24,
+  Lithuanian = 25,
+  Norwegian = 26,
+  Polish = 27,
+  Portuguese = 28,
+  Romanian = 29,
+  Russian = 30,
+  SerboCroatian = 31,
+  Slovak = 32,
+  Slovenian = 33,
+  Spanish = 34,
+  Swedish = 35,
+  Thai = 36,
+  Turkish = 37,
+  Ukrainian = 38,
+  Vietnamese = 39,
+  ChineseSimplified = 40,
+  ChineseTraditional = 41,
+  Unknown = 42,
 };
 // The enum name ("English", "ChineseSimplified"); "Unknown" for a value outside the table.
 std::string_view SystemLanguageName(SystemLanguage language);
@@ -27,7 +63,7 @@ std::string_view SystemLanguageName(SystemLanguage language);
 SystemLanguage SystemLanguageFromLocale(std::string_view locale);
 
 struct DeviceInfo {
-  std::string model;            // e.g. the machine's product name
+  std::string model;  // e.g. the machine's product name
   std::string deviceName;
   std::string operatingSystem;  // e.g. "Linux 6.1.0 x86_64"
   SystemLanguage language = SystemLanguage::English;

@@ -239,13 +239,22 @@ std::optional<std::string> Files::SafeFileName(std::string_view name) {
     decoded += name[i];
   }
   const char* why = nullptr;
-  if (decoded.empty()) why = "empty";
-  else if (decoded == "." || decoded == "..") why = "a folder reference";
-  else if (decoded.size() > 255) why = "too long";
+  if (decoded.empty())
+    why = "empty";
+  else if (decoded == "." || decoded == "..")
+    why = "a folder reference";
+  else if (decoded.size() > 255)
+    why = "too long";
   else {
     for (unsigned char c : decoded) {
-      if (c == '/' || c == '\\') { why = "a path separator"; break; }
-      if (c < 0x20 || c == 0x7f) { why = "a control character"; break; }
+      if (c == '/' || c == '\\') {
+        why = "a path separator";
+        break;
+      }
+      if (c < 0x20 || c == 0x7f) {
+        why = "a control character";
+        break;
+      }
     }
   }
   if (why) {

@@ -51,16 +51,28 @@ class Obscured {
     Set(v);
   }
 
-  Obscured& operator+=(T v) requires kNumber { Set(Add(Value(), v)); return *this; }
-  Obscured& operator-=(T v) requires kNumber { Set(Sub(Value(), v)); return *this; }
-  Obscured& operator*=(T v) requires kNumber { Set(Mul(Value(), v)); return *this; }
+  Obscured& operator+=(T v) requires kNumber {
+    Set(Add(Value(), v));
+    return *this;
+  }
+  Obscured& operator-=(T v) requires kNumber {
+    Set(Sub(Value(), v));
+    return *this;
+  }
+  Obscured& operator*=(T v) requires kNumber {
+    Set(Mul(Value(), v));
+    return *this;
+  }
   Obscured& operator/=(T v) requires kNumber {
     if constexpr (kInteger) {
       if (v == 0) {
         Log::Error("[Obscured] division by zero refused");
         return *this;
       }
-      if (v == -1) { Set(Sub(T{0}, Value())); return *this; }  // min / -1 wraps
+      if (v == -1) {
+        Set(Sub(T{0}, Value()));
+        return *this;
+      }  // min / -1 wraps
     }
     Set(Value() / v);
     return *this;
@@ -75,8 +87,16 @@ class Obscured {
   }
   Obscured& operator++() requires kNumber { return *this += T{1}; }
   Obscured& operator--() requires kNumber { return *this -= T{1}; }
-  T operator++(int) requires kNumber { T old = Value(); *this += T{1}; return old; }
-  T operator--(int) requires kNumber { T old = Value(); *this -= T{1}; return old; }
+  T operator++(int) requires kNumber {
+    T old = Value();
+    *this += T{1};
+    return old;
+  }
+  T operator--(int) requires kNumber {
+    T old = Value();
+    *this -= T{1};
+    return old;
+  }
 
   // The raw stored bits, for tests that check the value is not held in plain form.
   Bits HiddenBits() const { return hidden_; }
@@ -84,26 +104,38 @@ class Obscured {
  private:
   using U = std::make_unsigned_t<std::conditional_t<kInteger, T, int32_t>>;
   static T Add(T a, T b) {
-    if constexpr (kInteger) return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
-    else return a + b;
+    if constexpr (kInteger)
+      return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
+    else
+      return a + b;
   }
   static T Sub(T a, T b) {
-    if constexpr (kInteger) return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
-    else return a - b;
+    if constexpr (kInteger)
+      return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
+    else
+      return a - b;
   }
   static T Mul(T a, T b) {
-    if constexpr (kInteger) return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
-    else return a * b;
+    if constexpr (kInteger)
+      return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
+    else
+      return a * b;
   }
   static Bits ToBits(T v) {
-    if constexpr (std::is_same_v<T, float>) return std::bit_cast<uint32_t>(v);
-    else if constexpr (std::is_same_v<T, bool>) return v ? 1u : 0u;
-    else return static_cast<Bits>(v);
+    if constexpr (std::is_same_v<T, float>)
+      return std::bit_cast<uint32_t>(v);
+    else if constexpr (std::is_same_v<T, bool>)
+      return v ? 1u : 0u;
+    else
+      return static_cast<Bits>(v);
   }
   static T FromBits(Bits b) {
-    if constexpr (std::is_same_v<T, float>) return std::bit_cast<float>(b);
-    else if constexpr (std::is_same_v<T, bool>) return b != 0;
-    else return static_cast<T>(b);
+    if constexpr (std::is_same_v<T, float>)
+      return std::bit_cast<float>(b);
+    else if constexpr (std::is_same_v<T, bool>)
+      return b != 0;
+    else
+      return static_cast<T>(b);
   }
 
   Bits hidden_ = 0;

@@ -37,9 +37,15 @@ void XorStream(uint64_t seed, char* data, size_t size) {
 }
 
 void PutU8(std::string& s, uint8_t v) { s += static_cast<char>(v); }
-void PutU16(std::string& s, uint16_t v) { for (int i = 0; i < 2; ++i) s += static_cast<char>(v >> (8 * i)); }
-void PutU32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i)); }
-void PutU64(std::string& s, uint64_t v) { for (int i = 0; i < 8; ++i) s += static_cast<char>(v >> (8 * i)); }
+void PutU16(std::string& s, uint16_t v) {
+  for (int i = 0; i < 2; ++i) s += static_cast<char>(v >> (8 * i));
+}
+void PutU32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+}
+void PutU64(std::string& s, uint64_t v) {
+  for (int i = 0; i < 8; ++i) s += static_cast<char>(v >> (8 * i));
+}
 
 uint64_t GetLE(const char* p, int bytes) {
   uint64_t v = 0;
@@ -52,8 +58,12 @@ uint32_t Crc(const char* data, size_t size) {
   return static_cast<uint32_t>(crc32(c, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
 }
 
-void Encode32(uint32_t v, char out[4]) { for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i)); }
-void Encode64(uint64_t v, char out[8]) { for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(v >> (8 * i)); }
+void Encode32(uint32_t v, char out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (8 * i));
+}
+void Encode64(uint64_t v, char out[8]) {
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(v >> (8 * i));
+}
 
 size_t FixedSize(PrefType t) {
   switch (t) {
@@ -119,8 +129,10 @@ void PrefStore::SetEncoded(std::string_view key, PrefType type, const void* data
   Entry e{type, kind_ == Kind::Obscured ? Entropy::Mix(mask_ + ++saltCounter_) : 0,
           std::string(static_cast<const char*>(data), size)};
   Mask(e.salt, e.bytes.data(), size);
-  if (it != entries_.end()) it->second = std::move(e);
-  else entries_.emplace(std::string(key), std::move(e));
+  if (it != entries_.end())
+    it->second = std::move(e);
+  else
+    entries_.emplace(std::string(key), std::move(e));
   dirty_ = true;
 }
 
@@ -289,27 +301,48 @@ bool PrefStore::Parse(std::string_view file, std::string& error) {
   size_t at = 0;
   auto need = [&](size_t n) { return body.size() - at >= n; };
   for (uint32_t i = 0; i < count; ++i) {
-    if (!need(5)) { error = "record " + std::to_string(i) + " cut short"; return false; }
+    if (!need(5)) {
+      error = "record " + std::to_string(i) + " cut short";
+      return false;
+    }
     auto type = static_cast<PrefType>(static_cast<uint8_t>(body[at]));
-    if (type < PrefType::Int || type > PrefType::String) { error = "unknown value type"; return false; }
+    if (type < PrefType::Int || type > PrefType::String) {
+      error = "unknown value type";
+      return false;
+    }
     size_t keyLen = GetLE(body.data() + at + 1, 4);
     at += 5;
-    if (keyLen > kMaxKey || !need(keyLen + 4)) { error = "record " + std::to_string(i) + " cut short"; return false; }
+    if (keyLen > kMaxKey || !need(keyLen + 4)) {
+      error = "record " + std::to_string(i) + " cut short";
+      return false;
+    }
     std::string key = body.substr(at, keyLen);
     at += keyLen;
     size_t valLen = GetLE(body.data() + at, 4);
     at += 4;
-    if (!need(valLen)) { error = "record " + std::to_string(i) + " cut short"; return false; }
+    if (!need(valLen)) {
+      error = "record " + std::to_string(i) + " cut short";
+      return false;
+    }
     size_t fixed = FixedSize(type);
-    if (fixed != 0 && valLen != fixed) { error = "bad value size for key \"" + key + "\""; return false; }
+    if (fixed != 0 && valLen != fixed) {
+      error = "bad value size for key \"" + key + "\"";
+      return false;
+    }
     Entry e{type, 0, body.substr(at, valLen)};
     at += valLen;
-    if (type == PrefType::Bool && static_cast<uint8_t>(e.bytes[0]) > 1) { error = "bad bool value"; return false; }
+    if (type == PrefType::Bool && static_cast<uint8_t>(e.bytes[0]) > 1) {
+      error = "bad bool value";
+      return false;
+    }
     if (kind_ == Kind::Obscured) {
       e.salt = Entropy::Mix(mask_ + ++saltCounter_);
       Mask(e.salt, e.bytes.data(), e.bytes.size());
     }
-    if (!parsed.emplace(std::move(key), std::move(e)).second) { error = "duplicate key"; return false; }
+    if (!parsed.emplace(std::move(key), std::move(e)).second) {
+      error = "duplicate key";
+      return false;
+    }
   }
   if (at != body.size()) {
     error = "trailing bytes after the last record";

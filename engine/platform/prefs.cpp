@@ -59,19 +59,18 @@ bool Prefs::Open(std::string_view dataDir) {
   c.plain->SaveIfDirty();
   c.obscured->SaveIfDirty();
   Replace(std::make_unique<PrefStore>(PrefStore::Kind::Plain, Files::Join(dir, Prefs::kFileName)),
-          std::make_unique<PrefStore>(PrefStore::Kind::Obscured, Files::Join(dir, ObscuredPrefs::kFileName)),
-          false);
+          std::make_unique<PrefStore>(PrefStore::Kind::Obscured, Files::Join(dir, ObscuredPrefs::kFileName)), false);
   return true;
 }
 
 void Prefs::OpenInMemory() {
-  Replace(std::make_unique<PrefStore>(PrefStore::Kind::Plain),
-          std::make_unique<PrefStore>(PrefStore::Kind::Obscured), true);
+  Replace(std::make_unique<PrefStore>(PrefStore::Kind::Plain), std::make_unique<PrefStore>(PrefStore::Kind::Obscured),
+          true);
 }
 
 void Prefs::Reset() {
-  Replace(std::make_unique<PrefStore>(PrefStore::Kind::Plain),
-          std::make_unique<PrefStore>(PrefStore::Kind::Obscured), false);
+  Replace(std::make_unique<PrefStore>(PrefStore::Kind::Plain), std::make_unique<PrefStore>(PrefStore::Kind::Obscured),
+          false);
 }
 
 void Prefs::SaveAll() {
@@ -84,6 +83,5 @@ void FlushDirtyPrefs() {
   c.plain->SaveIfDirty();
   c.obscured->SaveIfDirty();
 }
-
 
 }  // namespace engine

@@ -76,7 +76,7 @@ class Pool : public Component {
   };
   struct Entry {
     std::string name;
-    Ref<GameObject> prototype;  // copy kept by Add when there is no template
+    Ref<GameObject> prototype;        // copy kept by Add when there is no template
     std::vector<uint32_t> despawned;  // oldest first
   };
   struct Delayed {

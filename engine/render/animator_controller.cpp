@@ -15,8 +15,10 @@ AnimatorController& AnimatorController::State(AnimatorStateDef state) {
   if (state.length <= 0) state.length = 0.01f;
   if (default_.empty()) default_ = state.name;
   auto it = std::find_if(states_.begin(), states_.end(), [&](auto& s) { return s.name == state.name; });
-  if (it != states_.end()) *it = std::move(state);
-  else states_.push_back(std::move(state));
+  if (it != states_.end())
+    *it = std::move(state);
+  else
+    states_.push_back(std::move(state));
   return *this;
 }
 
@@ -72,8 +74,10 @@ void AnimatorController::Register(std::shared_ptr<const AnimatorController> c) {
   if (!c) return;
   auto& r = Registry();
   auto it = std::find_if(r.begin(), r.end(), [&](auto& e) { return e->name() == c->name(); });
-  if (it != r.end()) *it = std::move(c);
-  else r.push_back(std::move(c));
+  if (it != r.end())
+    *it = std::move(c);
+  else
+    r.push_back(std::move(c));
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Find(std::string_view name) {

@@ -14,15 +14,15 @@ namespace engine {
 
 struct AnimatorStateDef {
   std::string name;
-  float length = 1;       // seconds
+  float length = 1;  // seconds
   bool loop = false;
-  std::string next;       // entered when a non-looping state ends; "" holds the last frame
+  std::string next;        // entered when a non-looping state ends; "" holds the last frame
   Color tint{1, 1, 1, 1};  // tint at the peak
-  float scalePulse = 0;   // extra scale at the peak (0.1 = 10 % larger)
+  float scalePulse = 0;    // extra scale at the peak (0.1 = 10 % larger)
 };
 
 struct AnimatorTransitionDef {
-  std::string from;      // "" = from any state
+  std::string from;  // "" = from any state
   std::string to;
   std::string trigger;   // fires when this trigger is set (and consumes it)...
   std::string boolName;  // ...or when this bool has `boolValue`

@@ -50,7 +50,8 @@ bool Blur::Apply(uint32_t source, uint32_t target, int radius, int iterations) {
   std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size());
   // Premultiplied, so transparent pixels do not darken their neighbours.
   for (int y = 0; y < h; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(src->surface->pixels) + static_cast<size_t>(y) * src->surface->pitch;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(src->surface->pixels) + static_cast<size_t>(y) * src->surface->pitch;
     for (int x = 0; x < w; ++x) {
       size_t k = (static_cast<size_t>(y) * w + x) * 4;
       float al = row[x * 4 + 3] / 255.0f;

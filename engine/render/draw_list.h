@@ -13,9 +13,15 @@
 namespace engine {
 
 enum class TextAlign : uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct DrawCommand {
@@ -38,8 +44,8 @@ struct DrawCommand {
   std::string_view text;
   int fontSize = 28;
   TextAlign align = TextAlign::MiddleCenter;
-  bool richText = true;           // <color=#rrggbbaa>..</color> tags
-  bool gradient = false;          // vertical two-colour gradient: color at top, gradientBottom below
+  bool richText = true;   // <color=#rrggbbaa>..</color> tags
+  bool gradient = false;  // vertical two-colour gradient: color at top, gradientBottom below
   Color gradientBottom{1, 1, 1, 1};
   // Line.
   const Vector2* points = nullptr;

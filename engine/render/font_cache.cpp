@@ -133,7 +133,8 @@ uint32_t FontCache::PlaceInPage(SDL_Surface* glyph, int& x, int& y) {
     uint32_t id = TextureStore::Create(kPageSize, kPageSize, TextureFormat::RGBA32, TextureOwner::Font);
     if (!id) return 0;
     // White everywhere so filtering at glyph edges never pulls in black.
-    if (auto* e = TextureStore::Find(id)) SDL_FillRect(e->surface, nullptr, SDL_MapRGBA(e->surface->format, 255, 255, 255, 0));
+    if (auto* e = TextureStore::Find(id))
+      SDL_FillRect(e->surface, nullptr, SDL_MapRGBA(e->surface->format, 255, 255, 255, 0));
     pages_.push_back({id});
     page = &pages_.back();
   }

@@ -19,10 +19,10 @@ namespace engine {
 enum class FontStyle : uint8_t { Regular = 0, Bold = 1 };
 
 struct Glyph {
-  uint32_t texture = 0;  // page texture id; 0 for an empty glyph (space)
+  uint32_t texture = 0;            // page texture id; 0 for an empty glyph (space)
   int x = 0, y = 0, w = 0, h = 0;  // in the page, top-left origin
-  int left = 0;     // pen to the bitmap's left edge
-  int top = 0;      // baseline up to the bitmap's top edge
+  int left = 0;                    // pen to the bitmap's left edge
+  int top = 0;                     // baseline up to the bitmap's top edge
   int advance = 0;
 };
 

@@ -22,7 +22,9 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(const std::vector<Vector3>& points) { positions_ = points; }
 
-void LineRenderer::EmitDraws(const CameraView& view, DrawList& out) { EmitPolyline(view, out, positions_, !worldSpace_); }
+void LineRenderer::EmitDraws(const CameraView& view, DrawList& out) {
+  EmitPolyline(view, out, positions_, !worldSpace_);
+}
 
 void LineRenderer::EmitPolyline(const CameraView& view, DrawList& out, const std::vector<Vector3>& pts, bool local) {
   int n = static_cast<int>(pts.size());
@@ -69,8 +71,10 @@ void TrailRenderer::LateUpdate() {
   std::erase_if(points_, [&](const Point& p) { return now - p.born >= time_; });
   if (!emitting_ || time_ <= 0 || !transform()) return;
   Vector3 pos = transform()->position();
-  if (points_.empty() || Vector3::Distance(points_.back().pos, pos) >= minDistance_) points_.push_back({pos, now});
-  else points_.back().born = now;  // the head follows the object
+  if (points_.empty() || Vector3::Distance(points_.back().pos, pos) >= minDistance_)
+    points_.push_back({pos, now});
+  else
+    points_.back().born = now;  // the head follows the object
 }
 
 void TrailRenderer::EmitDraws(const CameraView& view, DrawList& out) {

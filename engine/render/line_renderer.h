@@ -25,7 +25,10 @@ class LineRenderer : public RenderComponent {
   Color endColor() const { return endColor_; }
   void SetStartColor(Color c) { startColor_ = c; }
   void SetEndColor(Color c) { endColor_ = c; }
-  void SetColors(Color start, Color end) { startColor_ = start; endColor_ = end; }
+  void SetColors(Color start, Color end) {
+    startColor_ = start;
+    endColor_ = end;
+  }
   float startWidth() const { return startWidth_; }
   float endWidth() const { return endWidth_; }
   void SetStartWidth(float w) { startWidth_ = w; }

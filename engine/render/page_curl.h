@@ -12,11 +12,11 @@ class Camera;
 
 struct PageCurlSettings {
   float duration = 1.4f;
-  float angle = 178;        // the fold runs almost vertically: the page peels right to left
+  float angle = 178;  // the fold runs almost vertically: the page peels right to left
   float radius = 0.04f;
   bool frontShadow = true, backShadow = true, innerShadow = true;
   float backTransparency = 0.25f;
-  bool reverse = false;     // peel from the left edge instead
+  bool reverse = false;  // peel from the left edge instead
   bool unscaledTime = false;
 };
 

@@ -47,7 +47,9 @@ RenderComponent::~RenderComponent() {
 
 const std::vector<RenderComponent*>& RenderComponent::Registered() { return List(); }
 
-void RenderComponent::SetSortingLayerID(int id) { sortingLayerID_ = SortingLayer::IsValid(id) ? id : SortingLayer::kDefaultID; }
+void RenderComponent::SetSortingLayerID(int id) {
+  sortingLayerID_ = SortingLayer::IsValid(id) ? id : SortingLayer::kDefaultID;
+}
 
 const std::string& RenderComponent::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID_); }
 
@@ -64,9 +66,9 @@ void RenderComponent::SetSortingLayerName(std::string_view name) {
 
 }  // namespace engine
 
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
-#include "engine/core/transform.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 namespace engine {
 
 struct RenderPass {
-  Rect viewport{};          // target pixels, top-left origin
+  Rect viewport{};  // target pixels, top-left origin
   bool clear = false;
   Color clearColor{0, 0, 0, 1};
   bool clipToViewport = false;

@@ -66,7 +66,8 @@ void WorldPass(const Camera& cam, RenderFrame& out, int width, int height) {
   for (RenderComponent* rc : RenderComponent::Registered()) {
     if (rc->IsPendingDestroy() || !rc->gameObject() || !rc->isActiveAndEnabled()) continue;
     if (!LayerMask::Contains(mask, rc->gameObject()->layer())) continue;
-    items.push_back({SortingLayer::GetLayerValueFromID(rc->sortingLayerID()), rc->sortingOrder(), rc->creationSerial(), rc});
+    items.push_back(
+        {SortingLayer::GetLayerValueFromID(rc->sortingLayerID()), rc->sortingOrder(), rc->creationSerial(), rc});
   }
   std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -201,7 +202,8 @@ bool RenderSystem::RenderToSurface(SDL_Surface* surface) {
 }
 
 bool RenderSystem::Screenshot(const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, Screen::width(), Screen::height(), 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     Log::Error(std::string("[Render] screenshot: no surface: ") + SDL_GetError());
     return false;

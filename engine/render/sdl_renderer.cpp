@@ -124,12 +124,14 @@ void SdlRenderer::Flush() {
 void SdlRenderer::SetClip(bool clip, const Rect& r) {
   bool on = clip || passClip_;
   Rect eff = clip && passClip_ ? Intersect(r, passRect_) : clip ? r : passRect_;
-  if (!(std::fabs(eff.x) < 1e6f && std::fabs(eff.y) < 1e6f && std::fabs(eff.width) < 1e6f && std::fabs(eff.height) < 1e6f))
+  if (!(std::fabs(eff.x) < 1e6f && std::fabs(eff.y) < 1e6f && std::fabs(eff.width) < 1e6f &&
+        std::fabs(eff.height) < 1e6f))
     eff = {0, 0, 0, 0};  // a broken clip shows nothing rather than everything
   SDL_Rect ir{static_cast<int>(std::floor(eff.x)), static_cast<int>(std::floor(eff.y)),
               static_cast<int>(std::ceil(eff.xMax()) - std::floor(eff.x)),
               static_cast<int>(std::ceil(eff.yMax()) - std::floor(eff.y))};
-  if (on == clipOn_ && (!on || (ir.x == clipRect_.x && ir.y == clipRect_.y && ir.w == clipRect_.w && ir.h == clipRect_.h)))
+  if (on == clipOn_ &&
+      (!on || (ir.x == clipRect_.x && ir.y == clipRect_.y && ir.w == clipRect_.w && ir.h == clipRect_.h)))
     return;
   Flush();
   clipOn_ = on;
@@ -138,7 +140,8 @@ void SdlRenderer::SetClip(bool clip, const Rect& r) {
   SDL_RenderSetClipRect(renderer_, on ? &ir : nullptr);
 }
 
-void SdlRenderer::Quad(SDL_Texture* tex, const Vector2 (&p)[4], const SDL_FPoint (&uv)[4], SDL_Color top, SDL_Color bottom) {
+void SdlRenderer::Quad(SDL_Texture* tex, const Vector2 (&p)[4], const SDL_FPoint (&uv)[4], SDL_Color top,
+                       SDL_Color bottom) {
   // Broken or absurd coordinates (a NaN scale, a division by zero upstream) are dropped: the
   // rasteriser turns them into integers.
   for (const Vector2& q : p) {
@@ -238,7 +241,8 @@ void SdlRenderer::DrawLine(const DrawCommand& c) {
 void SdlRenderer::Draw(const RenderFrame& frame) {
   if (!renderer_) return;
   // The screen changed size (orientation): the window letter-boxes the new canvas.
-  if (window_ && (frame.width() != logicalW_ || frame.height() != logicalH_)) SetLogicalSize(frame.width(), frame.height());
+  if (window_ && (frame.width() != logicalW_ || frame.height() != logicalH_))
+    SetLogicalSize(frame.width(), frame.height());
   PruneUploads();
   CountFrame(frame);
   SDL_RenderSetClipRect(renderer_, nullptr);

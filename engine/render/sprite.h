@@ -22,7 +22,7 @@ struct SpriteBorder {
 struct SpriteData {
   std::string name;
   uint32_t texture = 0;
-  Rect rect{};            // pixels in the texture, bottom-left origin
+  Rect rect{};                // pixels in the texture, bottom-left origin
   Vector2 pivot{0.5f, 0.5f};  // normalised within rect, (0, 0) = bottom-left
   float pixelsPerUnit = 100;
   SpriteBorder border{};

@@ -226,8 +226,10 @@ void SpriteAtlas::Unregister(std::string_view name) {
 
 void SpriteAtlas::ClearRunTime() {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (it->second->runTime) it = sprites_.erase(it);
-    else ++it;
+    if (it->second->runTime)
+      it = sprites_.erase(it);
+    else
+      ++it;
   }
   runTimeCounter_ = 0;
 }

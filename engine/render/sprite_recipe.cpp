@@ -29,7 +29,7 @@ float PolygonDistance(Vector2 p, const std::vector<Vector2>& v) {
     float t = std::clamp(dot(w, e) / std::max(1e-9f, dot(e, e)), 0.0f, 1.0f);
     Vector2 b = w - e * t;
     d = std::min(d, dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * std::sqrt(d);
@@ -84,7 +84,10 @@ Geometry MakeGeometry(const SpriteRecipe& r) {
   g.radius = std::min(g.half.x, g.half.y);
   g.ringInner = g.radius * (1.0f - std::clamp(r.thickness, 0.05f, 1.0f));
   switch (r.shape) {
-    case SpriteShape::Diamond: g.poly = {{g.c.x, g.c.y + g.half.y}, {g.c.x + g.half.x, g.c.y}, {g.c.x, g.c.y - g.half.y}, {g.c.x - g.half.x, g.c.y}}; break;
+    case SpriteShape::Diamond:
+      g.poly = {
+          {g.c.x, g.c.y + g.half.y}, {g.c.x + g.half.x, g.c.y}, {g.c.x, g.c.y - g.half.y}, {g.c.x - g.half.x, g.c.y}};
+      break;
     case SpriteShape::Triangle: {
       // Point up, base at the bottom; centred on its box.
       g.poly = {{g.c.x, g.c.y + g.half.y}, {g.c.x + g.half.x, g.c.y - g.half.y}, {g.c.x - g.half.x, g.c.y - g.half.y}};
@@ -164,8 +167,10 @@ Color ReadColor(const nlohmann::json& v, Color fallback, const char* field, std:
     bool ok = true;
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) ok = false;
-      else f[i] = v[i].get<float>();
+      if (!v[i].is_number())
+        ok = false;
+      else
+        f[i] = v[i].get<float>();
     }
     if (ok) return {f[0], f[1], f[2], f[3]};
   }
@@ -180,12 +185,18 @@ bool ParseSpriteShape(const std::string& name, SpriteShape& out) {
     const char* n;
     SpriteShape s;
   };
-  static const N kShapes[] = {{"box", SpriteShape::Box},         {"square", SpriteShape::Box},
-                              {"roundedbox", SpriteShape::RoundedBox}, {"rounded_box", SpriteShape::RoundedBox},
-                              {"circle", SpriteShape::Circle},   {"diamond", SpriteShape::Diamond},
-                              {"triangle", SpriteShape::Triangle}, {"hexagon", SpriteShape::Hexagon},
-                              {"star", SpriteShape::Star},       {"ring", SpriteShape::Ring},
-                              {"stripes", SpriteShape::Stripes}, {"heart", SpriteShape::Heart}};
+  static const N kShapes[] = {{"box", SpriteShape::Box},
+                              {"square", SpriteShape::Box},
+                              {"roundedbox", SpriteShape::RoundedBox},
+                              {"rounded_box", SpriteShape::RoundedBox},
+                              {"circle", SpriteShape::Circle},
+                              {"diamond", SpriteShape::Diamond},
+                              {"triangle", SpriteShape::Triangle},
+                              {"hexagon", SpriteShape::Hexagon},
+                              {"star", SpriteShape::Star},
+                              {"ring", SpriteShape::Ring},
+                              {"stripes", SpriteShape::Stripes},
+                              {"heart", SpriteShape::Heart}};
   for (auto& s : kShapes) {
     if (name == s.n) {
       out = s.s;
@@ -259,14 +270,17 @@ bool ParseSpriteRecipe(const nlohmann::json& v, SpriteRecipe& r, std::string& wa
   num("stripeWidth", r.stripeWidth, 1, 500);
   if (auto s = v.find("shine"); s != v.end()) r.shine = s->is_boolean() && s->get<bool>();
   if (auto l = v.find("label"); l != v.end()) {
-    if (l->is_string()) r.label = l->get<std::string>();
-    else warnings += " 'label' is not text;";
+    if (l->is_string())
+      r.label = l->get<std::string>();
+    else
+      warnings += " 'label' is not text;";
   }
   color("labelColor", r.labelColor);
   num("labelSize", r.labelSize, 0.05f, 1.5f);
-  static const char* kKnown[] = {"shape", "size", "ppu", "pivot", "border", "inset", "fill", "fill2", "outline",
-                                 "outlineWidth", "radius", "points", "innerRatio", "thickness", "stripe",
-                                 "stripeWidth", "shine", "label", "labelColor", "labelSize", "note"};
+  static const char* kKnown[] = {"shape",      "size",      "ppu",     "pivot",        "border", "inset",
+                                 "fill",       "fill2",     "outline", "outlineWidth", "radius", "points",
+                                 "innerRatio", "thickness", "stripe",  "stripeWidth",  "shine",  "label",
+                                 "labelColor", "labelSize", "note"};
   for (auto& item : v.items()) {
     const std::string& key = item.key();
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
@@ -335,8 +349,10 @@ void RecipeOutline(const SpriteRecipe& r, std::vector<Vector2>& out) {
     case SpriteShape::Box:
     case SpriteShape::RoundedBox:
     case SpriteShape::Stripes:
-      out = {{g.c.x - g.half.x, g.c.y - g.half.y}, {g.c.x + g.half.x, g.c.y - g.half.y},
-             {g.c.x + g.half.x, g.c.y + g.half.y}, {g.c.x - g.half.x, g.c.y + g.half.y}};
+      out = {{g.c.x - g.half.x, g.c.y - g.half.y},
+             {g.c.x + g.half.x, g.c.y - g.half.y},
+             {g.c.x + g.half.x, g.c.y + g.half.y},
+             {g.c.x - g.half.x, g.c.y + g.half.y}};
       break;
     default: out = g.poly; break;
   }

@@ -2,10 +2,9 @@
 // A procedural sprite: a shape with fill, outline, optional stripes, shine and a text label,
 // rasterised once with anti-aliased edges. Read from assets/sprites.json (format described at
 // the top of that file).
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
@@ -22,22 +21,22 @@ struct SpriteRecipe {
   float pixelsPerUnit = 100;
   Vector2 pivot{0.5f, 0.5f};
   SpriteBorder border{};
-  float inset = 3;          // empty margin so the anti-aliased edge fits
+  float inset = 3;  // empty margin so the anti-aliased edge fits
   Color fill{1, 1, 1, 1};
-  bool gradient = false;    // fill at the top, fill2 at the bottom
+  bool gradient = false;  // fill at the top, fill2 at the bottom
   Color fill2{1, 1, 1, 1};
   Color outline{0, 0, 0, 1};
   float outlineWidth = 0;
-  float radius = 12;        // rounded box corners
-  int points = 5;           // star arms
+  float radius = 12;         // rounded box corners
+  int points = 5;            // star arms
   float innerRatio = 0.45f;  // star inner radius / outer radius
-  float thickness = 0.3f;   // ring width as a share of the radius
+  float thickness = 0.3f;    // ring width as a share of the radius
   Color stripe{1, 1, 1, 0.35f};
   float stripeWidth = 10;
-  bool shine = false;       // soft highlight at the upper left
-  std::string label;        // drawn centred in bold
+  bool shine = false;  // soft highlight at the upper left
+  std::string label;   // drawn centred in bold
   Color labelColor{1, 1, 1, 1};
-  float labelSize = 0.5f;   // share of the height
+  float labelSize = 0.5f;  // share of the height
 };
 
 // Fills `out` from a JSON object; unknown or bad fields are reported in `warnings` and left at

@@ -29,7 +29,8 @@ Rect SpriteRenderer::bounds() const {
   Vector2 ax, ay;
   Frame(t, o, ax, ay);
   float xs[4], ys[4];
-  const float lx[4] = {local.x, local.xMax(), local.xMax(), local.x}, ly[4] = {local.y, local.y, local.yMax(), local.yMax()};
+  const float lx[4] = {local.x, local.xMax(), local.xMax(), local.x},
+              ly[4] = {local.y, local.y, local.yMax(), local.yMax()};
   for (int i = 0; i < 4; ++i) {
     xs[i] = o.x + ax.x * lx[i] + ay.x * ly[i];
     ys[i] = o.y + ax.y * lx[i] + ay.y * ly[i];

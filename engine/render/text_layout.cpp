@@ -61,10 +61,11 @@ bool ParseColorText(std::string_view t, Color& out) {
     uint32_t rgb;
   };
   static constexpr Named kNames[] = {
-      {"black", 0x000000}, {"white", 0xffffff}, {"red", 0xff0000},     {"green", 0x008000},  {"lime", 0x00ff00},
-      {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"cyan", 0x00ffff},   {"aqua", 0x00ffff},   {"magenta", 0xff00ff},
-      {"fuchsia", 0xff00ff}, {"grey", 0x808080}, {"gray", 0x808080},   {"orange", 0xffa500}, {"purple", 0x800080},
-      {"brown", 0xa52a2a}, {"navy", 0x000080},   {"maroon", 0x800000}, {"olive", 0x808000},  {"teal", 0x008080},
+      {"black", 0x000000},  {"white", 0xffffff},    {"red", 0xff0000},       {"green", 0x008000},
+      {"lime", 0x00ff00},   {"blue", 0x0000ff},     {"yellow", 0xffff00},    {"cyan", 0x00ffff},
+      {"aqua", 0x00ffff},   {"magenta", 0xff00ff},  {"fuchsia", 0xff00ff},   {"grey", 0x808080},
+      {"gray", 0x808080},   {"orange", 0xffa500},   {"purple", 0x800080},    {"brown", 0xa52a2a},
+      {"navy", 0x000080},   {"maroon", 0x800000},   {"olive", 0x808000},     {"teal", 0x008080},
       {"silver", 0xc0c0c0}, {"darkblue", 0x0000a0}, {"lightblue", 0xadd8e6},
   };
   for (auto& n : kNames) {
@@ -167,7 +168,8 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, float boxW
     if (it.cp == '\n') continue;
     const Glyph& g = it.face->GetGlyph(it.cp);
     float kern = 0;
-    if (k > 0 && items_[k - 1].face == it.face && items_[k - 1].cp != '\n') kern = static_cast<float>(it.face->Kerning(items_[k - 1].cp, it.cp));
+    if (k > 0 && items_[k - 1].face == it.face && items_[k - 1].cp != '\n')
+      kern = static_cast<float>(it.face->Kerning(items_[k - 1].cp, it.cp));
     it.advance = g.advance + kern;
   }
 

@@ -33,9 +33,9 @@ struct TextStyle {
 
 struct PlacedGlyph {
   uint32_t texture = 0;
-  float x = 0, y = 0, w = 0, h = 0;  // in the box, top-left origin, y down
+  float x = 0, y = 0, w = 0, h = 0;            // in the box, top-left origin, y down
   int srcX = 0, srcY = 0, srcW = 0, srcH = 0;  // pixels in the page
-  Color top, bottom;                  // vertex colours
+  Color top, bottom;                           // vertex colours
 };
 
 class TextLayout {

@@ -123,7 +123,8 @@ void Texture2D::GetPixels32(std::vector<Color32>& out) const {
   if (!e) return;
   int w = e->width(), h = e->height();
   out.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) std::memcpy(&out[static_cast<size_t>(y) * w], Row(e->surface, y), static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out[static_cast<size_t>(y) * w], Row(e->surface, y), static_cast<size_t>(w) * 4);
 }
 
 bool Texture2D::SetPixels32(const std::vector<Color32>& pixels) {

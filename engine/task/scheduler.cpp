@@ -16,9 +16,7 @@ void PromiseBase::unhandled_exception() {
   }
   try {
     std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& ex) {
-    Log::Exception(std::string("[Task] ") + ex.what());
-  } catch (...) {
+  } catch (const std::exception& ex) { Log::Exception(std::string("[Task] ") + ex.what()); } catch (...) {
     Log::Exception("[Task] unknown exception");
   }
 }

@@ -25,9 +25,9 @@ struct TaskEntry {
   std::coroutine_handle<> root;  // owned
   std::coroutine_handle<> leaf;  // innermost suspended coroutine of the chain
   WaitKind wait = WaitKind::None;
-  double waitFor = 0;   // seconds to wait
-  double waited = 0;    // seconds accumulated
-  int waitFrame = 0;    // frame in which the wait began
+  double waitFor = 0;  // seconds to wait
+  double waited = 0;   // seconds accumulated
+  int waitFrame = 0;   // frame in which the wait began
   std::function<bool()> predicate;
   // Owner (component or object); 0 = none.
   uint32_t ownerIndex = 0;
@@ -62,7 +62,9 @@ template <class T>
 struct ValuePromise : PromiseBase {
   std::optional<T> value;
   template <class U>
-  void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
+  void return_value(U&& v) {
+    value.emplace(std::forward<U>(v));
+  }
 };
 struct VoidPromise : PromiseBase {
   void return_void() {}
@@ -191,7 +193,9 @@ class TaskHandle {
   explicit TaskHandle(std::weak_ptr<TaskEntry> e) : entry_(std::move(e)) {}
   bool IsRunning() const;
   void Stop();
-  bool operator==(const TaskHandle& o) const { return !entry_.owner_before(o.entry_) && !o.entry_.owner_before(entry_); }
+  bool operator==(const TaskHandle& o) const {
+    return !entry_.owner_before(o.entry_) && !o.entry_.owner_before(entry_);
+  }
 
  private:
   std::weak_ptr<TaskEntry> entry_;

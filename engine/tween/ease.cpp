@@ -25,11 +25,10 @@ float OutBounce(float t) {
 }
 
 constexpr std::array<std::string_view, 32> kNames = {
-    "Unset",      "Linear",      "InSine",       "OutSine",   "InOutSine", "InQuad",     "OutQuad",
-    "InOutQuad",  "InCubic",     "OutCubic",     "InOutCubic", "InQuart",  "OutQuart",   "InOutQuart",
-    "InQuint",    "OutQuint",    "InOutQuint",   "InExpo",    "OutExpo",   "InOutExpo",  "InCirc",
-    "OutCirc",    "InOutCirc",   "InElastic",    "OutElastic", "InOutElastic", "InBack", "OutBack",
-    "InOutBack",  "InBounce",    "OutBounce",    "InOutBounce"};
+    "Unset",      "Linear",       "InSine",     "OutSine",   "InOutSine", "InQuad",     "OutQuad",   "InOutQuad",
+    "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",   "OutQuint",
+    "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",    "OutCirc",    "InOutCirc", "InElastic",
+    "OutElastic", "InOutElastic", "InBack",     "OutBack",   "InOutBack", "InBounce",   "OutBounce", "InOutBounce"};
 }  // namespace
 
 float EvaluateEase(Ease ease, float t) {
@@ -56,13 +55,11 @@ float EvaluateEase(Ease ease, float t) {
     case Ease::InOutQuint: return t < 0.5f ? 16 * t * t * t * t * t : 1 - std::pow(-2 * t + 2, 5.0f) / 2;
     case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
     case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
-    case Ease::InOutExpo:
-      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+    case Ease::InOutExpo: return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
     case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
     case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
     case Ease::InOutCirc:
-      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
-                      : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
+      return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
     case Ease::InElastic: {
       constexpr float c = 2 * kPi / 3;
       return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c);

@@ -66,28 +66,61 @@ class TweenControl {
   void Kill(bool complete = false) const { tween_detail::Kill(id_, complete); }
   void Complete() const { tween_detail::Kill(id_, true); }
 
-  Self& Pause() { tween_detail::SetPaused(id_, true); return self(); }
-  Self& Play() { tween_detail::SetPaused(id_, false); return self(); }
-  Self& SetEase(Ease ease) { tween_detail::SetEase(id_, ease); return self(); }
+  Self& Pause() {
+    tween_detail::SetPaused(id_, true);
+    return self();
+  }
+  Self& Play() {
+    tween_detail::SetPaused(id_, false);
+    return self();
+  }
+  Self& SetEase(Ease ease) {
+    tween_detail::SetEase(id_, ease);
+    return self();
+  }
   Self& SetEase(const AnimationCurve& curve) {
     tween_detail::SetEaseFunction(id_, [curve](float t) { return curve.Evaluate(t); });
     return self();
   }
   // Any function of t in [0, 1]; it should give 0 at 0 and 1 at 1.
-  Self& SetEase(std::function<float(float)> fn) { tween_detail::SetEaseFunction(id_, std::move(fn)); return self(); }
+  Self& SetEase(std::function<float(float)> fn) {
+    tween_detail::SetEaseFunction(id_, std::move(fn));
+    return self();
+  }
   // Seconds before the first play; counted once, not per loop.
-  Self& SetDelay(float seconds) { tween_detail::SetDelay(id_, seconds); return self(); }
+  Self& SetDelay(float seconds) {
+    tween_detail::SetDelay(id_, seconds);
+    return self();
+  }
   // loops = number of plays; -1 plays for ever.
-  Self& SetLoops(int loops, LoopType type = LoopType::Restart) { tween_detail::SetLoops(id_, loops, type); return self(); }
+  Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
+    tween_detail::SetLoops(id_, loops, type);
+    return self();
+  }
   // The end value is added to the start value.
-  Self& SetRelative(bool relative = true) { tween_detail::SetRelative(id_, relative); return self(); }
+  Self& SetRelative(bool relative = true) {
+    tween_detail::SetRelative(id_, relative);
+    return self();
+  }
   // Counts unscaled time: runs on at time scale 0.
-  Self& SetUnscaled(bool unscaled = true) { tween_detail::SetUnscaled(id_, unscaled); return self(); }
-  Self& OnStart(std::function<void()> fn) { tween_detail::OnStart(id_, std::move(fn)); return self(); }
-  Self& OnUpdate(std::function<void()> fn) { tween_detail::OnUpdate(id_, std::move(fn)); return self(); }
+  Self& SetUnscaled(bool unscaled = true) {
+    tween_detail::SetUnscaled(id_, unscaled);
+    return self();
+  }
+  Self& OnStart(std::function<void()> fn) {
+    tween_detail::OnStart(id_, std::move(fn));
+    return self();
+  }
+  Self& OnUpdate(std::function<void()> fn) {
+    tween_detail::OnUpdate(id_, std::move(fn));
+    return self();
+  }
   // Called once when the last play ends (or on Complete / Kill(true)); never when the tween is
   // killed or its target dies.
-  Self& OnComplete(std::function<void()> fn) { tween_detail::OnComplete(id_, std::move(fn)); return self(); }
+  Self& OnComplete(std::function<void()> fn) {
+    tween_detail::OnComplete(id_, std::move(fn));
+    return self();
+  }
 
   // One play, or all plays (infinity for endless loops); delay not included.
   float Duration(bool includeLoops = false) const { return tween_detail::Duration(id_, includeLoops); }
@@ -119,12 +152,30 @@ class Tween : public TweenControl<Tween> {
 
   // The value given at creation becomes the start and the tween runs to the target's current
   // value (relative: from current + value to current). The start is applied at once.
-  Tween& From(bool relative = false) { tween_detail::FromTarget(id_, relative); return *this; }
+  Tween& From(bool relative = false) {
+    tween_detail::FromTarget(id_, relative);
+    return *this;
+  }
   // Starts from this value instead of the target's value when the tween starts; applied at once.
-  Tween& From(float v) { tween_detail::FromValue(id_, &v, 1); return *this; }
-  Tween& From(Vector2 v) { float a[2] = {v.x, v.y}; tween_detail::FromValue(id_, a, 2); return *this; }
-  Tween& From(Vector3 v) { float a[3] = {v.x, v.y, v.z}; tween_detail::FromValue(id_, a, 3); return *this; }
-  Tween& From(Color c) { float a[4] = {c.r, c.g, c.b, c.a}; tween_detail::FromValue(id_, a, 4); return *this; }
+  Tween& From(float v) {
+    tween_detail::FromValue(id_, &v, 1);
+    return *this;
+  }
+  Tween& From(Vector2 v) {
+    float a[2] = {v.x, v.y};
+    tween_detail::FromValue(id_, a, 2);
+    return *this;
+  }
+  Tween& From(Vector3 v) {
+    float a[3] = {v.x, v.y, v.z};
+    tween_detail::FromValue(id_, a, 3);
+    return *this;
+  }
+  Tween& From(Color c) {
+    float a[4] = {c.r, c.g, c.b, c.a};
+    tween_detail::FromValue(id_, a, 4);
+    return *this;
+  }
 };
 
 namespace tween_detail {
@@ -148,15 +199,30 @@ class Sequence : public TweenControl<Sequence> {
 
   // At the current end of the sequence.
   template <class T>
-  Sequence& Append(const TweenControl<T>& t) { tween_detail::Append(id_, t.id()); return *this; }
+  Sequence& Append(const TweenControl<T>& t) {
+    tween_detail::Append(id_, t.id());
+    return *this;
+  }
   // At the same time as the previously added tween.
   template <class T>
-  Sequence& Join(const TweenControl<T>& t) { tween_detail::Join(id_, t.id()); return *this; }
+  Sequence& Join(const TweenControl<T>& t) {
+    tween_detail::Join(id_, t.id());
+    return *this;
+  }
   // At an absolute time from the start of the sequence.
   template <class T>
-  Sequence& Insert(float at, const TweenControl<T>& t) { tween_detail::Insert(id_, at, t.id()); return *this; }
-  Sequence& AppendInterval(float seconds) { tween_detail::AppendInterval(id_, seconds); return *this; }
-  Sequence& AppendCallback(std::function<void()> fn) { tween_detail::AppendCallback(id_, std::move(fn)); return *this; }
+  Sequence& Insert(float at, const TweenControl<T>& t) {
+    tween_detail::Insert(id_, at, t.id());
+    return *this;
+  }
+  Sequence& AppendInterval(float seconds) {
+    tween_detail::AppendInterval(id_, seconds);
+    return *this;
+  }
+  Sequence& AppendCallback(std::function<void()> fn) {
+    tween_detail::AppendCallback(id_, std::move(fn));
+    return *this;
+  }
   Sequence& InsertCallback(float at, std::function<void()> fn) {
     tween_detail::InsertCallback(id_, at, std::move(fn));
     return *this;

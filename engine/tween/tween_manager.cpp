@@ -256,11 +256,8 @@ void TweenManager::Startup(TweenRecord& r) {
         if (r.fromMode != FromMode::Swap) r.end[0] = r.relative ? r.start[0] + r.to[0] : r.to[0];
         break;
       case Plugin::Value:
-      case Plugin::Count:
-        r.end[0] = r.to[0];
-        break;
-      case Plugin::Delay:
-        break;
+      case Plugin::Count: r.end[0] = r.to[0]; break;
+      case Plugin::Delay: break;
     }
   }
   if (r.onStart) r.onStart();
@@ -392,8 +389,7 @@ void TweenManager::Apply(TweenRecord& r, float u, float e) {
       }
       break;
     }
-    case Plugin::Delay:
-      break;
+    case Plugin::Delay: break;
   }
 }
 
@@ -560,9 +556,7 @@ void TweenManager::ApplyFromTarget(TweenRecord& r, bool relative) {
       r.fromMode = FromMode::Swap;
       if (r.setFloat) r.setFloat(r.start[0]);
       break;
-    default:
-      Log::Warning("[Tween] From() does not apply to this kind of tween");
-      break;
+    default: Log::Warning("[Tween] From() does not apply to this kind of tween"); break;
   }
 }
 
@@ -589,9 +583,7 @@ void TweenManager::ApplyFromValue(TweenRecord& r, const float* v, int count) {
         r.prop.set(o, r.start);
       }
       break;
-    default:
-      Log::Warning("[Tween] From(value) does not apply to this kind of tween");
-      break;
+    default: Log::Warning("[Tween] From(value) does not apply to this kind of tween"); break;
   }
 }
 

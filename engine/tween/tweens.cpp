@@ -24,13 +24,17 @@ template <int Axis>  // 0, 1, 2 = x, y, z; 3 = all
 struct WorldPos {
   static void Get(Object* o, float* v) {
     Vector3 p = Tf(o)->position();
-    if (Axis == 3) v[0] = p.x, v[1] = p.y, v[2] = p.z;
-    else v[0] = Axis == 0 ? p.x : Axis == 1 ? p.y : p.z;
+    if (Axis == 3)
+      v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    else
+      v[0] = Axis == 0 ? p.x : Axis == 1 ? p.y : p.z;
   }
   static void Set(Object* o, const float* v) {
     Vector3 p = Tf(o)->position();
-    if (Axis == 3) p = {v[0], v[1], v[2]};
-    else (Axis == 0 ? p.x : Axis == 1 ? p.y : p.z) = v[0];
+    if (Axis == 3)
+      p = {v[0], v[1], v[2]};
+    else
+      (Axis == 0 ? p.x : Axis == 1 ? p.y : p.z) = v[0];
     Tf(o)->SetPosition(p);
   }
 };
@@ -38,13 +42,17 @@ template <int Axis>
 struct LocalPos {
   static void Get(Object* o, float* v) {
     Vector3 p = Tf(o)->localPosition();
-    if (Axis == 3) v[0] = p.x, v[1] = p.y, v[2] = p.z;
-    else v[0] = Axis == 0 ? p.x : Axis == 1 ? p.y : p.z;
+    if (Axis == 3)
+      v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    else
+      v[0] = Axis == 0 ? p.x : Axis == 1 ? p.y : p.z;
   }
   static void Set(Object* o, const float* v) {
     Vector3 p = Tf(o)->localPosition();
-    if (Axis == 3) p = {v[0], v[1], v[2]};
-    else (Axis == 0 ? p.x : Axis == 1 ? p.y : p.z) = v[0];
+    if (Axis == 3)
+      p = {v[0], v[1], v[2]};
+    else
+      (Axis == 0 ? p.x : Axis == 1 ? p.y : p.z) = v[0];
     Tf(o)->SetLocalPosition(p);
   }
 };
@@ -52,13 +60,17 @@ template <int Axis>
 struct LocalScale {
   static void Get(Object* o, float* v) {
     Vector3 s = Tf(o)->localScale();
-    if (Axis == 3) v[0] = s.x, v[1] = s.y, v[2] = s.z;
-    else v[0] = Axis == 0 ? s.x : Axis == 1 ? s.y : s.z;
+    if (Axis == 3)
+      v[0] = s.x, v[1] = s.y, v[2] = s.z;
+    else
+      v[0] = Axis == 0 ? s.x : Axis == 1 ? s.y : s.z;
   }
   static void Set(Object* o, const float* v) {
     Vector3 s = Tf(o)->localScale();
-    if (Axis == 3) s = {v[0], v[1], v[2]};
-    else (Axis == 0 ? s.x : Axis == 1 ? s.y : s.z) = v[0];
+    if (Axis == 3)
+      s = {v[0], v[1], v[2]};
+    else
+      (Axis == 0 ? s.x : Axis == 1 ? s.y : s.z) = v[0];
     Tf(o)->SetLocalScale(s);
   }
 };

@@ -50,9 +50,9 @@ struct Spec {
   Property prop;
   float to[4] = {0, 0, 0, 0};
   float duration = 0;
-  float param0 = 0;  // punch: elasticity; shake: randomness; jump: power
-  int count = 0;     // punch: half waves; shake: segments; jump: number of jumps
-  bool flag = false; // shake: fade out
+  float param0 = 0;   // punch: elasticity; shake: randomness; jump: power
+  int count = 0;      // punch: half waves; shake: segments; jump: number of jumps
+  bool flag = false;  // shake: fade out
   bool relative = false;
 };
 
@@ -88,13 +88,17 @@ concept HasOrthographicSize = requires(T& t, float s) {
   t.SetOrthographicSize(s);
 };
 template <class T>
-concept HasSetText = requires(T& t, std::string s) { t.SetText(s); };
+concept HasSetText = requires(T& t, std::string s) {
+  t.SetText(s);
+};
 
 template <class T>
 concept EngineObject = std::is_base_of_v<Object, T>;
 
 template <class T>
-T* As(Object* o) { return static_cast<T*>(o); }
+T* As(Object* o) {
+  return static_cast<T*>(o);
+}
 
 template <class T>
 struct ColorProp {
@@ -107,8 +111,10 @@ struct ColorProp {
 template <class T>
 struct AlphaProp {
   static void Get(Object* o, float* v) {
-    if constexpr (HasAlpha<T>) v[0] = As<T>(o)->alpha();
-    else v[0] = As<T>(o)->color().a;
+    if constexpr (HasAlpha<T>)
+      v[0] = As<T>(o)->alpha();
+    else
+      v[0] = As<T>(o)->color().a;
   }
   static void Set(Object* o, const float* v) {
     if constexpr (HasAlpha<T>) {
@@ -125,13 +131,17 @@ template <class T, int Axis>
 struct AnchorProp {
   static void Get(Object* o, float* v) {
     Vector2 p = As<T>(o)->anchoredPosition();
-    if (Axis == 2) v[0] = p.x, v[1] = p.y;
-    else v[0] = Axis == 0 ? p.x : p.y;
+    if (Axis == 2)
+      v[0] = p.x, v[1] = p.y;
+    else
+      v[0] = Axis == 0 ? p.x : p.y;
   }
   static void Set(Object* o, const float* v) {
     Vector2 p = As<T>(o)->anchoredPosition();
-    if (Axis == 2) p = {v[0], v[1]};
-    else (Axis == 0 ? p.x : p.y) = v[0];
+    if (Axis == 2)
+      p = {v[0], v[1]};
+    else
+      (Axis == 0 ? p.x : p.y) = v[0];
     As<T>(o)->SetAnchoredPosition(p);
   }
 };
@@ -139,13 +149,17 @@ template <class T, int Axis>
 struct SizeProp {
   static void Get(Object* o, float* v) {
     Vector2 p = As<T>(o)->sizeDelta();
-    if (Axis == 2) v[0] = p.x, v[1] = p.y;
-    else v[0] = Axis == 0 ? p.x : p.y;
+    if (Axis == 2)
+      v[0] = p.x, v[1] = p.y;
+    else
+      v[0] = Axis == 0 ? p.x : p.y;
   }
   static void Set(Object* o, const float* v) {
     Vector2 p = As<T>(o)->sizeDelta();
-    if (Axis == 2) p = {v[0], v[1]};
-    else (Axis == 0 ? p.x : p.y) = v[0];
+    if (Axis == 2)
+      p = {v[0], v[1]};
+    else
+      (Axis == 0 ? p.x : p.y) = v[0];
     As<T>(o)->SetSizeDelta(p);
   }
 };
@@ -156,7 +170,9 @@ struct OrthoProp {
 };
 
 template <class P>
-Property Prop(uint8_t arity) { return Property{&P::Get, &P::Set, arity}; }
+Property Prop(uint8_t arity) {
+  return Property{&P::Get, &P::Set, arity};
+}
 
 inline Spec LerpSpec(Property p, float duration, float a, float b = 0, float c = 0, float d = 0) {
   Spec s;
@@ -193,10 +209,10 @@ class Tweens {
   static Tween PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1);
   // Random jitter of the local position (x and y) around the start; ends on the start value, and
   // killing the shake puts the target back on it. randomness in degrees 0..180.
-  static Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10,
-                             float randomness = 90, bool fadeOut = true);
-  static Tween ShakePosition(Transform* t, float duration, float strength = 1, int vibrato = 10,
-                             float randomness = 90, bool fadeOut = true) {
+  static Tween ShakePosition(Transform* t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
+                             bool fadeOut = true);
+  static Tween ShakePosition(Transform* t, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
+                             bool fadeOut = true) {
     return ShakePosition(t, duration, Vector3{strength, strength, 0}, vibrato, randomness, fadeOut);
   }
   // Moves to `to` with `jumps` hops of height `power` (along world or local y).
@@ -205,55 +221,55 @@ class Tweens {
 
   // ---- colours, alphas, rects, cameras (templates over the widget types) ----
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasColor<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasColor<T>
   static Tween ColorTo(T* target, Color to, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<ColorProp<T>>(4), duration, to.r, to.g, to.b, to.a));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && (tween_detail::HasAlpha<T> || tween_detail::HasColor<T>)
-  static Tween Fade(T* target, float alpha, float duration) {
+  requires tween_detail::EngineObject<T> &&(tween_detail::HasAlpha<T> || tween_detail::HasColor<T>)static Tween
+      Fade(T* target, float alpha, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<AlphaProp<T>>(1), duration, alpha));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
   static Tween AnchorPos(T* target, Vector2 to, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<AnchorProp<T, 2>>(2), duration, to.x, to.y));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
   static Tween AnchorPosX(T* target, float to, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<AnchorProp<T, 0>>(1), duration, to));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasAnchoredPosition<T>
   static Tween AnchorPosY(T* target, float to, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<AnchorProp<T, 1>>(1), duration, to));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
   static Tween SizeDelta(T* target, Vector2 to, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<SizeProp<T, 2>>(2), duration, to.x, to.y));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
   static Tween SizeDeltaX(T* target, float width, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<SizeProp<T, 0>>(1), duration, width));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasSizeDelta<T>
   static Tween SizeDeltaY(T* target, float height, float duration) {
     using namespace tween_detail;
     return Create(target, LerpSpec(Prop<SizeProp<T, 1>>(1), duration, height));
   }
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasOrthographicSize<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasOrthographicSize<T>
   static Tween OrthoSize(T* camera, float to, float duration) {
     using namespace tween_detail;
     return Create(camera, LerpSpec(Prop<OrthoProp<T>>(1), duration, to));
@@ -261,14 +277,13 @@ class Tweens {
 
   // ---- values ----
   // Any float through a getter and a setter (the time scale, a volume...).
-  static Tween To(Object* target, std::function<float()> get, std::function<void(float)> set, float to,
-                  float duration);
+  static Tween To(Object* target, std::function<float()> get, std::function<void(float)> set, float to, float duration);
   // A value from `from` to `to` handed to `onValue` every step.
   static Tween Value(Object* target, float from, float to, float duration, std::function<void(float)> onValue);
   // Whole numbers from `from` to `to` (rounded); `write` is called when the shown number changes.
   static Tween Count(Object* target, int from, int to, float duration, std::function<void(int)> write);
   template <class T>
-    requires tween_detail::EngineObject<T> && tween_detail::HasSetText<T>
+  requires tween_detail::EngineObject<T> && tween_detail::HasSetText<T>
   static Tween CountText(T* text, int from, int to, float duration, std::function<std::string(int)> format) {
     Ref<T> ref(text);
     return Count(text, from, to, duration, [ref, format = std::move(format)](int n) {

@@ -30,7 +30,7 @@ struct WalkState {
   bool blocks = true;       // no canvas group above stops raycasts
   bool raycastable = true;  // the nearest canvas has a GraphicRaycaster
   bool clip = false;
-  Rect clipRect{};          // UI world (y up)
+  Rect clipRect{};  // UI world (y up)
 };
 
 Rect Intersect(Rect a, Rect b) {
@@ -78,13 +78,22 @@ void Walk(GameObject* go, const Rect* parentRect, WalkState st, Visitor& v, bool
     Component* c = cp.get();
     if (!Live(c)) continue;
     if (!canvas) {
-      if (auto* x = dynamic_cast<const Canvas*>(c)) { canvas = x; continue; }
+      if (auto* x = dynamic_cast<const Canvas*>(c)) {
+        canvas = x;
+        continue;
+      }
     }
     if (!group) {
-      if (auto* x = dynamic_cast<const CanvasGroup*>(c)) { group = x; continue; }
+      if (auto* x = dynamic_cast<const CanvasGroup*>(c)) {
+        group = x;
+        continue;
+      }
     }
     if (!mask) {
-      if (auto* x = dynamic_cast<const Mask*>(c)) { mask = x; continue; }
+      if (auto* x = dynamic_cast<const Mask*>(c)) {
+        mask = x;
+        continue;
+      }
     }
     if (!raycaster && dynamic_cast<const GraphicRaycaster*>(c)) raycaster = true;
   }

@@ -34,12 +34,9 @@ void CanvasScaler::SetScaleFactor(float s) {
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
   switch (mode_) {
-    case CanvasScaleMode::ConstantPixelSize:
-      return constantScale_;
-    case CanvasScaleMode::ConstantPhysicalSize:
-      return std::max(0.01f, Screen::dpi() / 96.0f);
-    case CanvasScaleMode::ScaleWithScreenSize:
-      break;
+    case CanvasScaleMode::ConstantPixelSize: return constantScale_;
+    case CanvasScaleMode::ConstantPhysicalSize: return std::max(0.01f, Screen::dpi() / 96.0f);
+    case CanvasScaleMode::ScaleWithScreenSize: break;
   }
   float rw = screen.x / reference_.x, rh = screen.y / reference_.y;
   switch (match_mode_) {

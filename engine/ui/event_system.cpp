@@ -137,9 +137,7 @@ bool EventSystem::RaycastWorld(Vector2 point, RaycastResult* out) const {
 
 bool EventSystem::IsPointerOverGameObject() const { return overUi_; }
 
-const PointerEventData& EventSystem::pointerData(int button) const {
-  return pointers_[std::clamp(button, 0, 2)].data;
-}
+const PointerEventData& EventSystem::pointerData(int button) const { return pointers_[std::clamp(button, 0, 2)].data; }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
   if (selectionGuard_) {
@@ -150,7 +148,8 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
   selectionGuard_ = true;
   Ref<GameObject> old = selected_;
   selected_ = go;
-  if (GameObject* o = old.Get()) ExecuteEvents::Execute<IDeselectHandler>(o, [](IDeselectHandler& h) { h.OnDeselect(); });
+  if (GameObject* o = old.Get())
+    ExecuteEvents::Execute<IDeselectHandler>(o, [](IDeselectHandler& h) { h.OnDeselect(); });
   if (go) ExecuteEvents::Execute<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
   selectionGuard_ = false;
 }
@@ -249,7 +248,8 @@ void EventSystem::Process() {
     if (b == 0) {
       if (hover || p.pressActive) ProcessMove(d);
       if (d.scrollDelta.x != 0 || d.scrollDelta.y != 0) {
-        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(top.gameObject.Get(), [&](IScrollHandler& h) { h.OnScroll(d); });
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(top.gameObject.Get(),
+                                                        [&](IScrollHandler& h) { h.OnScroll(d); });
       }
     }
     ProcessDrag(p);
@@ -281,8 +281,10 @@ void EventSystem::ProcessPress(Pointer& p, int b, bool touch) {
     over = overRef.Get();
     if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     const double now = Time::realtimeSinceStartup();
-    if (pressed && pressed == d.lastPress.Get() && now - d.clickTime < kDoubleClickTime) ++d.clickCount;
-    else d.clickCount = 1;
+    if (pressed && pressed == d.lastPress.Get() && now - d.clickTime < kDoubleClickTime)
+      ++d.clickCount;
+    else
+      d.clickCount = 1;
     d.clickTime = now;
     d.pointerPress = pressed;
     d.rawPointerPress = over;

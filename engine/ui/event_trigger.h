@@ -11,9 +11,23 @@
 namespace engine {
 
 enum class EventTriggerType {
-  PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5,
-  Drop = 6, Scroll = 7, UpdateSelected = 8, Select = 9, Deselect = 10, Move = 11,
-  InitializePotentialDrag = 12, BeginDrag = 13, EndDrag = 14, Submit = 15, Cancel = 16,
+  PointerEnter = 0,
+  PointerExit = 1,
+  PointerDown = 2,
+  PointerUp = 3,
+  PointerClick = 4,
+  Drag = 5,
+  Drop = 6,
+  Scroll = 7,
+  UpdateSelected = 8,
+  Select = 9,
+  Deselect = 10,
+  Move = 11,
+  InitializePotentialDrag = 12,
+  BeginDrag = 13,
+  EndDrag = 14,
+  Submit = 15,
+  Cancel = 16,
 };
 
 class EventTrigger : public Component,
@@ -59,7 +73,9 @@ class EventTrigger : public Component,
   void OnPointerDown(PointerEventData& e) override { Dispatch(EventTriggerType::PointerDown, e); }
   void OnPointerUp(PointerEventData& e) override { Dispatch(EventTriggerType::PointerUp, e); }
   void OnPointerClick(PointerEventData& e) override { Dispatch(EventTriggerType::PointerClick, e); }
-  void OnInitializePotentialDrag(PointerEventData& e) override { Dispatch(EventTriggerType::InitializePotentialDrag, e); }
+  void OnInitializePotentialDrag(PointerEventData& e) override {
+    Dispatch(EventTriggerType::InitializePotentialDrag, e);
+  }
   void OnBeginDrag(PointerEventData& e) override { Dispatch(EventTriggerType::BeginDrag, e); }
   void OnDrag(PointerEventData& e) override { Dispatch(EventTriggerType::Drag, e); }
   void OnEndDrag(PointerEventData& e) override { Dispatch(EventTriggerType::EndDrag, e); }

@@ -17,11 +17,11 @@ class RectTransform;
 
 // Where and how one element is drawn in this frame's walk.
 struct UiDrawContext {
-  Affine2D matrix;      // local -> UI world (screen pixels, y up)
-  Rect rect;            // the element's local rectangle
-  float alpha = 1;      // canvas-group alpha down the tree
+  Affine2D matrix;  // local -> UI world (screen pixels, y up)
+  Rect rect;        // the element's local rectangle
+  float alpha = 1;  // canvas-group alpha down the tree
   bool clip = false;
-  Rect clipRect{};      // UI world (y up)
+  Rect clipRect{};  // UI world (y up)
   float screenHeight = 0;
 };
 

@@ -59,8 +59,10 @@ void Image::Emit(DrawList& out, const UiDrawContext& ctx) const {
     } else {
       float h = r.height * f;
       const bool fromTop = fillMethod_ == FillMethod::Vertical && fillOrigin_ == 1;
-      if (fromTop) r.y += r.height - h;
-      else uv.y = 1 - f;
+      if (fromTop)
+        r.y += r.height - h;
+      else
+        uv.y = 1 - f;
       r.height = h;
       uv.height = f;
     }

@@ -10,7 +10,9 @@
 
 namespace engine {
 namespace {
-size_t Utf8Len(unsigned char c) { return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1; }
+size_t Utf8Len(unsigned char c) {
+  return c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+}
 
 int CodePoints(std::string_view s) {
   int n = 0;
@@ -32,19 +34,14 @@ bool InputField::Accepts(InputContentType type, const std::string& current, std:
   if (ch < 0x20 || ch == 0x7F) return false;  // control characters never enter the text
   const bool ascii = c.size() == 1;
   switch (type) {
-    case InputContentType::IntegerNumber:
-      return ascii && (std::isdigit(ch) || (ch == '-' && current.empty()));
-    case InputContentType::Pin:
-      return ascii && std::isdigit(ch);
+    case InputContentType::IntegerNumber: return ascii && (std::isdigit(ch) || (ch == '-' && current.empty()));
+    case InputContentType::Pin: return ascii && std::isdigit(ch);
     case InputContentType::DecimalNumber:
       return ascii && (std::isdigit(ch) || (ch == '-' && current.empty()) ||
                        (ch == '.' && current.find('.') == std::string::npos));
-    case InputContentType::Alphanumeric:
-      return ascii && std::isalnum(ch);
-    case InputContentType::EmailAddress:
-      return ascii && ch != ' ';
-    default:
-      return true;
+    case InputContentType::Alphanumeric: return ascii && std::isalnum(ch);
+    case InputContentType::EmailAddress: return ascii && ch != ' ';
+    default: return true;
   }
 }
 

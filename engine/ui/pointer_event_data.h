@@ -18,14 +18,14 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 
 struct RaycastResult {
   Ref<GameObject> gameObject;
-  Ref<Graphic> graphic;       // UI hits
-  Ref<Collider2D> collider;   // world hits
-  Ref<Canvas> canvas;         // the sorting canvas of a UI hit
-  float depth = 0;            // draw depth of that canvas
+  Ref<Graphic> graphic;      // UI hits
+  Ref<Collider2D> collider;  // world hits
+  Ref<Canvas> canvas;        // the sorting canvas of a UI hit
+  float depth = 0;           // draw depth of that canvas
   int sortingOrder = 0;
-  int index = 0;              // position in the result list, 0 = top
+  int index = 0;  // position in the result list, 0 = top
   Vector2 screenPosition{};
-  Vector2 worldPosition{};    // world hits
+  Vector2 worldPosition{};  // world hits
   bool isValid() const { return gameObject.IsLive(); }
   void Clear() { *this = RaycastResult{}; }
 };

@@ -77,14 +77,14 @@ Vector2 RectTransform::anchoredPosition() const {
 
 // Setters: take over outside writes first, change, place this rectangle again, then its
 // children (their places depend on this size and pivot).
-#define RT_RELAYOUT(changeChildren)              \
-  do {                                           \
-    Rect pr;                                     \
+#define RT_RELAYOUT(changeChildren)                     \
+  do {                                                  \
+    Rect pr;                                            \
     auto* prt = dynamic_cast<RectTransform*>(parent()); \
-    bool has = prt && !DrivenByCanvas();         \
-    if (has) pr = prt->cachedRect();             \
-    Apply(has ? &pr : nullptr);                  \
-    if (changeChildren) SyncChildren();          \
+    bool has = prt && !DrivenByCanvas();                \
+    if (has) pr = prt->cachedRect();                    \
+    Apply(has ? &pr : nullptr);                         \
+    if (changeChildren) SyncChildren();                 \
   } while (0)
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
@@ -155,8 +155,10 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Rect pr{};
   auto* prt = dynamic_cast<RectTransform*>(parent());
   if (prt) pr = prt->cachedRect();
-  if (axis == RectAxis::Horizontal) sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
-  else sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+  if (axis == RectAxis::Horizontal)
+    sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
+  else
+    sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
   RT_RELAYOUT(true);
 }
 

@@ -86,15 +86,19 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     mn.x += delta.x;
     mx.x += delta.x;
     float minOffset = view_.min.x - mn.x, maxOffset = view_.max.x - mx.x;
-    if (minOffset < -0.001f) offset.x = minOffset;
-    else if (maxOffset > 0.001f) offset.x = maxOffset;
+    if (minOffset < -0.001f)
+      offset.x = minOffset;
+    else if (maxOffset > 0.001f)
+      offset.x = maxOffset;
   }
   if (vertical_) {
     mn.y += delta.y;
     mx.y += delta.y;
     float maxOffset = view_.max.y - mx.y, minOffset = view_.min.y - mn.y;
-    if (maxOffset > 0.001f) offset.y = maxOffset;
-    else if (minOffset < -0.001f) offset.y = minOffset;
+    if (maxOffset > 0.001f)
+      offset.y = maxOffset;
+    else if (minOffset < -0.001f)
+      offset.y = minOffset;
   }
   return offset;
 }
@@ -163,7 +167,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     delta.y = 0;
   }
   Vector2 position = content_->anchoredPosition() + delta * scrollSensitivity_;
-  if (movementType_ == ScrollMovementType::Clamped) position += CalculateOffset(position - content_->anchoredPosition());
+  if (movementType_ == ScrollMovementType::Clamped)
+    position += CalculateOffset(position - content_->anchoredPosition());
   SetContentAnchoredPosition(position);
 }
 
@@ -178,7 +183,8 @@ void ScrollRect::LateUpdate() {
     for (int a = 0; a < 2; ++a) {
       if (movementType_ == ScrollMovementType::Elastic && AxisOf(offset, a) != 0) {
         float speed = AxisOf(velocity_, a);
-        Axis(position, a) = SmoothDamp(AxisOf(position, a), AxisOf(position, a) + AxisOf(offset, a), speed, elasticity_, dt);
+        Axis(position, a) =
+            SmoothDamp(AxisOf(position, a), AxisOf(position, a) + AxisOf(offset, a), speed, elasticity_, dt);
         if (std::fabs(speed) < 1) speed = 0;
         Axis(velocity_, a) = speed;
       } else if (inertia_) {
@@ -225,7 +231,9 @@ float ScrollRect::verticalNormalizedPosition() const {
   return (view_.min.y - contentBounds_.min.y) / (cs - vs);
 }
 
-Vector2 ScrollRect::normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+Vector2 ScrollRect::normalizedPosition() const {
+  return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+}
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
   SetNormalizedAxis(p.x, 0);

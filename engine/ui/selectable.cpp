@@ -142,8 +142,7 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
       break;
     }
     case SelectableTransition::None:
-    case SelectableTransition::Animation:
-      break;
+    case SelectableTransition::Animation: break;
   }
 }
 

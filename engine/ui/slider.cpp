@@ -77,8 +77,10 @@ void Slider::UpdateVisuals() {
   const int a = axis();
   if (RectTransform* f = fill_.Get()) {
     Vector2 lo{0, 0}, hi{1, 1};
-    if (reversed()) (a == 0 ? lo.x : lo.y) = 1 - n;
-    else (a == 0 ? hi.x : hi.y) = n;
+    if (reversed())
+      (a == 0 ? lo.x : lo.y) = 1 - n;
+    else
+      (a == 0 ? hi.x : hi.y) = n;
     f->SetAnchors(lo, hi);
   }
   if (RectTransform* h = handle_.Get()) {
@@ -102,7 +104,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
   Vector2 local;
   if (!area->ScreenPointToLocalPoint(e.position, &local)) return;
   Rect r = area->rect();
-  float n = axis() == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
+  float n =
+      axis() == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0) : (r.height > 0 ? (local.y - r.y) / r.height : 0);
   n = std::clamp(n, 0.0f, 1.0f);
   SetNormalizedValue(reversed() ? 1 - n : n);
 }

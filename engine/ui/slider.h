@@ -43,8 +43,12 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
   float Clamp(float v) const;
   void UpdateVisuals();
   void UpdateDrag(const PointerEventData& e);
-  int axis() const { return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom; }
+  int axis() const {
+    return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft ? 0 : 1;
+  }
+  bool reversed() const {
+    return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+  }
 
   float min_ = 0, max_ = 1;
   bool wholeNumbers_ = false;

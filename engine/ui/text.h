@@ -19,8 +19,8 @@ class Text : public Graphic {
  public:
   ENGINE_CLONEABLE(Text)
   // Size of `text` in pixels at `fontSize`; `maxWidth` > 0 asks for wrapping at that width.
-  using MeasureFn = std::function<Vector2(std::string_view text, int fontSize, std::string_view font,
-                                          bool richText, float maxWidth)>;
+  using MeasureFn =
+      std::function<Vector2(std::string_view text, int fontSize, std::string_view font, bool richText, float maxWidth)>;
   static void SetMeasureHook(MeasureFn fn);
   // Called on Awake of every Text (the localised font swap).
   using FontHook = std::function<void(Text&)>;

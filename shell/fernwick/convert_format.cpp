@@ -49,8 +49,8 @@ engine::TimeSpan ConvertFormat::GetRemainTime(std::string_view eventStartTime, s
   auto start = engine::DateTime::Parse(eventStartTime);
   auto end = engine::DateTime::Parse(eventEndTime);
   if (!start || !end) {
-    engine::Log::Warning("[ConvertFormat] event time not readable: \"" + std::string(eventStartTime) +
-                         "\" / \"" + std::string(eventEndTime) + "\"");
+    engine::Log::Warning("[ConvertFormat] event time not readable: \"" + std::string(eventStartTime) + "\" / \"" +
+                         std::string(eventEndTime) + "\"");
     return {};
   }
   return *end - utcNow;

@@ -22,8 +22,7 @@ class Util {
   // A rows x cols array with the overlapping top-left block of the given one copied and the
   // rest default. Ragged input rows copy what they have; negative sizes read as 0.
   template <class T>
-  static std::vector<std::vector<T>> ResizeArray(const std::vector<std::vector<T>>& original,
-                                                 int rows, int cols) {
+  static std::vector<std::vector<T>> ResizeArray(const std::vector<std::vector<T>>& original, int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
     std::vector<std::vector<T>> out(static_cast<size_t>(rows), std::vector<T>(static_cast<size_t>(cols)));

@@ -1,5 +1,4 @@
 #include "tests/board/board_fixture.h"
-#include "tests/support/board_checks.h"
 
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "pieces/simple_chip.h"
+#include "tests/support/board_checks.h"
 
 namespace oaktest {
 

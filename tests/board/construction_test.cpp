@@ -98,15 +98,29 @@ TEST_F(Construction, WallsCutTheLinksAroundThem) {
   };
   const Link links[] = {
       // horizontal wall on top of (3, 2)
-      {3, 2, Side::Top, false},     {3, 3, Side::Bottom, false},   {2, 3, Side::BottomRight, false},
-      {4, 3, Side::BottomLeft, false}, {3, 2, Side::TopLeft, false}, {3, 2, Side::TopRight, false},
-      {3, 2, Side::Left, true},     {2, 2, Side::TopRight, true},  {3, 3, Side::BottomLeft, true},
+      {3, 2, Side::Top, false},
+      {3, 3, Side::Bottom, false},
+      {2, 3, Side::BottomRight, false},
+      {4, 3, Side::BottomLeft, false},
+      {3, 2, Side::TopLeft, false},
+      {3, 2, Side::TopRight, false},
+      {3, 2, Side::Left, true},
+      {2, 2, Side::TopRight, true},
+      {3, 3, Side::BottomLeft, true},
       // vertical wall on the right of (5, 5)
-      {5, 5, Side::Right, false},   {6, 5, Side::Left, false},     {5, 6, Side::BottomRight, false},
-      {5, 4, Side::TopRight, false}, {6, 5, Side::TopLeft, false}, {6, 5, Side::BottomLeft, false},
-      {5, 5, Side::TopRight, true}, {5, 5, Side::BottomRight, true}, {6, 6, Side::BottomLeft, true},
+      {5, 5, Side::Right, false},
+      {6, 5, Side::Left, false},
+      {5, 6, Side::BottomRight, false},
+      {5, 4, Side::TopRight, false},
+      {6, 5, Side::TopLeft, false},
+      {6, 5, Side::BottomLeft, false},
+      {5, 5, Side::TopRight, true},
+      {5, 5, Side::BottomRight, true},
+      {6, 6, Side::BottomLeft, true},
       // horizontal wall in column 0: the up-left step has no cell and is skipped
-      {0, 6, Side::Top, false},     {1, 7, Side::BottomLeft, false}, {0, 6, Side::Right, true},
+      {0, 6, Side::Top, false},
+      {1, 7, Side::BottomLeft, false},
+      {0, 6, Side::Right, true},
   };
   for (const Link& l : links) {
     Slot* n = At(l.x, l.y)->NearSlot(l.side);
@@ -128,8 +142,8 @@ TEST_F(Construction, WallBesideAMissingCellGoesAndLeavesTheList) {
 }
 
 TEST_F(Construction, DropDirectionsAndTheDropHead) {
-  Build(BoardText({{{2, 2}, "R:DR"}, {{3, 2}, "R:DLL"}, {{4, 2}, "R:DU"}, {{5, 2}, "R:DDL"},
-                   {{6, 5}, "R"}, {{5, 4}, "R:DR"}}));
+  Build(BoardText(
+      {{{2, 2}, "R:DR"}, {{3, 2}, "R:DLL"}, {{4, 2}, "R:DU"}, {{5, 2}, "R:DDL"}, {{6, 5}, "R"}, {{5, 4}, "R:DR"}}));
   Slot* right = At(2, 2);
   EXPECT_EQ(right->GetNearSlotDropDown(), At(3, 2));
   EXPECT_EQ(right->GetNearSlotDropUp(), At(1, 2));

@@ -254,8 +254,10 @@ TEST_F(Refill, ANewPieceFollowsTheFallingPieceInFront) {
   for (int frame = 0; frame < 120 && !second; ++frame) {
     RunFrames(1);
     Chip* c = ChipAt(0, 3);
-    if (!first) first = c;
-    else if (c && c != first) second = c;
+    if (!first)
+      first = c;
+    else if (c && c != first)
+      second = c;
   }
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(first->move());

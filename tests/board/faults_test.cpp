@@ -25,7 +25,8 @@ class Faults : public oaktest::BoardTest {
     int n = 0;
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
-        if (Chip* c = ChipAt(x, y); c && (!c->gameObject()->activeInHierarchy() || c->parentSlot != At(x, y)->slotForChip))
+        if (Chip* c = ChipAt(x, y);
+            c && (!c->gameObject()->activeInHierarchy() || c->parentSlot != At(x, y)->slotForChip))
           ++n;
     return n;
   }

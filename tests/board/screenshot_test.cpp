@@ -12,8 +12,8 @@
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "tests/support/png_image.h"
 #include "tests/board/board_fixture.h"
+#include "tests/support/png_image.h"
 
 namespace {
 using namespace oak;
@@ -24,12 +24,12 @@ using oaktest::Png;
 // The piece colours told apart by their strongest channels.
 bool LooksLike(int colourId, Rgb c) {
   switch (colourId) {
-    case 0: return c.r > c.g + 70 && c.r > c.b + 70;                       // red
-    case 1: return c.r > c.b + 120 && c.g > c.b + 20 && c.r > c.g + 20;    // orange
-    case 2: return c.r > c.b + 100 && c.g > c.b + 80;                       // yellow
-    case 3: return c.g > c.r + 30 && c.g > c.b + 30;                        // green
-    case 4: return c.b > c.r + 80;                                          // blue
-    case 5: return c.r > c.g + 30 && c.b > c.g + 30;                        // purple
+    case 0: return c.r > c.g + 70 && c.r > c.b + 70;                     // red
+    case 1: return c.r > c.b + 120 && c.g > c.b + 20 && c.r > c.g + 20;  // orange
+    case 2: return c.r > c.b + 100 && c.g > c.b + 80;                    // yellow
+    case 3: return c.g > c.r + 30 && c.g > c.b + 30;                     // green
+    case 4: return c.b > c.r + 80;                                       // blue
+    case 5: return c.r > c.g + 30 && c.b > c.g + 30;                     // purple
     default: return false;
   }
 }
@@ -81,8 +81,8 @@ TEST_F(BoardScreenshot, FirstBuiltInLevel) {
       ASSERT_NE(chip, nullptr);
       // Just below the centre, away from the shine.
       Rgb c = pixelOf(s->transform()->position() + engine::Vector3{4, -6, 0});
-      EXPECT_TRUE(LooksLike(chip->id, c)) << "piece " << chip->id << " at " << x << "," << y << ": " << c.r << ","
-                                          << c.g << "," << c.b;
+      EXPECT_TRUE(LooksLike(chip->id, c))
+          << "piece " << chip->id << " at " << x << "," << y << ": " << c.r << "," << c.g << "," << c.b;
       // A cell's corner shows its background, not the piece.
       Rgb corner = pixelOf(s->transform()->position() + engine::Vector3{31, 31, 0});
       EXPECT_TRUE(std::abs(corner.r - corner.b) < 60 && corner.b > corner.r) << "cell corner " << x << "," << y;

@@ -22,8 +22,7 @@ class Soak : public oaktest::BoardTest {
     const int x = rng.Next(9), y = rng.Next(9);
     const int what = rng.Next(100);
     if (what < 70) {
-      bm->SlotCrush(x, y, rng.Next(4) == 0, ScoreType::Match3, true, 0, rng.Range(-1, 6), Side::Null, false, -1,
-                    false);
+      bm->SlotCrush(x, y, rng.Next(4) == 0, ScoreType::Match3, true, 0, rng.Range(-1, 6), Side::Null, false, -1, false);
     } else if (what < 78) {
       bm->AddPowerup(x, y, static_cast<Powerup>(rng.Range(1, 14)), -1);  // mostly kinds the pools cannot make
     } else if (what < 84) {
@@ -38,8 +37,9 @@ class Soak : public oaktest::BoardTest {
   }
   void ExpectSettledAndClean(const std::string& what) {
     gm->EventCounter();
-    ASSERT_TRUE(Settle(20)) << what << "\n" << Picture() << "gravity " << gm->gravity << " matching " << gm->matching
-                            << " locks " << gm->dropLockCount;
+    ASSERT_TRUE(Settle(20)) << what << "\n"
+                            << Picture() << "gravity " << gm->gravity << " matching " << gm->matching << " locks "
+                            << gm->dropLockCount;
     EXPECT_EQ(gm->gravity, 0) << what;
     EXPECT_EQ(gm->matching, 0) << what;
     EXPECT_EQ(gm->animate, 0) << what;
@@ -49,7 +49,8 @@ class Soak : public oaktest::BoardTest {
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
         if (ChipAt(x, y)) ++cellsWithPieces;
-    EXPECT_EQ(engine::Pools::Get("Blocks")->SpawnedCount(), cellsWithPieces) << what << ": every spawned piece is in a cell";
+    EXPECT_EQ(engine::Pools::Get("Blocks")->SpawnedCount(), cellsWithPieces)
+        << what << ": every spawned piece is in a cell";
     for (const std::string& line : LogLines(engine::LogType::Error)) ADD_FAILURE() << what << ": " << line;
   }
 };

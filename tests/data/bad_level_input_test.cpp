@@ -68,7 +68,7 @@ TEST_F(BadLevelInput, RoadGates) {
     int ex, ey, xx, xy;
   };
   const Row rows[] = {
-      {"95:45", -1, -1, 4, 5}, {"3:45", -1, -1, 4, 5}, {"2", -1, -1, -1, -1},
+      {"95:45", -1, -1, 4, 5}, {"3:45", -1, -1, 4, 5},       {"2", -1, -1, -1, -1},
       {"a3:45", -1, -1, 4, 5}, {"23:67:11", -1, -1, -1, -1}, {":", -1, -1, -1, -1},
   };
   for (const Row& r : rows) {
@@ -106,8 +106,9 @@ TEST_F(BadLevelInput, SectionsOffTheBoardAreDropped) {
 
 TEST_F(BadLevelInput, DropEntries) {
   std::string cells = BoardText({{{1, 5}, "R:G"}, {{2, 5}, "R:GS"}});
-  MapBoardData b = ReadBoard(cells, "99=N1:N2,GS|9,15=N1:N2:N3:N4:N5:N6:N1B:N2B:N3B,GS|25=X1-5:N1H:N2-3:N3--4:N0L-2,"
-                                    "35=N1,15x,GS|45=N1-1");
+  MapBoardData b = ReadBoard(cells,
+                             "99=N1:N2,GS|9,15=N1:N2:N3:N4:N5:N6:N1B:N2B:N3B,GS|25=X1-5:N1H:N2-3:N3--4:N0L-2,"
+                             "35=N1,15x,GS|45=N1-1");
   const auto& fixed = b.dicGeneratorDropBlock.get({1, 5})->dropBlocks;
   EXPECT_EQ(fixed[6], MapDataDropBlock(ChipType::SimpleBomb, 1));  // the eighth and ninth are dropped
   const auto& special = b.dicGeneratorSpecialDropBlock.get({2, 5})->dropBlocks;
@@ -133,7 +134,8 @@ TEST_F(BadLevelInput, DropEntries) {
 }
 
 TEST_F(BadLevelInput, TutorialCellsMustBeOnTheBoard) {
-  for (const char* param : {"Tutorial:1,2,3,99", "Tutorial:1,2,3", "Tutorial:1,2,3,4,5", "Tutorial", "Tutorial:a,b,c,d"}) {
+  for (const char* param :
+       {"Tutorial:1,2,3,99", "Tutorial:1,2,3", "Tutorial:1,2,3,4,5", "Tutorial", "Tutorial:a,b,c,d"}) {
     MapBoardData b;
     b.ReadMapParam(param);
     EXPECT_EQ(b.tutorial1X, -1) << param;

@@ -23,10 +23,12 @@ TEST_F(BoardTextRead, BasePieces) {
     Powerup p;
   };
   const Row rows[] = {
-      {"N3B", 3, Powerup::SimpleBomb}, {"N0D", 0, Powerup::BringDownObject}, {"N-1", 0, Powerup::None},
-      {"R", 0, Powerup::None},         {"E", -1, Powerup::None},             {"N6", 6, Powerup::None},
-      {"N2H", 2, Powerup::ColorHBomb}, {"N4V", 4, Powerup::ColorVBomb},      {"N5C", 5, Powerup::Chip2x2},
-      {"N0W", 0, Powerup::RainbowBomb}, {"N0R", 0, Powerup::Chameleon},      {"N0O", 0, Powerup::OreoCracker},
+      {"N3B", 3, Powerup::SimpleBomb}, {"N0D", 0, Powerup::BringDownObject},
+      {"N-1", 0, Powerup::None},       {"R", 0, Powerup::None},
+      {"E", -1, Powerup::None},        {"N6", 6, Powerup::None},
+      {"N2H", 2, Powerup::ColorHBomb}, {"N4V", 4, Powerup::ColorVBomb},
+      {"N5C", 5, Powerup::Chip2x2},    {"N0W", 0, Powerup::RainbowBomb},
+      {"N0R", 0, Powerup::Chameleon},  {"N0O", 0, Powerup::OreoCracker},
       {"N9", 9, Powerup::None},        {"N10", 10, Powerup::None},
   };
   for (const Row& r : rows) {

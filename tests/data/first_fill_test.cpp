@@ -46,8 +46,8 @@ TEST(FirstFill, FixedCellsAndValuesThatPassUnchanged) {
     MapBoardData f = Filled(b, seed);
     EXPECT_GE(f.chips[0][0], 0);  // a jail without a piece gets a random colour
     EXPECT_LE(f.chips[0][0], 3);
-    EXPECT_EQ(f.chips[1][0], 2);  // NumberChocolate_3 first in order: colour id 2
-    EXPECT_GE(f.chips[2][0], 0);  // NumberChocolate: random
+    EXPECT_EQ(f.chips[1][0], 2);   // NumberChocolate_3 first in order: colour id 2
+    EXPECT_GE(f.chips[2][0], 0);   // NumberChocolate: random
     EXPECT_EQ(f.chips[3][0], -1);  // not first in order: no piece
     EXPECT_EQ(f.chips[4][0], 9);
     EXPECT_EQ(f.chips[5][0], -1);  // covered by a block
@@ -63,8 +63,13 @@ TEST(FirstFill, NeverMakesAReadyMatch) {
   // that pull toward matches.
   MapBoardData holes = ReadBoard(BoardText({{{4, 4}, "0"}, {{4, 5}, "0"}, {{0, 0}, "O2.2"}, {{8, 8}, "R:O1"}}));
   holes.dropBlockProb = {20, 20, 20, 20, 20, 0};
-  MapBoardData fixed = ReadBoard(BoardText({{{0, 1}, "N3"}, {{0, 2}, "N3"}, {{2, 0}, "N1"}, {{3, 0}, "N1"},
-                                            {{5, 5}, "N2"}, {{6, 6}, "N2"}, {{5, 6}, "N2"}}));
+  MapBoardData fixed = ReadBoard(BoardText({{{0, 1}, "N3"},
+                                            {{0, 2}, "N3"},
+                                            {{2, 0}, "N1"},
+                                            {{3, 0}, "N1"},
+                                            {{5, 5}, "N2"},
+                                            {{6, 6}, "N2"},
+                                            {{5, 6}, "N2"}}));
   for (uint64_t seed = 1; seed <= 150; ++seed) {
     for (const MapBoardData* b : {&holes, &fixed}) {
       MapBoardData f = Filled(*b, seed);
@@ -80,9 +85,7 @@ TEST(FirstFill, NeverMakesAReadyMatch) {
 
 TEST(FirstFill, ColourFixedTwiceAboveIsNotDrawnBelow) {
   MapBoardData b = ReadBoard(BoardText({{{0, 1}, "N3"}, {{0, 2}, "N3"}}));
-  for (uint64_t seed = 1; seed <= 300; ++seed) {
-    EXPECT_NE(Filled(b, seed).chips[0][0], 2) << "seed " << seed;
-  }
+  for (uint64_t seed = 1; seed <= 300; ++seed) { EXPECT_NE(Filled(b, seed).chips[0][0], 2) << "seed " << seed; }
 }
 
 TEST(FirstFill, EndsOnBoardsWhereMatchesCannotBeAvoided) {

@@ -23,7 +23,9 @@ void GameDataTest::TearDown() {
   EngineTest::TearDown();
 }
 
-std::string GameDataTest::CachePath(const std::string& fileName) const { return oak::LocalDataManager::CachePath(fileName); }
+std::string GameDataTest::CachePath(const std::string& fileName) const {
+  return oak::LocalDataManager::CachePath(fileName);
+}
 
 void GameDataTest::WriteCache(const std::string& fileName, const std::string& plainJson) {
   ASSERT_TRUE(engine::Files::CreateDir(engine::Files::Join(dataDir().str(), "table")));

@@ -63,19 +63,39 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
     bool reload;
     std::string wanted;
   };
-  const std::vector<std::pair<std::string, int>> serverVersions = {{"option", 3}, {"game", 5}, {"episode", 2}, {"bonus", 1}};
+  const std::vector<std::pair<std::string, int>> serverVersions = {
+      {"option", 3}, {"game", 5}, {"episode", 2}, {"bonus", 1}};
   const Case cases[] = {
       {"first start, nothing local", {}, {}, false, "option,game,episode,bonus"},
       {"all current and cached, an unknown table is always wanted",
-       {{"option", 3}, {"game", 5}, {"episode", 2}, {"bonus", 9}}, {"Option.txt", "LevelData.txt", "EpisodeData.txt"}, false, "bonus"},
-      {"older local versions", {{"option", 2}, {"game", 5}, {"episode", 1}}, {"Option.txt", "LevelData.txt", "EpisodeData.txt"}, false,
+       {{"option", 3}, {"game", 5}, {"episode", 2}, {"bonus", 9}},
+       {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
+       false,
+       "bonus"},
+      {"older local versions",
+       {{"option", 2}, {"game", 5}, {"episode", 1}},
+       {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
+       false,
        "option,episode,bonus"},
-      {"equal version but cache file deleted", {{"option", 3}, {"game", 5}, {"episode", 2}}, {"Option.txt", "EpisodeData.txt"}, false,
+      {"equal version but cache file deleted",
+       {{"option", 3}, {"game", 5}, {"episode", 2}},
+       {"Option.txt", "EpisodeData.txt"},
+       false,
        "game,bonus"},
-      {"newer local version counts as current", {{"option", 9}, {"game", 9}, {"episode", 9}}, {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
-       false, "bonus"},
-      {"table missing from the local list", {{"option", 3}}, {"Option.txt", "LevelData.txt", "EpisodeData.txt"}, false, "game,episode,bonus"},
-      {"reload everything", {{"option", 3}, {"game", 5}, {"episode", 2}}, {"Option.txt", "LevelData.txt", "EpisodeData.txt"}, true,
+      {"newer local version counts as current",
+       {{"option", 9}, {"game", 9}, {"episode", 9}},
+       {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
+       false,
+       "bonus"},
+      {"table missing from the local list",
+       {{"option", 3}},
+       {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
+       false,
+       "game,episode,bonus"},
+      {"reload everything",
+       {{"option", 3}, {"game", 5}, {"episode", 2}},
+       {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
+       true,
        "option,game,episode,bonus"},
   };
   for (const auto& c : cases) {
@@ -134,7 +154,9 @@ TEST_F(GameDataLoadTest, FailedDownloadDoesNotMarkTablesCurrent) {
 
   // A partial reply: only the tables that came are marked current.
   server->Reply(kVersionPath, VersionReply({{"option", 2}, {"episode", 2}}));
-  server->Reply(kTablesPath, json{{"data", {{"option", json::array({{{"option_id", "MAX_LEVEL"}, {"option_value", "45"}}})}}}}.dump());
+  server->Reply(
+      kTablesPath,
+      json{{"data", {{"option", json::array({{{"option_id", "MAX_LEVEL"}, {"option_value", "45"}}})}}}}.dump());
   ASSERT_TRUE(RunCheck());
   EXPECT_EQ(WantedList(), "option,episode") << "the failed tables are asked for again";
   stored = LocalDataManager::GetTableVersion();
@@ -172,7 +194,8 @@ TEST_F(GameDataLoadTest, ABCheckStoresTheGroupAndNeverWaitsOffline) {
   t->IsEnableABTest = true;
   t->ABTestName = "UI_US";
   server->Reply(kVersionPath, R"({"data":{}})");
-  server->Reply("user/check_abtest_user", R"({"abtest_info":{"abtest_name":"UI_US","abtest_on":"1","abtest_type":"b"}})");
+  server->Reply("user/check_abtest_user",
+                R"({"abtest_info":{"abtest_name":"UI_US","abtest_on":"1","abtest_type":"b"}})");
   ASSERT_TRUE(RunCheck());
   EXPECT_EQ(engine::ObscuredPrefs::GetInt("ABTest_UI_US_Group"), 2);
   EXPECT_EQ(t->ABTestGroup, 1);
@@ -183,7 +206,6 @@ TEST_F(GameDataLoadTest, ABCheckStoresTheGroupAndNeverWaitsOffline) {
   ASSERT_TRUE(RunCheck());
   EXPECT_EQ(server->RequestsTo("user/check_abtest_user").size(), asked);
   EXPECT_EQ(t->ABTestGroup, 1);
-
 }
 
 TEST_F(GameDataLoadTest, ABCheckDroppedOfflineStillFinishes) {
@@ -195,7 +217,8 @@ TEST_F(GameDataLoadTest, ABCheckDroppedOfflineStillFinishes) {
   GameDataLoadManager::IsDone = false;
   M().StartLoadData();
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
-  EXPECT_TRUE(RunUntil([] { return GameDataLoadManager::IsDone; }, 2.0)) << "a dropped A/B request must not leave the check waiting";
+  EXPECT_TRUE(RunUntil([] { return GameDataLoadManager::IsDone; }, 2.0))
+      << "a dropped A/B request must not leave the check waiting";
   EXPECT_EQ(engine::ObscuredPrefs::GetInt("ABTest_UI_US_Group", 0), 0) << "nothing learnt, nothing stored";
 }
 

@@ -1,11 +1,12 @@
 // Built-in level files: the loader, its assets folder, and the content of the first episode.
+#include "data/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <set>
 
-#include "data/level_file.h"
 #include "data/map_data.h"
 #include "tests/data/level_test_util.h"
 #include "tests/support/temp_dir.h"
@@ -24,8 +25,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -106,9 +109,7 @@ TEST_P(BuiltInLevel, IsPlayable) {
     goalTotal += goal.count;
     kinds.insert(goal.GetCollectBlockType());
     int colour = static_cast<int>(goal.GetCollectBlockType());
-    if (colour >= 0 && colour < 6) {
-      EXPECT_GT(board.dropBlockProb[colour], 0) << "goal colour never drops";
-    }
+    if (colour >= 0 && colour < 6) { EXPECT_GT(board.dropBlockProb[colour], 0) << "goal colour never drops"; }
   }
   ASSERT_GT(goalTotal, 0);
   EXPECT_LE(level.scorePoint[0], goalTotal * kGoalItemScore);
@@ -185,9 +186,7 @@ TEST(LevelFiles, EpisodeOneOpensWithSimpleGoals) {
     MapData level = file->ToMapData();
     EXPECT_EQ(level.target, GoalTarget::Score);
     for (const auto& goal : level.collectBlocks) {
-      if (goal.IsGoal()) {
-        EXPECT_LE(static_cast<int>(goal.GetCollectBlockType()), 5) << gid;
-      }
+      if (goal.IsGoal()) { EXPECT_LE(static_cast<int>(goal.GetCollectBlockType()), 5) << gid; }
     }
   }
   std::set<GoalTarget> targets;

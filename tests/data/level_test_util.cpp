@@ -8,16 +8,28 @@ using namespace oak;
 namespace {
 
 const IBlockType kReplacingBlocks[] = {
-    IBlockType::Crunky_HP1,       IBlockType::Crunky_HP3,      IBlockType::CandyFactory_4, IBlockType::Crow,
-    IBlockType::RescueFriend,     IBlockType::PastryBag,       IBlockType::MagicalCrow,    IBlockType::Digging_HP2,
-    IBlockType::Digging_HP1_Collect, IBlockType::Digging_HP3_Bomb2, IBlockType::Digging_HP2_Treasure_G1,
-    IBlockType::Digging_HP1_Treasure_G2, IBlockType::Digging_HP3_Treasure_G3, IBlockType::GreenSlime,
-    IBlockType::MilkCarton,       IBlockType::SpriteDrink_3_HP2, IBlockType::Pocket,       IBlockType::NumberChocolate,
+    IBlockType::Crunky_HP1,
+    IBlockType::Crunky_HP3,
+    IBlockType::CandyFactory_4,
+    IBlockType::Crow,
+    IBlockType::RescueFriend,
+    IBlockType::PastryBag,
+    IBlockType::MagicalCrow,
+    IBlockType::Digging_HP2,
+    IBlockType::Digging_HP1_Collect,
+    IBlockType::Digging_HP3_Bomb2,
+    IBlockType::Digging_HP2_Treasure_G1,
+    IBlockType::Digging_HP1_Treasure_G2,
+    IBlockType::Digging_HP3_Treasure_G3,
+    IBlockType::GreenSlime,
+    IBlockType::MilkCarton,
+    IBlockType::SpriteDrink_3_HP2,
+    IBlockType::Pocket,
+    IBlockType::NumberChocolate,
     IBlockType::NumberChocolate_5,
 };
 
-const char* const kDropTokens[] = {"0",   "N1",  "N6",  "N3B", "N2H", "N4V", "N5C",
-                                   "N0D", "N0W", "N0R", "N0O", "E"};
+const char* const kDropTokens[] = {"0", "N1", "N6", "N3B", "N2H", "N4V", "N5C", "N0D", "N0W", "N0R", "N0O", "E"};
 
 bool Chance(engine::Random& rng, int oneIn) { return rng.Next(oneIn) == 0; }
 
@@ -140,8 +152,8 @@ MapBoardData RandomValidBoard(engine::Random& rng, GoalTarget goal) {
 }
 
 MapData RandomValidLevel(engine::Random& rng) {
-  static const GoalTarget kGoals[] = {GoalTarget::Score,   GoalTarget::BringDown, GoalTarget::RescueVS,
-                                      GoalTarget::Jelly,   GoalTarget::Digging,   GoalTarget::CollectCracker,
+  static const GoalTarget kGoals[] = {GoalTarget::Score,          GoalTarget::BringDown, GoalTarget::RescueVS,
+                                      GoalTarget::Jelly,          GoalTarget::Digging,   GoalTarget::CollectCracker,
                                       GoalTarget::RescueGingerMan};
   static const char* const kGoalTokens[] = {"N1", "N4", "J", "B", "O1", "O2.1", "N0D", "RB", "N0W", "O13.2"};
   MapData m;
@@ -153,8 +165,8 @@ MapData RandomValidLevel(engine::Random& rng) {
   m.bonusOpenConditionStarCount = rng.Next(40);
   int goals = rng.Next(kMaxCollect + 1);
   for (int i = 0; i < goals; ++i) {
-    m.collectBlocks[i] = MapDataCollectBlock(kGoalTokens[rng.Next(static_cast<int>(std::size(kGoalTokens)))],
-                                             rng.Range(1, 80));
+    m.collectBlocks[i] =
+        MapDataCollectBlock(kGoalTokens[rng.Next(static_cast<int>(std::size(kGoalTokens)))], rng.Range(1, 80));
   }
   m.reducingMoveCount = Chance(rng, 3) ? rng.Range(1, 6) : 0;
   if (m.target == GoalTarget::BringDown || m.target == GoalTarget::CollectCracker) {

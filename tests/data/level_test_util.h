@@ -58,11 +58,11 @@ namespace oak {
 // Readable failure output of the records.
 inline void PrintTo(const PacketGameMapData& p, std::ostream* os) {
   *os << "{mid " << p.mid << ", board_data \"" << p.board_data << "\", drop \"" << p.drop << "\", road \"" << p.road
-      << "\", drop_block_prob \"" << p.drop_block_prob << "\", moving \"" << p.moving << "\", rotation \""
-      << p.rotation << "\", map_param \"" << p.map_param << "\"}";
+      << "\", drop_block_prob \"" << p.drop_block_prob << "\", moving \"" << p.moving << "\", rotation \"" << p.rotation
+      << "\", map_param \"" << p.map_param << "\"}";
 }
 inline void PrintTo(const PacketGameLevelData& p, std::ostream* os) {
-  *os << "{gid " << p.gid << ", collect_data \"" << p.collect_data << "\", map_mode \"" << p.map_mode << "\", game_mode "
-      << p.game_mode << ", moves " << p.move_count << "}";
+  *os << "{gid " << p.gid << ", collect_data \"" << p.collect_data << "\", map_mode \"" << p.map_mode
+      << "\", game_mode " << p.game_mode << ", moves " << p.move_count << "}";
 }
 }  // namespace oak

@@ -100,7 +100,8 @@ TEST_F(LocalizationTest, EveryKeyUsedInTheCodeResolves) {
   const fs::path root = fs::path(engine::DataFolder::AssetsPath()).parent_path();
   const std::regex use(R"((?:Lang|GetLangValue|SetLangValue)\(\s*(?:[A-Za-z_]+\s*,\s*)?\"([A-Za-z0-9_]+)\")");
   std::set<std::string> keys;
-  for (const char* dir : {"shell", "data", "board", "level", "pieces", "shop", "online", "buildup", "analytics", "editor", "app"}) {
+  for (const char* dir :
+       {"shell", "data", "board", "level", "pieces", "shop", "online", "buildup", "analytics", "editor", "app"}) {
     if (!fs::exists(root / dir)) continue;
     for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
       if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
@@ -143,10 +144,11 @@ TEST(StringDataTable, ReadsOneLanguageAndStopsAtADuplicateIndex) {
   oak::StringDataTable t;
   EXPECT_FALSE(t.LoadXML("", oak::StringDataTable::LanguageCode::en));
   EXPECT_TRUE(t.m_Table.empty());
-  const char* xml = "<table><StrIndex><Index>OK</Index><en>OK</en><de>Gut</de></StrIndex>"
-                    "<StrIndex><Index>NO</Index><en>No</en></StrIndex>"
-                    "<StrIndex><Index>OK</Index><en>again</en></StrIndex>"
-                    "<StrIndex><Index>LATE</Index><en>never read</en></StrIndex></table>";
+  const char* xml =
+      "<table><StrIndex><Index>OK</Index><en>OK</en><de>Gut</de></StrIndex>"
+      "<StrIndex><Index>NO</Index><en>No</en></StrIndex>"
+      "<StrIndex><Index>OK</Index><en>again</en></StrIndex>"
+      "<StrIndex><Index>LATE</Index><en>never read</en></StrIndex></table>";
   EXPECT_FALSE(t.LoadXML(xml, oak::StringDataTable::LanguageCode::de));
   oak::StringData d;
   ASSERT_TRUE(t.LookupData("OK", d));

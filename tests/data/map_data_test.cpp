@@ -1,7 +1,8 @@
 // The level model: caches, boards, mode texts, sections, digging and the editor mutators.
+#include "data/map_data.h"
+
 #include <gtest/gtest.h>
 
-#include "data/map_data.h"
 #include "tests/data/level_test_util.h"
 
 namespace {
@@ -66,8 +67,8 @@ TEST_F(MapDataCaches, LevelIsBuiltFromItsRecordsInBoardOrder) {
   level.res_star = 5;
   MapData::ReceiveServerGameData({level, Level(8)});
   // Out of order, one of another level, one duplicate mid, one past the board count.
-  MapData::ReceiveServerMapData({Board(7, 3, "N3"), Board(7, 1, "N1"), Board(99, 1), Board(7, 2, "E"),
-                                 Board(7, 2, "N2"), Board(7, 4, "N4")});
+  MapData::ReceiveServerMapData(
+      {Board(7, 3, "N3"), Board(7, 1, "N1"), Board(99, 1), Board(7, 2, "E"), Board(7, 2, "N2"), Board(7, 4, "N4")});
   MapData m(7);
   EXPECT_EQ(m.gid, 7);
   EXPECT_EQ(m.moveCount, 27);
@@ -392,12 +393,18 @@ TEST(MapDataMutators, SetChipByKind) {
     Powerup p;
   };
   const Row rows[] = {
-      {ChipType::None, 3, 0, Powerup::None},           {ChipType::SimpleChip, 3, 3, Powerup::None},
-      {ChipType::BringDown, 3, 0, Powerup::BringDownObject}, {ChipType::SimpleBomb, 3, 3, Powerup::SimpleBomb},
-      {ChipType::RainbowBomb, 3, 0, Powerup::RainbowBomb}, {ChipType::HBomb, 3, 3, Powerup::ColorHBomb},
-      {ChipType::VBomb, 3, 3, Powerup::ColorVBomb},    {ChipType::Chip2x2, 3, 3, Powerup::Chip2x2},
-      {ChipType::ChamelonChip, 3, 0, Powerup::Chameleon}, {ChipType::OreoCracker, 3, 0, Powerup::OreoCracker},
-      {ChipType::Empty, 3, -1, Powerup::None},         {ChipType::MouseChip, 3, 6, Powerup::Plus5Move},
+      {ChipType::None, 3, 0, Powerup::None},
+      {ChipType::SimpleChip, 3, 3, Powerup::None},
+      {ChipType::BringDown, 3, 0, Powerup::BringDownObject},
+      {ChipType::SimpleBomb, 3, 3, Powerup::SimpleBomb},
+      {ChipType::RainbowBomb, 3, 0, Powerup::RainbowBomb},
+      {ChipType::HBomb, 3, 3, Powerup::ColorHBomb},
+      {ChipType::VBomb, 3, 3, Powerup::ColorVBomb},
+      {ChipType::Chip2x2, 3, 3, Powerup::Chip2x2},
+      {ChipType::ChamelonChip, 3, 0, Powerup::Chameleon},
+      {ChipType::OreoCracker, 3, 0, Powerup::OreoCracker},
+      {ChipType::Empty, 3, -1, Powerup::None},
+      {ChipType::MouseChip, 3, 6, Powerup::Plus5Move},
   };
   for (const Row& r : rows) {
     MapBoardData b;
@@ -444,7 +451,8 @@ TEST(MapDataMutators, RailsRescueAndGenerators) {
   b.RemoveGeneratorDropList({3, 8});
   EXPECT_TRUE(b.dicGeneratorDropBlock.empty());
   b.SetGeneratorSpecialDropBlock({5, 8}, 18, "N1B", 20);
-  EXPECT_EQ(b.dicGeneratorSpecialDropBlock.get({5, 8})->dropBlocks[18], MapDataDropProbBlock(ChipType::SimpleBomb, 1, 20));
+  EXPECT_EQ(b.dicGeneratorSpecialDropBlock.get({5, 8})->dropBlocks[18],
+            MapDataDropProbBlock(ChipType::SimpleBomb, 1, 20));
   b.RemoveGeneratorSpecialDropList({5, 8});
   EXPECT_TRUE(b.dicGeneratorSpecialDropBlock.empty());
 }

@@ -79,9 +79,7 @@ TEST_F(PlayerDataTest, HeartRefillTable) {
       EXPECT_TRUE(hooks->With("event heart earned").empty());
     }
     EXPECT_EQ(p.lastHeartTick == static_cast<int>(NowUtc()), c.clockRestarted);
-    if (!c.clockRestarted) {
-      EXPECT_EQ(p.lastHeartTick, tickBefore);
-    }
+    if (!c.clockRestarted) { EXPECT_EQ(p.lastHeartTick, tickBefore); }
   }
 }
 
@@ -130,7 +128,8 @@ TEST_F(PlayerDataTest, LosingHeartsStartsTheClockAndSchedulesTheFullNotification
   // One heart missing: hearts are full when the running interval ends.
   std::string when = local.AddSeconds(1800).Format("yyyy-MM-dd HH:mm:ss");
   EXPECT_EQ(hooks->With("notify schedule 100").size(), 1u);
-  EXPECT_EQ(hooks->With("notify schedule 100").front().find("notify schedule 100 at " + when), 0u) << hooks->With("notify schedule 100").front();
+  EXPECT_EQ(hooks->With("notify schedule 100").front().find("notify schedule 100 at " + when), 0u)
+      << hooks->With("notify schedule 100").front();
   Advance(600);
   p.DecreaseHeart(oak::PlayerAction::Player_Did_Quit, 7);
   EXPECT_TRUE(hooks->Has("event life consumed 1 Quit/-"));
@@ -163,8 +162,9 @@ TEST_F(PlayerDataTest, UnlimitedHeartsStackAndFillTheHearts) {
   EXPECT_TRUE(p.IsUnlimitHeart());
   Advance(150 * 60);
   EXPECT_FALSE(p.IsUnlimitHeart());
-  EXPECT_EQ(engine::DateTime::FromUnixSeconds(ObscuredPrefs::GetInt("UnlimitHeartEndTime"), engine::DateTimeKind::Local),
-            p.UnlimitHeartEndDateTime)
+  EXPECT_EQ(
+      engine::DateTime::FromUnixSeconds(ObscuredPrefs::GetInt("UnlimitHeartEndTime"), engine::DateTimeKind::Local),
+      p.UnlimitHeartEndDateTime)
       << "stored as local-clock seconds";
 }
 
@@ -179,10 +179,16 @@ TEST_F(PlayerDataTest, RewardServerItemForEveryItem) {
   auto stock = [](BoosterType t) { return [t](PlayerDataManager& p) { return p.BoosterStock(t); }; };
   const Case cases[] = {
       {I::None, 5, [](PlayerDataManager& p) { return p.Coin(); }, 100, {}},
-      {I::Coin, 25, [](PlayerDataManager& p) { return p.Coin(); }, 125,
+      {I::Coin,
+       25,
+       [](PlayerDataManager& p) { return p.Coin(); },
+       125,
        {"event coin earned gid=4 100+25=125 by=13", "event hard currency 25 at/detail"}},
       {I::Coin, 0, [](PlayerDataManager& p) { return p.Coin(); }, 100, {}},
-      {I::BoosterHammer, 2, stock(BoosterType::Hammer), 2,
+      {I::BoosterHammer,
+       2,
+       stock(BoosterType::Hammer),
+       2,
        {"event item earned 0 by=13 count=2 price=0 before=0", "event booster earn 0 2 at/detail"}},
       {I::BoosterCandyPack, 1, stock(BoosterType::CandyPack), 1, {}},
       {I::BoosterShuffle, 3, stock(BoosterType::Shuffle), 3, {}},
@@ -191,11 +197,25 @@ TEST_F(PlayerDataTest, RewardServerItemForEveryItem) {
       {I::PreBoosterRainbow, 1, stock(BoosterType::PreRainbow), 1, {}},
       {I::PreBoosterHBomb, 1, stock(BoosterType::PreHBomb), 1, {}},
       {I::PreBoosterSimpleBomb, 4, stock(BoosterType::PreSimpleBomb), 4, {}},
-      {I::SoftCoin, 500, [](PlayerDataManager& p) { return p.SoftCoin(); }, 1500,
+      {I::SoftCoin,
+       500,
+       [](PlayerDataManager& p) { return p.SoftCoin(); },
+       1500,
        {"event soft coin earned gid=4 1000+500=1500 by=13", "event soft currency 500"}},
-      {I::UnlimitHeartHour, 1, [](PlayerDataManager& p) { return p.IsUnlimitHeart() ? 1 : 0; }, 1, {"event unlimited heart 3600 at/detail"}},
+      {I::UnlimitHeartHour,
+       1,
+       [](PlayerDataManager& p) { return p.IsUnlimitHeart() ? 1 : 0; },
+       1,
+       {"event unlimited heart 3600 at/detail"}},
       {I::Heart, 3, [](PlayerDataManager& p) { return p.HeartCount(); }, 5, {"event heart earned 1 by=13"}},
-      {I::UnlimitHeartMinute, 30, [](PlayerDataManager& p) { return static_cast<int>((p.UnlimitHeartEndDateTime - engine::Clock::Current().LocalNow()).TotalMilliseconds() / 60000); }, 30, {"event unlimited heart 1800 at/detail"}},
+      {I::UnlimitHeartMinute,
+       30,
+       [](PlayerDataManager& p) {
+         return static_cast<int>((p.UnlimitHeartEndDateTime - engine::Clock::Current().LocalNow()).TotalMilliseconds() /
+                                 60000);
+       },
+       30,
+       {"event unlimited heart 1800 at/detail"}},
       {I::SeasonEventCoin, 7, [](PlayerDataManager& p) { return p.SeasonEventCoin(); }, 7, {}},
       {I::SpinTicket, 2, [](PlayerDataManager& p) { return p.happyAnniversarySaveData.SpinTicketCount; }, 2, {}},
       {I::Max, 1, [](PlayerDataManager& p) { return p.Coin(); }, 100, {}},

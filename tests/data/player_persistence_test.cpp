@@ -1,8 +1,8 @@
 // Player values survive the game process: a headless run grants coins, a booster and takes a
 // heart, then either quits normally or is SIGKILLed right after the frame in which the values
 // changed; a new run on the same data folder reads them back from the real store files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -62,7 +62,8 @@ class GameRun {
 void PlaySession(GameRun& run) {
   auto& p = run.player();
   p.RewardServerItem(oak::ServerItemIndex::Coin, 250, oak::ItemEarnedBy::Level_Clear_Reward, "Clear", "-", 1, false);
-  p.RewardServerItem(oak::ServerItemIndex::BoosterHammer, 3, oak::ItemEarnedBy::Purchased_with_Coins, "Shop", "-", 1, false);
+  p.RewardServerItem(oak::ServerItemIndex::BoosterHammer, 3, oak::ItemEarnedBy::Purchased_with_Coins, "Shop", "-", 1,
+                     false);
   p.DecreaseHeart(oak::PlayerAction::Game_Over, 1);  // hearts are written at the end of the frame
   p.UpdateLevelScore(p.CurrentLevelNo, 5000, 2);
 }

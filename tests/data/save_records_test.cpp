@@ -16,7 +16,9 @@ using engine::DateTime;
 using engine::DateTimeKind;
 using engine::ObscuredPrefs;
 
-DateTime Local(int y, int mo, int d, int h = 0, int mi = 0) { return *DateTime::FromParts(y, mo, d, h, mi, 0, 0, DateTimeKind::Local); }
+DateTime Local(int y, int mo, int d, int h = 0, int mi = 0) {
+  return *DateTime::FromParts(y, mo, d, h, mi, 0, 0, DateTimeKind::Local);
+}
 
 class SaveRecordsTest : public oaktest::GameDataTest {
  protected:
@@ -83,7 +85,8 @@ TEST_F(SaveRecordsTest, OlderAndDamagedRecordsLoadSafely) {
       {"a member of the wrong type keeps its default", R"({"SpinTicketCount":"lots"})", false, 0},
       {"truncated text is set aside", R"({"SpinTicketCount":3,)", true, 0},
       {"not an object is set aside", R"([1,2,3])", true, 0},
-      {"a flag array of the wrong length is fitted", R"({"IsRewardedSpinTicket":[true],"SpinTicketCount":1})", false, 1},
+      {"a flag array of the wrong length is fitted", R"({"IsRewardedSpinTicket":[true],"SpinTicketCount":1})", false,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

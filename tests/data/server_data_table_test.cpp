@@ -1,4 +1,6 @@
 // The game tables: options into typed fields, episodes, dialogs, balancing rows, look-ups.
+#include "data/server_data_table.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include "data/data_encryption.h"
 #include "data/local_data_manager.h"
 #include "data/localizing_string_manager.h"
-#include "data/server_data_table.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
@@ -40,7 +41,7 @@ TEST_F(ServerDataTableTest, OptionsAreReadIntoTypedFields) {
                                  {"ABTEST_NAME", "UI_US"},
                                  {"UPDATE_ALARM_MIN_VERSION", "2.15.3"},
                                  {"CROSSPRMOTION_TRACKING_TYPE", "2"}}),
-                         false);
+                        false);
   EXPECT_EQ(ServerDataTable::MAX_LEVEL, 1260);
   EXPECT_EQ(t.TutorialOpenLevel[0], 3);
   EXPECT_EQ(t.TutorialOpenLevel[6], 40);
@@ -105,11 +106,16 @@ TEST_F(ServerDataTableTest, LookUps) {
 
   using I = oak::ServerItemIndex;
   using B = oak::BoosterType;
-  const std::pair<I, B> map[] = {{I::BoosterHammer, B::Hammer},         {I::BoosterCandyPack, B::CandyPack},
-                                 {I::BoosterShuffle, B::Shuffle},       {I::BoosterHBomb, B::HBomb},
-                                 {I::BoosterVBomb, B::VBomb},           {I::PreBoosterRainbow, B::PreRainbow},
-                                 {I::PreBoosterHBomb, B::PreHBomb},     {I::PreBoosterSimpleBomb, B::PreSimpleBomb},
-                                 {I::Coin, B::NONE},                    {I::Heart, B::NONE}};
+  const std::pair<I, B> map[] = {{I::BoosterHammer, B::Hammer},
+                                 {I::BoosterCandyPack, B::CandyPack},
+                                 {I::BoosterShuffle, B::Shuffle},
+                                 {I::BoosterHBomb, B::HBomb},
+                                 {I::BoosterVBomb, B::VBomb},
+                                 {I::PreBoosterRainbow, B::PreRainbow},
+                                 {I::PreBoosterHBomb, B::PreHBomb},
+                                 {I::PreBoosterSimpleBomb, B::PreSimpleBomb},
+                                 {I::Coin, B::NONE},
+                                 {I::Heart, B::NONE}};
   for (auto [i, b] : map) EXPECT_EQ(ServerDataTable::GetBoosterTypeFromServerItemIndex(i), b) << static_cast<int>(i);
   EXPECT_EQ(ServerDataTable::GetBoosterItemIndex(B::Shuffle), I::None) << "the reverse table leaves Shuffle out";
   EXPECT_EQ(ServerDataTable::GetBoosterItemIndex(B::PreHBomb), I::PreBoosterHBomb);
@@ -117,8 +123,12 @@ TEST_F(ServerDataTableTest, LookUps) {
 
 TEST_F(ServerDataTableTest, EpisodesDialogsAndTheirTexts) {
   auto& t = T();
-  json normal = json::array({{{"episode", 1}, {"title", "Bakery"}, {"title_fr", "Boulangerie"}, {"city", "Oakenfield"},
-                              {"description", "{MAIN} help {CLIENT} in {CITY}"}, {"client_name", "Mrs. Hollis"}},
+  json normal = json::array({{{"episode", 1},
+                              {"title", "Bakery"},
+                              {"title_fr", "Boulangerie"},
+                              {"city", "Oakenfield"},
+                              {"description", "{MAIN} help {CLIENT} in {CITY}"},
+                              {"client_name", "Mrs. Hollis"}},
                              {{"episode", 2}, {"title", "Market"}}});
   json event = json::array({{{"episode", 2}, {"title", "Harvest fair"}}});
   t.LoadTableSpecEpisodeData(&normal, &event, false);
@@ -142,7 +152,8 @@ TEST_F(ServerDataTableTest, EpisodesDialogsAndTheirTexts) {
     return std::nullopt;
   });
   EXPECT_EQ(t.GetEpisode(1)->GetLocalizedDesc(), "Lily and Oliver help Mrs. Hollis in Oakenfield");
-  json dialogs = json::array({{{"id", 1}, {"episode", 1}, {"en", "{MAIN_1} meets {CLIENT}"}, {"fr", "{MAIN_1} et {CLIENT}"}}});
+  json dialogs =
+      json::array({{{"id", 1}, {"episode", 1}, {"en", "{MAIN_1} meets {CLIENT}"}, {"fr", "{MAIN_1} et {CLIENT}"}}});
   t.LoadTableSpecDialogData(dialogs, false);
   EXPECT_EQ(t.m_listTableEpisodeDialog[0].GetLocalizedText(1), "Lily meets Mrs. Hollis");
   EXPECT_EQ(t.m_listTableEpisodeDialog[0].GetLocalizedText(99), "Lily meets ") << "no such episode: no client name";
@@ -179,7 +190,8 @@ TEST_F(ServerDataTableTest, DynamicBalancingRowsAndCounters) {
   t.DynamicBalancingWinningStreakCount = 2;
   EXPECT_EQ(t.GetDynamicBalancingDecreaseMoveCount(1), 0) << "row 0 has only 3 values: index 1 is 0 (read as 0)";
   t.DynamicBalancingWinningStreakCount = 5;
-  EXPECT_EQ(t.GetDynamicBalancingDecreaseMoveCount(1), 0) << "a row too short gives no change instead of a read past it";
+  EXPECT_EQ(t.GetDynamicBalancingDecreaseMoveCount(1), 0)
+      << "a row too short gives no change instead of a read past it";
   EXPECT_TRUE(LogContains("no value at row 0"));
 
   t.IncreaseDynamicBalancingTryCount();
@@ -204,7 +216,8 @@ TEST_F(ServerDataTableTest, SetTableSavesWhatCameAndLeavesTheRest) {
   EXPECT_EQ(ServerDataTable::MAX_LEVEL, 77);
   auto saved = oak::LocalDataManager::GetFileContents("Option.txt", true);
   EXPECT_EQ(json::parse(saved)[0]["option_value"], "77");
-  EXPECT_EQ(oak::LocalDataManager::GetFileContents("DialogData.txt", true), R"([{"id":7}])") << "an empty table keeps its file";
+  EXPECT_EQ(oak::LocalDataManager::GetFileContents("DialogData.txt", true), R"([{"id":7}])")
+      << "an empty table keeps its file";
   EXPECT_FALSE(oak::LocalDataManager::ExistLocalTableFile("episode"));
 }
 

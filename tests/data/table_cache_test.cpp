@@ -77,7 +77,8 @@ TEST_F(TableCacheTest, FileContentsFallBackToTheBuiltInCopy) {
       EXPECT_FALSE(fs::exists(cachePath)) << "the bad file must not be read again";
       EXPECT_TRUE(LogContains("set aside"));
     }
-    EXPECT_EQ(LocalDataManager::GetFileContents("Option.txt", true), c.setAside || c.expected == kBuiltIn ? "" : c.expected)
+    EXPECT_EQ(LocalDataManager::GetFileContents("Option.txt", true),
+              c.setAside || c.expected == kBuiltIn ? "" : c.expected)
         << "only the persistent folder";
   }
 }
@@ -134,7 +135,8 @@ TEST_F(TableCacheTest, VersionRecordIsStoredWithoutTheOriginalJson) {
   empty.data.emplace();
   empty.data->spec_data_version.emplace();
   LocalDataManager::SaveTableVersion(empty);
-  EXPECT_EQ((*LocalDataManager::GetTableVersion()->data->spec_data_version).size(), 1u) << "an empty list is not stored";
+  EXPECT_EQ((*LocalDataManager::GetTableVersion()->data->spec_data_version).size(), 1u)
+      << "an empty list is not stored";
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "engine/platform/date_time.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "engine/platform/clock.h"
-#include "engine/platform/date_time.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -70,12 +71,12 @@ TEST(DateTime, ParseExactTable) {
       {"2024-01-32 00:00:00", kSort, std::nullopt},
       {"2024-01-01 24:00:00", kSort, std::nullopt},
       {"2024-01-01 10:60:00", kSort, std::nullopt},
-      {"2024-01-01 10:00", kSort, std::nullopt},           // cut short
-      {"2024-01-01 10:00:00x", kSort, std::nullopt},       // trailing text
-      {"24-01-01 10:00:00", kSort, std::nullopt},          // two-digit year
-      {"2024/01/01 10:00:00", kSort, std::nullopt},        // wrong separators
-      {"07/03/2024 09:05:02", kSort, std::nullopt},        // the other form
-      {"13/07/2024 09:05:02", kGen, std::nullopt},         // day-first text read month-first
+      {"2024-01-01 10:00", kSort, std::nullopt},      // cut short
+      {"2024-01-01 10:00:00x", kSort, std::nullopt},  // trailing text
+      {"24-01-01 10:00:00", kSort, std::nullopt},     // two-digit year
+      {"2024/01/01 10:00:00", kSort, std::nullopt},   // wrong separators
+      {"07/03/2024 09:05:02", kSort, std::nullopt},   // the other form
+      {"13/07/2024 09:05:02", kGen, std::nullopt},    // day-first text read month-first
       {"", kSort, std::nullopt},
       {"garbage", kGen, std::nullopt},
   };
@@ -119,16 +120,12 @@ TEST(DateTime, Iso8601Table) {
   for (const Row& r : rows) {
     auto got = DateTime::ParseIso8601(r.text);
     EXPECT_EQ(got, r.out) << r.text;
-    if (got && r.out) {
-      EXPECT_EQ(got->Kind(), r.kind) << r.text;
-    }
+    if (got && r.out) { EXPECT_EQ(got->Kind(), r.kind) << r.text; }
     // The lenient reader takes every ISO text the same way.
     if (r.out) {
       auto lenient = DateTime::Parse(r.text);
       EXPECT_EQ(lenient, r.out) << r.text;
-      if (lenient) {
-        EXPECT_EQ(lenient->Kind(), r.kind) << r.text;
-      }
+      if (lenient) { EXPECT_EQ(lenient->Kind(), r.kind) << r.text; }
     }
   }
 }
@@ -280,10 +277,10 @@ TEST(DateTimeParse, AcceptedForms) {
 }
 
 TEST(DateTimeParse, RejectedForms) {
-  for (const char* bad : {"", "   ", "garbage", "yesterday", "2024-13-01", "2023-02-29", "2024-03-05 25:00:00",
-                          "2024-03-05 13:60", "2024-03-05 13:02:03 trailing", "2024-03-05T", "2024-03",
-                          "13/05/2024", "3/5/2024 13:00 PM", "2024-03-05 13:02:03+9", "2024-03-05Z1",
-                          "99999-01-01", "2024-03-05 1:2"}) {
+  for (const char* bad :
+       {"", "   ", "garbage", "yesterday", "2024-13-01", "2023-02-29", "2024-03-05 25:00:00", "2024-03-05 13:60",
+        "2024-03-05 13:02:03 trailing", "2024-03-05T", "2024-03", "13/05/2024", "3/5/2024 13:00 PM",
+        "2024-03-05 13:02:03+9", "2024-03-05Z1", "99999-01-01", "2024-03-05 1:2"}) {
     EXPECT_FALSE(DateTime::Parse(bad).has_value()) << bad;
   }
 }
@@ -355,8 +352,10 @@ TEST(Clock, SystemClockFollowsTheZoneWithDaylightSaving) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   EXPECT_NEAR(static_cast<double>(clock.UtcNowSeconds()), static_cast<double>(ts.tv_sec), 2.0);
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 

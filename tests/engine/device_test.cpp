@@ -1,14 +1,15 @@
+#include "engine/platform/device.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/core/screen.h"
 #include "engine/platform/data_folder.h"
-#include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
-#include "engine/core/screen.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,14 +125,22 @@ TEST(SystemLanguage, FromLocaleTable) {
     SystemLanguage language;
   };
   const Row rows[] = {
-      {"en_US.UTF-8", SystemLanguage::English}, {"de_DE.UTF-8", SystemLanguage::German},
-      {"ko_KR", SystemLanguage::Korean},        {"ja", SystemLanguage::Japanese},
-      {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified}, {"zh_TW.Big5", SystemLanguage::ChineseTraditional},
-      {"zh", SystemLanguage::Chinese},          {"pt_BR", SystemLanguage::Portuguese},
-      {"nb_NO", SystemLanguage::Norwegian},     {"sr_RS@latin", SystemLanguage::SerboCroatian},
-      {"C", SystemLanguage::English},           {"POSIX", SystemLanguage::English},
-      {"", SystemLanguage::English},            {"C.UTF-8", SystemLanguage::English},
-      {"xx_YY", SystemLanguage::Unknown},       {"fr-CA", SystemLanguage::French},
+      {"en_US.UTF-8", SystemLanguage::English},
+      {"de_DE.UTF-8", SystemLanguage::German},
+      {"ko_KR", SystemLanguage::Korean},
+      {"ja", SystemLanguage::Japanese},
+      {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+      {"zh_TW.Big5", SystemLanguage::ChineseTraditional},
+      {"zh", SystemLanguage::Chinese},
+      {"pt_BR", SystemLanguage::Portuguese},
+      {"nb_NO", SystemLanguage::Norwegian},
+      {"sr_RS@latin", SystemLanguage::SerboCroatian},
+      {"C", SystemLanguage::English},
+      {"POSIX", SystemLanguage::English},
+      {"", SystemLanguage::English},
+      {"C.UTF-8", SystemLanguage::English},
+      {"xx_YY", SystemLanguage::Unknown},
+      {"fr-CA", SystemLanguage::French},
   };
   for (const Row& r : rows) EXPECT_EQ(engine::SystemLanguageFromLocale(r.locale), r.language) << r.locale;
   EXPECT_EQ(engine::SystemLanguageName(SystemLanguage::English), "English");

@@ -1,3 +1,5 @@
+#include "engine/platform/files.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "engine/platform/data_folder.h"
-#include "engine/platform/files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,16 +27,16 @@ TEST(Files, SafeFileNameTable) {
       {"banner.png", "banner.png"},
       {"event%20banner.png", "event banner.png"},
       {"%E4%B8%96.png", "\xE4\xB8\x96.png"},
-      {"100%.png", "100%.png"},          // a stray percent is kept as typed
-      {"a%2.png", "a%2.png"},            // so is a short escape
-      {"%zz.png", "%zz.png"},            // and one that is not hexadecimal
-      {"%252F.png", "%2F.png"},          // decoded once only: no separator results
-      {"file..png", "file..png"},        // dots inside a name are harmless
+      {"100%.png", "100%.png"},    // a stray percent is kept as typed
+      {"a%2.png", "a%2.png"},      // so is a short escape
+      {"%zz.png", "%zz.png"},      // and one that is not hexadecimal
+      {"%252F.png", "%2F.png"},    // decoded once only: no separator results
+      {"file..png", "file..png"},  // dots inside a name are harmless
       {".hidden", ".hidden"},
       {"", std::nullopt},
       {".", std::nullopt},
       {"..", std::nullopt},
-      {"%2e%2E", std::nullopt},          // ".." once decoded
+      {"%2e%2E", std::nullopt},  // ".." once decoded
       {"../prefs.dat", std::nullopt},
       {"images/a.png", std::nullopt},
       {"%2Fetc%2Fpasswd", std::nullopt},  // separator once decoded
@@ -62,11 +63,16 @@ TEST(Files, JoinAlwaysPutsExactlyOneSeparator) {
     const char *a, *b, *out;
   };
   const Row rows[] = {
-      {"/data", "images", "/data/images"},    {"/data/", "images", "/data/images"},
-      {"/data", "/images", "/data/images"},   {"/data//", "//images", "/data/images"},
-      {"/data/images", "a.png", "/data/images/a.png"}, {"images", "a.png", "images/a.png"},
-      {"/", "a", "/a"},                       {"", "a", "a"},
-      {"", "/a", "a"},                        {"/data", "", "/data/"},
+      {"/data", "images", "/data/images"},
+      {"/data/", "images", "/data/images"},
+      {"/data", "/images", "/data/images"},
+      {"/data//", "//images", "/data/images"},
+      {"/data/images", "a.png", "/data/images/a.png"},
+      {"images", "a.png", "images/a.png"},
+      {"/", "a", "/a"},
+      {"", "a", "a"},
+      {"", "/a", "a"},
+      {"/data", "", "/data/"},
   };
   for (const Row& r : rows) EXPECT_EQ(Files::Join(r.a, r.b), r.out) << r.a << " + " << r.b;
 }
@@ -93,7 +99,7 @@ TEST(Files, MissesAndFailuresReturnNoneOrFalse) {
   oaktest::LogCapture log;
   EXPECT_EQ(Files::ReadText(Files::Join(dir.str(), "missing.txt")), std::nullopt);
   EXPECT_EQ(Files::ReadBytes(""), std::nullopt);
-  EXPECT_TRUE(log.lines().empty());  // a missing file is an ordinary miss
+  EXPECT_TRUE(log.lines().empty());                     // a missing file is an ordinary miss
   EXPECT_EQ(Files::ReadText(dir.str()), std::nullopt);  // a folder is not a file
   EXPECT_FALSE(Files::WriteText(Files::Join(dir.str(), "no/such/folder/x.txt"), "x"));
   EXPECT_GE(log.Count("[Files]"), 2);
@@ -127,8 +133,10 @@ class EnvGuard {
   }
   ~EnvGuard() {
     for (auto& [n, v] : saved_) {
-      if (v) setenv(n.c_str(), v->c_str(), 1);
-      else unsetenv(n.c_str());
+      if (v)
+        setenv(n.c_str(), v->c_str(), 1);
+      else
+        unsetenv(n.c_str());
     }
     DataFolder::SetPath("");
   }
@@ -152,8 +160,10 @@ TEST(DataFolderPath, DefaultFollowsXdgThenHomeAndSetPathOverrides) {
       {"relative/dir", "/home/p", "/home/p/.local/share/oakenfield"},  // XDG says: ignore relative
   };
   for (const Row& r : rows) {
-    if (r.xdg) setenv("XDG_DATA_HOME", r.xdg, 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (r.xdg)
+      setenv("XDG_DATA_HOME", r.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     setenv("HOME", r.home, 1);
     DataFolder::SetPath("");
     EXPECT_EQ(DataFolder::Path(), r.expected) << (r.xdg ? r.xdg : "(unset)");

@@ -108,10 +108,10 @@ TEST_F(PhysicsTest, ShapesFollowTheirTransforms) {
   polyGo->transform()->SetPosition({0, 10, 0});
   polyGo->Add<PolygonCollider2D>()->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
   const Case cases[] = {
-      {{10.4f, 1.9f}, "box"},   {{10.4f, 2.1f}, ""},       {{10.6f, 0}, ""},          {{10, -1.9f}, "box"},
-      {{-7, 0}, "circle"},      {{-7.1f, 1.4f}, "circle"}, {{-8.5f, 0}, "circle"}, {{-5.4f, 0}, ""},
-      {{-10, 0}, ""},
-      {{0.5f, 11.5f}, "poly"},  {{1.5f, 11.5f}, ""},    {{1.5f, 10.5f}, "poly"}, {{2.5f, 10.5f}, ""},
+      {{10.4f, 1.9f}, "box"}, {{10.4f, 2.1f}, ""},       {{10.6f, 0}, ""},       {{10, -1.9f}, "box"},
+      {{-7, 0}, "circle"},    {{-7.1f, 1.4f}, "circle"}, {{-8.5f, 0}, "circle"}, {{-5.4f, 0}, ""},
+      {{-10, 0}, ""},         {{0.5f, 11.5f}, "poly"},   {{1.5f, 11.5f}, ""},    {{1.5f, 10.5f}, "poly"},
+      {{2.5f, 10.5f}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);

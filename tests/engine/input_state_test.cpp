@@ -93,7 +93,8 @@ TEST_F(InputStateTest, PressAndReleaseArrivingInOneFrameAreSplitOverFrames) {
   RunFrames(5);
   std::vector<std::pair<bool, bool>> edges;
   for (auto& f : p->frames) edges.push_back({f.down, f.up});
-  std::vector<std::pair<bool, bool>> want = {{true, false}, {false, true}, {true, false}, {false, true}, {false, false}};
+  std::vector<std::pair<bool, bool>> want = {
+      {true, false}, {false, true}, {true, false}, {false, true}, {false, false}};
   EXPECT_EQ(edges, want);
   EXPECT_EQ(p->frames[2].position, (Vector2{12, 10}));
   EXPECT_EQ(Input::queuedCount(), 0u);
@@ -130,7 +131,7 @@ TEST_F(InputStateTest, BackKeyOnlyOnReleaseAndOnlyOnAndroid) {
     RunFrames(1);
     ASSERT_EQ(p->frames.size(), 3u);
     EXPECT_TRUE(p->frames[0].escapeDown);
-    EXPECT_FALSE(p->frames[0].back);  // not on the press
+    EXPECT_FALSE(p->frames[0].back);     // not on the press
     EXPECT_TRUE(p->frames[1].escapeUp);  // the raw key is seen everywhere
     EXPECT_EQ(p->frames[1].back, c.wantBack);
     EXPECT_FALSE(p->frames[2].back);
@@ -235,10 +236,10 @@ TEST_F(InputStateTest, SdlMainRowDigitsAndModifiersMapToKeyCodes) {
     SDL_Keycode sym;
     KeyCode key;
   };
-  const Case cases[] = {{SDLK_1, KeyCode::Alpha1}, {SDLK_2, KeyCode::Alpha2}, {SDLK_3, KeyCode::Alpha3},
-                        {SDLK_4, KeyCode::Alpha4}, {SDLK_5, KeyCode::Alpha5}, {SDLK_6, KeyCode::Alpha6},
-                        {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_LCTRL, KeyCode::LeftControl},
-                        {SDLK_ESCAPE, KeyCode::Escape}};
+  const Case cases[] = {
+      {SDLK_1, KeyCode::Alpha1},         {SDLK_2, KeyCode::Alpha2},          {SDLK_3, KeyCode::Alpha3},
+      {SDLK_4, KeyCode::Alpha4},         {SDLK_5, KeyCode::Alpha5},          {SDLK_6, KeyCode::Alpha6},
+      {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_LCTRL, KeyCode::LeftControl}, {SDLK_ESCAPE, KeyCode::Escape}};
   RunFrames(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.key));

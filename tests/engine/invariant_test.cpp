@@ -1,3 +1,5 @@
+#include "engine/platform/invariant.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <locale>
 #include <optional>
 #include <string>
-
-#include "engine/platform/invariant.h"
 
 namespace {
 
@@ -25,10 +25,20 @@ TEST(Invariant, NumberTextsTable) {
     const char* out;
   };
   const FloatRow floats[] = {
-      {4.99f, "4.99"},      {0.1f, "0.1"},          {1.0f, "1"},         {-2.5f, "-2.5"},
-      {100.0f, "100"},      {1234567.0f, "1234567"}, {1e7f, "1E+07"},     {1.5e10f, "1.5E+10"},
-      {0.0001f, "0.0001"},  {0.00001f, "1E-05"},    {3.4028235e38f, "3.4028235E+38"},
-      {0.0f, "0"},          {-0.0f, "-0"},          {1.0f / 3.0f, "0.33333334"},
+      {4.99f, "4.99"},
+      {0.1f, "0.1"},
+      {1.0f, "1"},
+      {-2.5f, "-2.5"},
+      {100.0f, "100"},
+      {1234567.0f, "1234567"},
+      {1e7f, "1E+07"},
+      {1.5e10f, "1.5E+10"},
+      {0.0001f, "0.0001"},
+      {0.00001f, "1E-05"},
+      {3.4028235e38f, "3.4028235E+38"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {1.0f / 3.0f, "0.33333334"},
   };
   for (const FloatRow& r : floats) EXPECT_EQ(Invariant::ToString(r.v), r.out) << r.out;
   struct DoubleRow {
@@ -36,8 +46,13 @@ TEST(Invariant, NumberTextsTable) {
     const char* out;
   };
   const DoubleRow doubles[] = {
-      {0.1, "0.1"}, {1e14, "100000000000000"}, {1e15, "1E+15"}, {123.456, "123.456"},
-      {1.5e-7, "1.5E-07"}, {-1e300, "-1E+300"}, {0.30000000000000004, "0.30000000000000004"},
+      {0.1, "0.1"},
+      {1e14, "100000000000000"},
+      {1e15, "1E+15"},
+      {123.456, "123.456"},
+      {1.5e-7, "1.5E-07"},
+      {-1e300, "-1E+300"},
+      {0.30000000000000004, "0.30000000000000004"},
   };
   for (const DoubleRow& r : doubles) EXPECT_EQ(Invariant::ToString(r.v), r.out) << r.out;
   EXPECT_EQ(Invariant::ToString(std::numeric_limits<float>::quiet_NaN()), "NaN");
@@ -102,17 +117,12 @@ TEST(Invariant, FormatsTable) {
     const char* upTo;
   };
   const Row rows[] = {
-      {1.5, 4, "1.5000", "1.5"},
-      {0.125, 2, "0.13", "0.13"},     // an exact half goes away from zero
-      {-0.125, 2, "-0.13", "-0.13"},
-      {2.675, 2, "2.67", "2.67"},     // really 2.67499999...: rounding sees the exact value
-      {1.005, 2, "1.00", "1"},
-      {9.999, 2, "10.00", "10"},      // carry into the integer part
-      {-0.001, 2, "0.00", "0"},       // no "-0.00"
-      {2.0, 2, "2.00", "2"},
-      {1234.5, 0, "1235", "1235"},
-      {0.0004, 3, "0.000", "0"},
-      {1e20, 1, "100000000000000000000.0", "100000000000000000000"},
+      {1.5, 4, "1.5000", "1.5"},     {0.125, 2, "0.13", "0.13"},  // an exact half goes away from zero
+      {-0.125, 2, "-0.13", "-0.13"}, {2.675, 2, "2.67", "2.67"},  // really 2.67499999...: rounding sees the exact value
+      {1.005, 2, "1.00", "1"},       {9.999, 2, "10.00", "10"},   // carry into the integer part
+      {-0.001, 2, "0.00", "0"},                                   // no "-0.00"
+      {2.0, 2, "2.00", "2"},         {1234.5, 0, "1235", "1235"},
+      {0.0004, 3, "0.000", "0"},     {1e20, 1, "100000000000000000000.0", "100000000000000000000"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(Invariant::Fixed(r.v, r.decimals), r.fixed) << r.v;

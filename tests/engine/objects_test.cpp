@@ -104,8 +104,8 @@ TEST_F(ObjectsTest, UpdatesRunInCreationOrderAndNewComponentsStartNextFrame) {
   EXPECT_EQ(Take(), (V{"b.Start", "a.Start", "b.Update", "s.Update", "late.Awake", "late.OnEnable", "a.Update",
                        "b.LateUpdate", "a.LateUpdate"}));
   RunFrames(1);
-  EXPECT_EQ(Take(), (V{"late.Start", "b.Update", "s.Update", "a.Update", "late.Update", "b.LateUpdate",
-                       "a.LateUpdate", "late.LateUpdate"}));
+  EXPECT_EQ(Take(), (V{"late.Start", "b.Update", "s.Update", "a.Update", "late.Update", "b.LateUpdate", "a.LateUpdate",
+                       "late.LateUpdate"}));
 }
 
 TEST_F(ObjectsTest, RefReadsNoneOnlyAfterTheSweep) {

@@ -1,10 +1,11 @@
+#include "engine/platform/obscured.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <limits>
 #include <set>
 
-#include "engine/platform/obscured.h"
 #include "tests/support/log_capture.h"
 
 namespace {

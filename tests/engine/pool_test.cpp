@@ -1,3 +1,5 @@
+#include "engine/pool/pool.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
 #include "engine/tween/tweens.h"
@@ -85,7 +86,8 @@ TEST_F(PoolTest, SpawnBuildsOnceThenReusesWithHooks) {
 
   Ref<GameObject> b = pool->Spawn("Block", Vector3{3, 4, 0});
   EXPECT_EQ(b, a) << "the despawned instance is reused";
-  EXPECT_EQ(log, (std::vector<std::string>{"Block.OnEnable", "Sprite.OnEnable", "Block.OnSpawned", "Sprite.OnSpawned"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Block.OnEnable", "Sprite.OnEnable", "Block.OnSpawned", "Sprite.OnSpawned"}));
   EXPECT_EQ(b->transform()->localScale(), (Vector3{0.5f, 0.5f, 1})) << "first placement restored";
   EXPECT_EQ(b->transform()->position(), (Vector3{3, 4, 0}));
   EXPECT_EQ(b->Get<Hooks>()->spawnedAt, (Vector3{3, 4, 0})) << "placed before the spawn hooks run";

@@ -1,9 +1,9 @@
 // A writer killed at any moment must leave a store file that reads back whole: either the set
 // of values it had before a save or the set after it, never a mix, a torn file or nothing.
-#include <gtest/gtest.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,9 +112,7 @@ void RunKills(Kind kind) {
       cycle = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0) / 5;
     } else {
       // Every fourth writer gets one save through first, so the sets do move on.
-      if (round % 4 == 0) {
-        ASSERT_EQ(readByte(fd), 'S');
-      }
+      if (round % 4 == 0) { ASSERT_EQ(readByte(fd), 'S'); }
       std::uniform_int_distribution<int64_t> delay(0, cycle.count() * 3 / 2 + 50);
       std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
     }
@@ -140,7 +138,6 @@ void RunKills(Kind kind) {
     if (gen > lastGen) ++advanced;
     lastGen = gen;
     EXPECT_FALSE(fs::exists(temp)) << "the dead writer's temp file was not cleared";
-
   }
   EXPECT_GE(advanced, kKills / 4);
   // Kills must have hit writes in progress (typically 10-60 of 100 here), or the test shows little.

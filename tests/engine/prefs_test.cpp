@@ -1,3 +1,5 @@
+#include "engine/platform/prefs.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/pref_store.h"
-#include "engine/platform/prefs.h"
 #include "tests/engine/alloc_counter.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -75,14 +76,17 @@ std::vector<Case> Cases() {
        [withNul](const PrefStore& s) { EXPECT_EQ(s.GetString("s.nul"), withNul); }},
       {"large string", [big](PrefStore& s) { s.SetString("s.big", big); },
        [big](const PrefStore& s) { EXPECT_EQ(s.GetString("s.big"), big); }},
-      {"keys are case-sensitive", [](PrefStore& s) { s.SetInt("Coin", 1); s.SetInt("coin", 2); },
+      {"keys are case-sensitive",
+       [](PrefStore& s) {
+         s.SetInt("Coin", 1);
+         s.SetInt("coin", 2);
+       },
        [](const PrefStore& s) {
          EXPECT_EQ(s.GetInt("Coin"), 1);
          EXPECT_EQ(s.GetInt("coin"), 2);
          EXPECT_FALSE(s.HasKey("COIN"));
        }},
-      {"empty key", [](PrefStore& s) { s.SetInt("", 7); },
-       [](const PrefStore& s) { EXPECT_EQ(s.GetInt("", 0), 7); }},
+      {"empty key", [](PrefStore& s) { s.SetInt("", 7); }, [](const PrefStore& s) { EXPECT_EQ(s.GetInt("", 0), 7); }},
   };
 }
 
@@ -175,8 +179,18 @@ TEST_P(PrefStoreKinds, CorruptOrTruncatedFileIsSetAsideLoggedAndTheStoreStartsEm
       {"header only", [](const std::string& f) { return f.substr(0, 28); }},
       {"cut in half", [](const std::string& f) { return f.substr(0, f.size() / 2); }},
       {"last byte missing", [](const std::string& f) { return f.substr(0, f.size() - 1); }},
-      {"byte flipped in a value", [](const std::string& f) { std::string d = f; d[d.size() - 10] ^= 0x20; return d; }},
-      {"byte flipped in a length", [](const std::string& f) { std::string d = f; d[40] ^= 0x01; return d; }},
+      {"byte flipped in a value",
+       [](const std::string& f) {
+         std::string d = f;
+         d[d.size() - 10] ^= 0x20;
+         return d;
+       }},
+      {"byte flipped in a length",
+       [](const std::string& f) {
+         std::string d = f;
+         d[40] ^= 0x01;
+         return d;
+       }},
       {"garbage appended", [](const std::string& f) { return f + "junk"; }},
       {"other text", [](const std::string&) { return std::string("Coin=100\n"); }},
   };

@@ -1,8 +1,9 @@
+#include "engine/presentation.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/box_collider_2d.h"
 #include "engine/input/physics_2d.h"
-#include "engine/presentation.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -1,9 +1,9 @@
+#include "engine/core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
-
-#include "engine/core/random.h"
 
 using engine::Random;
 

@@ -9,10 +9,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/page_curl.h"
-#include "engine/render/sdl_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
@@ -78,7 +78,7 @@ TEST_F(RenderEffectsTest, ParticleDelayEmissionAndLooping) {
   RunFrames(30);
   EXPECT_GT(ps->particleCount(), 0);
   RunFrames(300);
-  EXPECT_TRUE(ps->isPlaying());      // looping
+  EXPECT_TRUE(ps->isPlaying());       // looping
   EXPECT_LE(ps->particleCount(), 5);  // capped
   EXPECT_LT(ps->time(), 0.5f);
 }
@@ -321,8 +321,10 @@ TEST_F(AnimatorTest, SwitchingTheAnimatorOffRestoresTheLook) {
     anim_->Play("Click", 0, 0.5f);
     RunFrames(1);
     ASSERT_GT(sprite_->animationScale(), 1.1f);
-    if (viaObject) go_->SetActive(false);
-    else anim_->SetEnabled(false);
+    if (viaObject)
+      go_->SetActive(false);
+    else
+      anim_->SetEnabled(false);
     EXPECT_FLOAT_EQ(sprite_->animationScale(), 1);
     go_->SetActive(true);
     anim_->SetEnabled(true);
@@ -475,7 +477,8 @@ TEST_F(RenderEffectsTest, PageCurlShowsTheOldPicturePeelingOffTheNewOne) {
   };
   EXPECT_EQ(px(50, 640), (engine::Color32{255, 0, 0, 255}));   // the old page, still flat
   EXPECT_EQ(px(700, 640), (engine::Color32{0, 0, 255, 255}));  // the new picture under it
-  if (const char* keep = std::getenv("OAK_SHOT_DIR")) engine::RenderSystem::Screenshot(std::string(keep) + "/page_curl.png");
+  if (const char* keep = std::getenv("OAK_SHOT_DIR"))
+    engine::RenderSystem::Screenshot(std::string(keep) + "/page_curl.png");
   RunFrames(60);
   EXPECT_EQ(px(50, 640), (engine::Color32{0, 0, 255, 255}));
   render.SetBackend(nullptr);

@@ -91,17 +91,17 @@ TEST_F(RenderScreenshotTest, SceneWithTwoCamerasAndCanvasesHasTheExpectedPixels)
   corner->SetRect({0.75f, 0.75f, 0.25f, 0.25f});  // top-right quarter: draw x 540..720, y 0..320
   corner->transform()->SetPosition({50, 50, -10});
 
-  MakeSprite("cell_light", {0, 0}, 0, 3);    // 300 px board tile under the chip
-  MakeSprite("chip_0", {0, 0}, 1);           // red circle at the centre
-  MakeSprite("chip_4", {-2, 3}, 0);          // blue diamond at draw (160, 340)
-  MakeSprite("chip_3", {2, -3}, 0, 1, uiLayer);  // only the corner camera draws this layer...
+  MakeSprite("cell_light", {0, 0}, 0, 3);         // 300 px board tile under the chip
+  MakeSprite("chip_0", {0, 0}, 1);                // red circle at the centre
+  MakeSprite("chip_4", {-2, 3}, 0);               // blue diamond at draw (160, 340)
+  MakeSprite("chip_3", {2, -3}, 0, 1, uiLayer);   // only the corner camera draws this layer...
   MakeSprite("chip_5", {50, 50}, 0, 4, uiLayer);  // ...which shows this purple star at its centre
   auto* hidden = MakeSprite("chip_2", {2, 3}, 5);
   hidden->SetEnabled(false);
 
   BoxSource hud(0, {0, 1180, 720, 100}, {0, 0.8f, 0, 1});                 // world camera's canvas
-  BoxSource between(0.5f, {600, 200, 100, 100}, {0, 1, 1, 1});             // cleared by the corner camera
-  BoxSource overlay(100, {560, 140, 40, 40}, {1, 0, 0, 1});                // above every camera
+  BoxSource between(0.5f, {600, 200, 100, 100}, {0, 1, 1, 1});            // cleared by the corner camera
+  BoxSource overlay(100, {560, 140, 40, 40}, {1, 0, 0, 1});               // above every camera
   BoxSource label(100, {0, 1180, 720, 100}, {1, 1, 1, 1}, "SCORE 1200");  // text over the hud
 
   RunFrames(3);
@@ -113,7 +113,8 @@ TEST_F(RenderScreenshotTest, SceneWithTwoCamerasAndCanvasesHasTheExpectedPixels)
   std::string path = dir.str() + "/shot.png";
   ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
   // OAK_SHOT_DIR keeps a copy to look at.
-  if (const char* keep = std::getenv("OAK_SHOT_DIR")) engine::RenderSystem::Screenshot(std::string(keep) + "/render_scene.png");
+  if (const char* keep = std::getenv("OAK_SHOT_DIR"))
+    engine::RenderSystem::Screenshot(std::string(keep) + "/render_scene.png");
   Png png(path);
   ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.w(), 720);

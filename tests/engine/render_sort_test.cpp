@@ -65,7 +65,8 @@ TEST_F(RenderSortTest, LayerThenOrderThenCreation) {
     int order;
   };
   const Spec specs[] = {
-      {"A", "Default", 5}, {"B", "GameEffect", -10}, {"C", "Default", 5}, {"D", "Default", -3}, {"E", "SortTestTop", -100},
+      {"A", "Default", 5},  {"B", "GameEffect", -10},   {"C", "Default", 5},
+      {"D", "Default", -3}, {"E", "SortTestTop", -100},
   };
   for (auto& s : specs) Sprite(s.name, s.layer, s.order)->SetSprite(std::string("sort_") + s.name);
   engine::RenderSystem::BuildScreenFrame(frame_);
@@ -142,7 +143,8 @@ TEST_F(RenderSortTest, SourcesDrawAfterTheLastCameraAtOrBelowTheirDepth) {
   auto tags = [&](size_t pass) {
     std::vector<int> t;
     const auto& p = frame_.passes()[pass];
-    for (size_t i = p.begin; i < p.end; ++i) t.push_back(static_cast<int>(frame_.list().commands()[i].color.r * 100 + 0.5f));
+    for (size_t i = p.begin; i < p.end; ++i)
+      t.push_back(static_cast<int>(frame_.list().commands()[i].color.r * 100 + 0.5f));
     return t;
   };
   EXPECT_TRUE(frame_.passes()[0].clear);

@@ -14,7 +14,6 @@
 #include "tests/engine/alloc_counter.h"
 #include "tests/support/engine_fixture.h"
 
-
 namespace {
 
 using engine::Color;
@@ -46,8 +45,8 @@ TEST_F(RenderTextTest, ColourTagsNestAndUnknownTagsStayText) {
       {"a<color=#ff0000>b</color>c", {W, R, W}},
       {"<color=red>a<color=#00ff00>b</color>c</color>d", {R, G, R, W}},
       {"<color=#0000ff80>x</color>", {B}},
-      {"<color=#f00>ab", {R, R}},                  // unclosed: to the end
-      {"</color>a</color>", {W}},                  // stray closers are harmless
+      {"<color=#f00>ab", {R, R}},                    // unclosed: to the end
+      {"</color>a</color>", {W}},                    // stray closers are harmless
       {"<color=nope>a", std::vector<Color>(13, W)},  // not a colour: shown as written
       {"<b>a</b><i>b</i><size=40>c</size>", {W, W, W}},
       {"a<colour=#ff0000>b", std::vector<Color>(18, W)},
@@ -78,10 +77,14 @@ TEST_F(RenderTextTest, WrapsAtSpacesBreaksLongWordsAndHonoursNewlines) {
     int lines;
   };
   const Case cases[] = {
-      {"abcd abcd abcd", word * 1.5f, 3}, {"abcd abcd abcd", word * 2.5f, 2}, {"abcd abcd abcd", 0, 1},
-      {"abcd\nabcd", 0, 2},               {"abcd\n", 0, 2},                   {"", 0, 1},
+      {"abcd abcd abcd", word * 1.5f, 3},
+      {"abcd abcd abcd", word * 2.5f, 2},
+      {"abcd abcd abcd", 0, 1},
+      {"abcd\nabcd", 0, 2},
+      {"abcd\n", 0, 2},
+      {"", 0, 1},
       {"abcdabcdabcd", word * 1.2f, 3},  // one long word, broken inside
-      {"abcd   abcd", word * 1.5f, 2},    // the run of spaces is dropped at the break
+      {"abcd   abcd", word * 1.5f, 2},   // the run of spaces is dropped at the break
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -89,9 +92,7 @@ TEST_F(RenderTextTest, WrapsAtSpacesBreaksLongWordsAndHonoursNewlines) {
     st.fontSize = 30;
     layout_.Build(c.text, st, c.width, 500);
     EXPECT_EQ(layout_.lineCount(), c.lines);
-    if (c.width > 0) {
-      EXPECT_LE(layout_.extent().x, c.width + 0.5f);
-    }
+    if (c.width > 0) { EXPECT_LE(layout_.extent().x, c.width + 0.5f); }
   }
   EXPECT_NEAR(TextLayout::Measure("abcd abcd", 30, true, word * 1.5f).y, 2 * TextLayout::Measure("abcd", 30).y, 0.5f);
 }
@@ -111,7 +112,8 @@ TEST_F(RenderTextTest, AlignmentPlacesTheBlockInTheBox) {
     }
     return engine::Rect{x0, y0, x1 - x0, y1 - y0};
   };
-  engine::Rect ul = bounds(TextAlign::UpperLeft), mc = bounds(TextAlign::MiddleCenter), lr = bounds(TextAlign::LowerRight);
+  engine::Rect ul = bounds(TextAlign::UpperLeft), mc = bounds(TextAlign::MiddleCenter),
+               lr = bounds(TextAlign::LowerRight);
   EXPECT_LT(ul.x, 4);
   EXPECT_LT(ul.y, 12);
   EXPECT_NEAR(mc.x + mc.width / 2, 200, 4);
@@ -129,8 +131,8 @@ TEST_F(RenderTextTest, GradientRunsFromTopToBottomOfTheText) {
   st.gradientBottom = {1, 0, 0, 1};
   const auto& g = Lay("Hi\nHi<color=#0000ff>x</color>", 0, 0, st);
   ASSERT_EQ(g.size(), 5u);
-  EXPECT_GT(g[0].top.g, 0.85f);      // first line near the top colour
-  EXPECT_LT(g[3].bottom.g, 0.15f);   // last line near the bottom colour
+  EXPECT_GT(g[0].top.g, 0.85f);     // first line near the top colour
+  EXPECT_LT(g[3].bottom.g, 0.15f);  // last line near the bottom colour
   EXPECT_GT(g[0].top.g, g[0].bottom.g);
   EXPECT_TRUE(SameColor(g[4].top, {0, 0, 1, 1}));  // a tagged glyph keeps its tag colour
 }
@@ -141,13 +143,12 @@ TEST_F(RenderTextTest, Utf8AndColourTextParsing) {
     std::vector<uint32_t> cps;
   };
   const U us[] = {
-      {"A\xC3\xA9", {'A', 0xE9}},                   // é
-      {"\xE2\x82\xAC", {0x20AC}},                   // €
-      {"\xF0\x9F\x98\x80", {0x1F600}},
-      {"\xC3", {0xFFFD}},                           // cut short
-      {"\xC3(", {0xFFFD, '('}},                     // bad continuation
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},               // overlong form
-      {"\xED\xA0\x80", {0xFFFD}},                   // surrogate
+      {"A\xC3\xA9", {'A', 0xE9}},                           // é
+      {"\xE2\x82\xAC", {0x20AC}},                           // €
+      {"\xF0\x9F\x98\x80", {0x1F600}}, {"\xC3", {0xFFFD}},  // cut short
+      {"\xC3(", {0xFFFD, '('}},                             // bad continuation
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                       // overlong form
+      {"\xED\xA0\x80", {0xFFFD}},                           // surrogate
   };
   for (const auto& u : us) {
     std::vector<uint32_t> got;
@@ -161,16 +162,18 @@ TEST_F(RenderTextTest, Utf8AndColourTextParsing) {
     bool ok;
     Color c;
   };
-  const C cs[] = {{"#ff8000", true, {1, 128 / 255.0f, 0, 1}}, {"#FF800080", true, {1, 128 / 255.0f, 0, 128 / 255.0f}},
-                  {"#fff", true, {1, 1, 1, 1}},              {"Yellow", true, {1, 1, 0, 1}},
-                  {"\"red\"", true, {1, 0, 0, 1}},           {"#12345", false, {}},
-                  {"#gg0000", false, {}},                    {"", false, {}}};
+  const C cs[] = {{"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+                  {"#FF800080", true, {1, 128 / 255.0f, 0, 128 / 255.0f}},
+                  {"#fff", true, {1, 1, 1, 1}},
+                  {"Yellow", true, {1, 1, 0, 1}},
+                  {"\"red\"", true, {1, 0, 0, 1}},
+                  {"#12345", false, {}},
+                  {"#gg0000", false, {}},
+                  {"", false, {}}};
   for (const auto& c : cs) {
     Color got;
     EXPECT_EQ(engine::ParseColorText(c.text, got), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_TRUE(SameColor(got, c.c)) << c.text;
-    }
+    if (c.ok) { EXPECT_TRUE(SameColor(got, c.c)) << c.text; }
   }
 }
 
@@ -195,7 +198,8 @@ class CaptionSource : public engine::DrawSource {
   }
 
  private:
-  std::string texts_[3] = {"Score <color=#ffcc00>12,340</color>", "Moves left: 17", "<b>LEVEL CLEAR!</b> wrapped text \xC3\xA9"};
+  std::string texts_[3] = {"Score <color=#ffcc00>12,340</color>", "Moves left: 17",
+                           "<b>LEVEL CLEAR!</b> wrapped text \xC3\xA9"};
 };
 
 TEST_F(RenderTextTest, SteadyFramesAllocateNothing) {

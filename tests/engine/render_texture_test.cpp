@@ -1,4 +1,6 @@
 // Run-time textures, render textures read back, and the blur.
+#include "engine/render/render_texture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_blur.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
 #include "tests/support/engine_fixture.h"
@@ -166,9 +167,9 @@ TEST_F(RenderTextureTest, BlurSpreadsAnEdgeAndKeepsFlatAreas) {
   }
   ASSERT_TRUE(engine::Blur::Apply(src, dst, 3, 3));
   auto v = [&](int x) { return static_cast<int>(dst.GetPixel32(x, 4).r); };
-  EXPECT_EQ(v(0), 0);     // far from the edge: unchanged
+  EXPECT_EQ(v(0), 0);  // far from the edge: unchanged
   EXPECT_EQ(v(31), 255);
-  EXPECT_GT(v(15), 40);   // the edge is now a ramp
+  EXPECT_GT(v(15), 40);  // the edge is now a ramp
   EXPECT_LT(v(15), 215);
   EXPECT_GT(v(16), v(15));
   EXPECT_LE(v(13), v(14));
@@ -182,7 +183,8 @@ TEST_F(RenderTextureTest, BlurSpreadsAnEdgeAndKeepsFlatAreas) {
     Texture2D dot(2, 2);
     dot.Fill({1, 0, 0, 1});
     SDL_Rect r{3, 3, 2, 2};
-    SDL_BlitSurface(engine::TextureStore::Find(dot.id())->surface, nullptr, engine::TextureStore::Find(a.id())->surface, &r);
+    SDL_BlitSurface(engine::TextureStore::Find(dot.id())->surface, nullptr, engine::TextureStore::Find(a.id())->surface,
+                    &r);
   }
   ASSERT_TRUE(engine::Blur::Apply(a, b, 1, 1));
   Color32 c = b.GetPixel32(4, 4);

@@ -1,5 +1,7 @@
 // Sprite atlas: PNG over recipe over placeholder, safe file names, recipe parsing, the shipped
 // chip recipes, run-time sprites.
+#include "engine/render/sprite_atlas.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_recipe.h"
 #include "engine/render/texture_2d.h"
 #include "engine/render/texture_store.h"
@@ -37,7 +38,8 @@ void WritePng(const std::string& path, int w, int h, Color32 fill) {
 }
 
 int CountLines(const std::vector<std::string>& lines, const std::string& needle) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(needle) != std::string::npos; }));
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(needle) != std::string::npos; }));
 }
 
 class SpriteAtlasTest : public oaktest::EngineTest {

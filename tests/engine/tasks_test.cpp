@@ -64,13 +64,41 @@ struct WaitCase {
 
 TEST_F(TasksTest, WaitKindsResumeAtTheRightFrame) {
   std::vector<WaitCase> cases = {
-      {"NextFrame", 1, 1, [](bool& done) -> Task<> { co_await NextFrame(); done = true; }},
-      {"NextFrame paused", 0, 1, [](bool& done) -> Task<> { co_await NextFrame(); done = true; }},
-      {"Seconds(1)", 1, 60, [](bool& done) -> Task<> { co_await Seconds(1.0); done = true; }},
-      {"Seconds(0) is next frame", 1, 1, [](bool& done) -> Task<> { co_await Seconds(0); done = true; }},
-      {"Seconds paused holds", 0, -1, [](bool& done) -> Task<> { co_await Seconds(0.5); done = true; }},
-      {"RealSeconds paused runs", 0, 30, [](bool& done) -> Task<> { co_await RealSeconds(0.5); done = true; }},
-      {"RealSeconds(2)", 1, 120, [](bool& done) -> Task<> { co_await RealSeconds(2.0); done = true; }},
+      {"NextFrame", 1, 1,
+       [](bool& done) -> Task<> {
+         co_await NextFrame();
+         done = true;
+       }},
+      {"NextFrame paused", 0, 1,
+       [](bool& done) -> Task<> {
+         co_await NextFrame();
+         done = true;
+       }},
+      {"Seconds(1)", 1, 60,
+       [](bool& done) -> Task<> {
+         co_await Seconds(1.0);
+         done = true;
+       }},
+      {"Seconds(0) is next frame", 1, 1,
+       [](bool& done) -> Task<> {
+         co_await Seconds(0);
+         done = true;
+       }},
+      {"Seconds paused holds", 0, -1,
+       [](bool& done) -> Task<> {
+         co_await Seconds(0.5);
+         done = true;
+       }},
+      {"RealSeconds paused runs", 0, 30,
+       [](bool& done) -> Task<> {
+         co_await RealSeconds(0.5);
+         done = true;
+       }},
+      {"RealSeconds(2)", 1, 120,
+       [](bool& done) -> Task<> {
+         co_await RealSeconds(2.0);
+         done = true;
+       }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

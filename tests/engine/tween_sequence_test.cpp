@@ -28,11 +28,11 @@ class SequenceTest : public oaktest::EngineTest {
 
 TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackTiming) {
   Sequence s = Tweens::CreateSequence(go);
-  s.Append(X(1, 0.5f))                      // 0.0 - 0.5
-      .Join(Y(2, 0.25f))                    // 0.0 - 0.25
-      .AppendInterval(0.25f)                // 0.5 - 0.75
+  s.Append(X(1, 0.5f))        // 0.0 - 0.5
+      .Join(Y(2, 0.25f))      // 0.0 - 0.25
+      .AppendInterval(0.25f)  // 0.5 - 0.75
       .AppendCallback([&] { log.push_back("cb@0.75"); })
-      .Append(X(3, 0.5f))                   // 0.75 - 1.25, starts where the first move ended
+      .Append(X(3, 0.5f))  // 0.75 - 1.25, starts where the first move ended
       .Insert(0.5f, Tweens::LocalMoveZ(t, 4, 0.5f).SetEase(Ease::Linear))
       .InsertCallback(0.1f, [&] { log.push_back("cb@0.1"); })
       .OnComplete([&] { log.push_back("done"); });

@@ -428,14 +428,17 @@ TEST_F(TweenTest, CountUpWritesEachNumberOnceAndEndsExactly) {
 
 TEST_F(TweenTest, FloatGetterSetterOnUnscaledTimeDrivesTheTimeScale) {
   GameObject* popup = GameObject::Create("popup");
-  Tweens::To(popup, [] { return Time::timeScale(); }, [](float v) { Time::SetTimeScale(v); }, 1.7f, 0.8f)
+  Tweens::To(
+      popup, [] { return Time::timeScale(); }, [](float v) { Time::SetTimeScale(v); }, 1.7f, 0.8f)
       .SetEase(Ease::OutCirc)
       .SetUnscaled();
   RunFrames(48);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.7f);
 
   // The same tween shape toward 0: it must reach 0 although scaled time stops on the way.
-  Tweens::To(popup, [] { return Time::timeScale(); }, [](float v) { Time::SetTimeScale(v); }, 0, 0.5f).SetUnscaled();
+  Tweens::To(
+      popup, [] { return Time::timeScale(); }, [](float v) { Time::SetTimeScale(v); }, 0, 0.5f)
+      .SetUnscaled();
   RunFrames(30);
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
   Time::SetTimeScale(1);

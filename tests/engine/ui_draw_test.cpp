@@ -9,7 +9,6 @@
 #include "tests/engine/alloc_counter.h"
 #include "tests/engine/ui_fixture.h"
 
-
 namespace {
 
 using engine::DrawCommand;
@@ -17,8 +16,8 @@ using engine::DrawList;
 using engine::GameObject;
 using engine::Vector2;
 
-#define EXPECT_VEC_NEAR(a, b) \
-  do {                        \
+#define EXPECT_VEC_NEAR(a, b)         \
+  do {                                \
     EXPECT_NEAR((a).x, (b).x, 0.01f); \
     EXPECT_NEAR((a).y, (b).y, 0.01f); \
   } while (0)

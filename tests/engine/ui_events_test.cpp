@@ -212,11 +212,11 @@ TEST_F(UiEventsTest, DragEventsArriveInOrder) {
   Strings log;
   oaktest::Record(src, &log);
   oaktest::Record(dst, &log);
-  oaktest::Drag({100, 100}, {400, 100}, 3);  // through (200, 100) and (300, 100), over nothing
-  EXPECT_EQ(log, (Strings{"src:Enter", "src:Down", "src:Init",              // press
-                          "src:Exit", "src:BeginDrag", "src:Drag",          // to (200, 100)
-                          "src:Drag",                                       // to (300, 100)
-                          "dst:Enter", "src:Drag",                          // to (400, 100)
+  oaktest::Drag({100, 100}, {400, 100}, 3);                         // through (200, 100) and (300, 100), over nothing
+  EXPECT_EQ(log, (Strings{"src:Enter", "src:Down", "src:Init",      // press
+                          "src:Exit", "src:BeginDrag", "src:Drag",  // to (200, 100)
+                          "src:Drag",                               // to (300, 100)
+                          "dst:Enter", "src:Drag",                  // to (400, 100)
                           "src:Up", "dst:Drop", "src:EndDrag", "dst:Exit"}));  // release
 
   // Within the drag threshold it stays a click.

@@ -75,10 +75,11 @@ inline void Record(engine::GameObject* go, std::vector<std::string>* log) {
   auto* t = go->Get<engine::EventTrigger>();
   if (!t) t = go->Add<engine::EventTrigger>();
   using T = engine::EventTriggerType;
-  const std::pair<T, const char*> kinds[] = {
-      {T::PointerEnter, "Enter"}, {T::PointerExit, "Exit"}, {T::PointerDown, "Down"},
-      {T::PointerUp, "Up"}, {T::PointerClick, "Click"}, {T::InitializePotentialDrag, "Init"},
-      {T::BeginDrag, "BeginDrag"}, {T::Drag, "Drag"}, {T::EndDrag, "EndDrag"}, {T::Drop, "Drop"}};
+  const std::pair<T, const char*> kinds[] = {{T::PointerEnter, "Enter"},  {T::PointerExit, "Exit"},
+                                             {T::PointerDown, "Down"},    {T::PointerUp, "Up"},
+                                             {T::PointerClick, "Click"},  {T::InitializePotentialDrag, "Init"},
+                                             {T::BeginDrag, "BeginDrag"}, {T::Drag, "Drag"},
+                                             {T::EndDrag, "EndDrag"},     {T::Drop, "Drop"}};
   std::string name = go->name();
   for (auto& [kind, label] : kinds) {
     std::string entry = name + ":" + label;

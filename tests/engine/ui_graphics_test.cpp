@@ -30,13 +30,9 @@ TEST_F(UiGraphicsTest, SizeEstimateWithoutFonts) {
     Vector2 want;
   };
   const Case cases[] = {
-      {"ab", 0, {22, 24}},
-      {"<color=#ff0000ff>ab</color>", 0, {22, 24}},
-      {"<b>a</b><size=40>b</size>", 0, {22, 24}},
+      {"ab", 0, {22, 24}},     {"<color=#ff0000ff>ab</color>", 0, {22, 24}}, {"<b>a</b><size=40>b</size>", 0, {22, 24}},
       {"a<x>b", 0, {55, 24}},  // not a tag: counted
-      {"a\nbcd", 0, {33, 48}},
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 0, {40, 24}},
-      {"abcd", 25, {22, 48}},
+      {"a\nbcd", 0, {33, 48}}, {"\xE6\x97\xA5\xE6\x9C\xAC", 0, {40, 24}},    {"abcd", 25, {22, 48}},
       {"", 0, {0, 24}},
   };
   for (const Case& c : cases) {

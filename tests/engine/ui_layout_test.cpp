@@ -16,8 +16,8 @@ using engine::Vector3;
 
 RectTransform* RT(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
-#define EXPECT_VEC_NEAR(a, b) \
-  do {                        \
+#define EXPECT_VEC_NEAR(a, b)         \
+  do {                                \
     EXPECT_NEAR((a).x, (b).x, 0.01f); \
     EXPECT_NEAR((a).y, (b).y, 0.01f); \
   } while (0)
@@ -33,8 +33,8 @@ TEST_F(UiLayoutTest, AnchorsAndSizesUnderTheScaler) {
     float scale;  // worked out by hand: 2 ^ lerp(log2(w / 720), log2(h / 1280), match)
   };
   const Case cases[] = {
-      {720, 1280, 0, 1},        {720, 1280, 0.5f, 1},         {720, 1280, 1, 1},
-      {1080, 2400, 0, 1.5f},    {1080, 2400, 0.5f, 1.677051f}, {1080, 2400, 1, 1.875f},
+      {720, 1280, 0, 1},         {720, 1280, 0.5f, 1},          {720, 1280, 1, 1},
+      {1080, 2400, 0, 1.5f},     {1080, 2400, 0.5f, 1.677051f}, {1080, 2400, 1, 1.875f},
       {1280, 720, 0, 1.777778f}, {1280, 720, 0.5f, 1},          {1280, 720, 1, 0.5625f},
   };
   engine::Canvas* canvas = MakeCanvas("UI");

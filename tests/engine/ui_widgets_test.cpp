@@ -225,7 +225,8 @@ TEST_F(ScrollTest, DragMovesContentThenInertiaAndEdgesSettleIt) {
 
 TEST_F(ScrollTest, SnapListStartsOnItsSetPageAndSnapsAfterDrags) {
   engine::ScrollRect* sr = MakeScroll({0, 0}, true);
-  for (int i = 0; i < 4; ++i) engine::CreateUIObject("page" + std::to_string(i), sr->content()->gameObject())->Add<engine::Image>();
+  for (int i = 0; i < 4; ++i)
+    engine::CreateUIObject("page" + std::to_string(i), sr->content()->gameObject())->Add<engine::Image>();
   auto* snap = sr->gameObject()->Add<engine::ScrollSnap>();
   snap->SetStartingScreen(2);
   std::vector<int> ended;

@@ -87,54 +87,88 @@ TEST_F(UpdateListsTest, ChangesDuringThePassKeepOrderAndVisitOnce) {
   auto off = [](const char* t) { return [t](auto& o) { o[t]->SetActive(false); }; };
   const std::vector<DuringPassCase> cases = {
       {"deactivate a later one", {}, "a", off("c"), {"a", "b", "d", "e"}, {"a", "b", "d", "e"}},
-      {"destroy a later one", {}, "a", [](auto& o) { GameObject::Destroy(o["c"]); }, {"a", "b", "d", "e"},
+      {"destroy a later one",
+       {},
+       "a",
+       [](auto& o) { GameObject::Destroy(o["c"]); },
+       {"a", "b", "d", "e"},
        {"a", "b", "d", "e"}},
       {"deactivate itself", {}, "b", off("b"), {"a", "b", "c", "d", "e"}, {"a", "c", "d", "e"}},
       {"deactivate an earlier one", {}, "d", off("a"), {"a", "b", "c", "d", "e"}, {"b", "c", "d", "e"}},
-      {"activate a later one: runs at its place", {"d"}, "b", on("d"), {"a", "b", "c", "d", "e"},
+      {"activate a later one: runs at its place",
+       {"d"},
+       "b",
+       on("d"),
+       {"a", "b", "c", "d", "e"},
        {"a", "b", "c", "d", "e"}},
-      {"activate an earlier one: waits for the next frame", {"a"}, "c", on("a"), {"b", "c", "d", "e"},
+      {"activate an earlier one: waits for the next frame",
+       {"a"},
+       "c",
+       on("a"),
+       {"b", "c", "d", "e"},
        {"a", "b", "c", "d", "e"}},
-      {"activate several out of order", {"b", "d", "e"}, "a",
+      {"activate several out of order",
+       {"b", "d", "e"},
+       "a",
        [](auto& o) {
          o["e"]->SetActive(true);
          o["b"]->SetActive(true);
          o["d"]->SetActive(true);
        },
-       {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}},
-      {"deactivate and reactivate a later one: once", {}, "a",
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"deactivate and reactivate a later one: once",
+       {},
+       "a",
        [](auto& o) {
          o["c"]->SetActive(false);
          o["c"]->SetActive(true);
        },
-       {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}},
-      {"activate and deactivate a later one: never", {"d"}, "b",
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"activate and deactivate a later one: never",
+       {"d"},
+       "b",
        [](auto& o) {
          o["d"]->SetActive(true);
          o["d"]->SetActive(false);
        },
-       {"a", "b", "c", "e"}, {"a", "b", "c", "e"}},
-      {"activate, deactivate, activate a later one: once", {"d"}, "b",
+       {"a", "b", "c", "e"},
+       {"a", "b", "c", "e"}},
+      {"activate, deactivate, activate a later one: once",
+       {"d"},
+       "b",
        [](auto& o) {
          o["d"]->SetActive(true);
          o["d"]->SetActive(false);
          o["d"]->SetActive(true);
        },
-       {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}},
-      {"re-parent a later one under an inactive parent", {"e"}, "a", [](auto& o) { o["c"]->SetParent(o["e"]); },
-       {"a", "b", "d"}, {"a", "b", "d"}},
-      {"re-parent a later one out of an inactive parent", {"e"}, "b",
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"re-parent a later one under an inactive parent",
+       {"e"},
+       "a",
+       [](auto& o) { o["c"]->SetParent(o["e"]); },
+       {"a", "b", "d"},
+       {"a", "b", "d"}},
+      {"re-parent a later one out of an inactive parent",
+       {"e"},
+       "b",
        [](auto& o) {
          o["d"]->SetParent(o["e"]);  // parked under e, then taken out again
          o["d"]->SetParent(nullptr);
        },
-       {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
-      {"a later one activates one the pass already passed", {"a"}, "c",
+       {"a", "b", "c", "d"},
+       {"a", "b", "c", "d"}},
+      {"a later one activates one the pass already passed",
+       {"a"},
+       "c",
        [](auto& o) {
          o["a"]->SetActive(true);
          o["e"]->SetActive(false);
        },
-       {"b", "c", "d"}, {"a", "b", "c", "d"}},
+       {"b", "c", "d"},
+       {"a", "b", "c", "d"}},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

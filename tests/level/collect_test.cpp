@@ -21,8 +21,8 @@ class Collect : public oaktest::LevelTest {
  protected:
   void SetUp() override {
     LevelTest::SetUp();
-    ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G", "N4 N5 N4", "N5 N4 N5"}, false), GoalTarget::Score, 20,
-                            "N1:5,N2:1"}));
+    ASSERT_TRUE(
+        StartLevel({LevelRows({"R:G R:G R:G", "N4 N5 N4", "N5 N4 N5"}, false), GoalTarget::Score, 20, "N1:5,N2:1"}));
     pool = engine::Pools::Get("GameEffect");
     ASSERT_NE(pool, nullptr);
   }
@@ -49,7 +49,8 @@ TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
   items = Flying();
   ASSERT_EQ(items.size(), 4u);
 
-  const engine::Vector3 target = CPanelGameUI::Instance()->GetCollectObjectGameCameraPosition(CollectBlockType::NormalRed);
+  const engine::Vector3 target =
+      CPanelGameUI::Instance()->GetCollectObjectGameCameraPosition(CollectBlockType::NormalRed);
   const float flight = GameMain::CalculateThrowingTime(from, target);
   ASSERT_GT(flight, 0.5f);
   std::vector<int> startFrame(4, -1);
@@ -59,7 +60,8 @@ TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
     RunFrames(1);
     for (size_t i = 0; i < items.size(); ++i) {
       engine::GameObject* go = items[i].Get();
-      if (startFrame[i] < 0 && go && pool->IsSpawned(go) && engine::Vector3::Distance(go->transform()->position(), from) > 0.01f)
+      if (startFrame[i] < 0 && go && pool->IsSpawned(go) &&
+          engine::Vector3::Distance(go->transform()->position(), from) > 0.01f)
         startFrame[i] = f;
     }
     while (gm()->countOfEachTargetCount[0] < count) {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/core/game_object.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "level/c_panel_game_ui.h"
 #include "pieces/spawn_string_effect.h"
@@ -26,8 +26,7 @@ engine::GameObject* FindActive(engine::GameObject* o, const std::string& prefix)
 }
 
 engine::GameObject* ActiveBag() {
-  const std::string& name =
-      SpawnStringEffect::Get(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag));
+  const std::string& name = SpawnStringEffect::Get(static_cast<int>(SpawnStringEffectType::BringDownEffectSwallowBag));
   engine::SceneManager& scenes = engine::Engine::Current()->scenes();
   std::vector<engine::Scene*> all = scenes.loadedScenes();
   all.push_back(scenes.persistentScene());
@@ -38,8 +37,8 @@ engine::GameObject* ActiveBag() {
 }
 
 TEST_F(GoalFlight, TheBagFliesToItsCounterAndCountsOnLanding) {
-  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G", ". . . N0D .", ". . . N3:BDE ."}), GoalTarget::BringDown, 20,
-                          "N0D:2"}));
+  ASSERT_TRUE(StartLevel(
+      {LevelRows({"R:G R:G R:G R:G R:G", ". . . N0D .", ". . . N3:BDE ."}), GoalTarget::BringDown, 20, "N0D:2"}));
   const int k = static_cast<int>(CollectBlockType::BringDown);
   // The piece under the goal piece goes; the goal piece falls onto the exit and is collected.
   ASSERT_EQ(ChipAt(3, 1)->chipType, ChipType::BringDown);
@@ -48,7 +47,8 @@ TEST_F(GoalFlight, TheBagFliesToItsCounterAndCountsOnLanding) {
   ASSERT_TRUE(RunUntil([&] { return (bag = ActiveBag()) != nullptr; }, 3));
   const engine::Vector3 start = bag->transform()->position();
   ASSERT_NE(CPanelGameUI::Instance(), nullptr);
-  const engine::Vector3 counter = CPanelGameUI::Instance()->GetCollectObjectGameCameraPosition(CollectBlockType::BringDown);
+  const engine::Vector3 counter =
+      CPanelGameUI::Instance()->GetCollectObjectGameCameraPosition(CollectBlockType::BringDown);
   ASSERT_GT(engine::Vector3::Distance(start, counter), 100.0f) << "the counter is above the board";
   EXPECT_EQ(gm()->countOfEachTargetCount[k], 2);
   float closest = engine::Vector3::Distance(start, counter);

@@ -1,5 +1,7 @@
 // Touch input and the swap: drags and taps on the level scene's board, the gates that refuse a
 // swap, the first swap's analytics note and the swap of two specials into a combination.
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "analytics/app_event_manager.h"
 #include "board/animation_assistant.h"
 #include "board/control_assistant.h"
-#include "engine/input/input.h"
 #include "engine/pool/templates.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/spawn_string_block.h"
@@ -40,7 +41,9 @@ class Input : public oaktest::LevelTest {
   }
   // A press at p, moves to p + d over a few frames, a release there.
   void DragBy(engine::Vector2 p, engine::Vector2 d) { oaktest::Drag(p, {p.x + d.x, p.y + d.y}, 3); }
-  void Settle() { RunUntil([] { return ControlAssistant::IsInputOpen(); }, 10); }
+  void Settle() {
+    RunUntil([] { return ControlAssistant::IsInputOpen(); }, 10);
+  }
 };
 
 TEST_F(Input, ADragOfThirtyPixelsSwapsAndShorterIsATapOnTouchAndMouse) {
@@ -166,7 +169,9 @@ TEST_F(Input, ARainbowBombTakesTheColourOfThePieceItIsSwappedWith) {
   ASSERT_FALSE(name.empty());
   for (bool dragRainbow : {true, false}) {
     SCOPED_TRACE(dragRainbow ? "the rainbow dragged" : "the plain piece dragged");
-    beforeContent = [name] { engine::Templates::Register(name, [](engine::GameObject& root) { root.Add<RecordingMix>(); }); };
+    beforeContent = [name] {
+      engine::Templates::Register(name, [](engine::GameObject& root) { root.Add<RecordingMix>(); });
+    };
     Fresh();
     RecordingMix::started = 0;
     ASSERT_TRUE(StartLevel({LevelRows(Board(), false), GoalTarget::Score, 20, "N6:40"}));
@@ -174,8 +179,10 @@ TEST_F(Input, ARainbowBombTakesTheColourOfThePieceItIsSwappedWith) {
     ASSERT_TRUE(WaitForInput());
     const int orange = ColourAt(1, 0);
     ASSERT_EQ(orange, 1);
-    if (dragRainbow) oaktest::Drag(ScreenOf(0, 0), ScreenOf(1, 0), 3);
-    else oaktest::Drag(ScreenOf(1, 0), ScreenOf(0, 0), 3);
+    if (dragRainbow)
+      oaktest::Drag(ScreenOf(0, 0), ScreenOf(1, 0), 3);
+    else
+      oaktest::Drag(ScreenOf(1, 0), ScreenOf(0, 0), 3);
     RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 2);
     EXPECT_EQ(RecordingMix::started, 1);
     auto* effect = dynamic_cast<RecordingMix*>(ChipAt(dragRainbow ? 1 : 0, 0));

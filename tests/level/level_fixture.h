@@ -5,9 +5,9 @@
 // so that the kind, colour and cell of a made special can be read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>

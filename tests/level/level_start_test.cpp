@@ -131,7 +131,8 @@ TEST_F(LevelStart, TheHudShowsMovesScoreAndGoalsAndRollsTheScore) {
   EXPECT_EQ(hud->GoalsText(), "Red 12  Rock 3");
   // Goal items fly to their goal's label: the target seen by the board camera is the label's
   // place on the screen.
-  for (auto [type, x] : {std::pair{CollectBlockType::NormalRed, 90.0f}, std::pair{CollectBlockType::RockCandy, 270.0f}}) {
+  for (auto [type, x] :
+       {std::pair{CollectBlockType::NormalRed, 90.0f}, std::pair{CollectBlockType::RockCandy, 270.0f}}) {
     const engine::Vector3 at =
         engine::Camera::main()->WorldToScreenPoint(hud->GetCollectObjectGameCameraPosition(type));
     EXPECT_NEAR(at.x, x, 1);

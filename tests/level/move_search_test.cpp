@@ -20,8 +20,8 @@ class MoveSearch : public oaktest::LevelTest {
     }
     return std::nullopt;
   }
-  static GameMain::Move MoveWith(int fx, int fy, int tx, int ty, int potential, int it41 = 0, int it51 = 0, int it33 = 0,
-                                 int boxes = 0) {
+  static GameMain::Move MoveWith(int fx, int fy, int tx, int ty, int potential, int it41 = 0, int it51 = 0,
+                                 int it33 = 0, int boxes = 0) {
     GameMain::Move m;
     m.fromX = fx;
     m.fromY = fy;
@@ -183,10 +183,12 @@ TEST_F(MoveSearch, TheHintComesAfterAnIdleWaitAndOnlyOncePerEventCount) {
   ASSERT_TRUE(StartLevel({LevelRows({"N1:G N2:G N1:G N1:G"}, false), GoalTarget::Score, 20, "N1:30"}));
   ASSERT_FALSE(gm()->bestMove);
   double waited = 0;
-  ASSERT_TRUE(RunUntil([&] {
-    waited += engine::Engine::kFixedStep;
-    return gm()->bestMove.has_value();
-  }, 10));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        waited += engine::Engine::kFixedStep;
+        return gm()->bestMove.has_value();
+      },
+      10));
   // 0.5 s of idle board, then 7 s.
   EXPECT_GT(waited, 7.4);
   EXPECT_LT(waited, 7.8);

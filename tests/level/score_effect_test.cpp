@@ -1,4 +1,6 @@
 // The floating digits of a score.
+#include "level/score_effect.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -6,7 +8,6 @@
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
 #include "engine/render/sprite_renderer.h"
-#include "level/score_effect.h"
 #include "pieces/spawn_string_effect.h"
 #include "tests/level/level_fixture.h"
 

@@ -92,7 +92,12 @@ TEST_F(TurnFlow, TheFiveMovesTextShowsOnceAfterTheMoveThatLeavesFive) {
     return false;
   };
   Swipe(0, 0, 1, 0);
-  RunUntil([&] { watch(); return ControlAssistant::IsInputOpen(); }, 15);
+  RunUntil(
+      [&] {
+        watch();
+        return ControlAssistant::IsInputOpen();
+      },
+      15);
   EXPECT_EQ(gm()->moveCount, 5);
   EXPECT_EQ(shown, 1);
   // The next move leaves four: no text.
@@ -101,7 +106,12 @@ TEST_F(TurnFlow, TheFiveMovesTextShowsOnceAfterTheMoveThatLeavesFive) {
   gm()->SelectBestMove(moves);
   const GameMain::Move m = *gm()->bestMove;
   Swipe(m.fromX, m.fromY, m.toX, m.toY);
-  RunUntil([&] { watch(); return ControlAssistant::IsInputOpen() || gm()->isGameResult; }, 15);
+  RunUntil(
+      [&] {
+        watch();
+        return ControlAssistant::IsInputOpen() || gm()->isGameResult;
+      },
+      15);
   EXPECT_EQ(gm()->moveCount, 4);
   EXPECT_EQ(shown, 1);
 }
@@ -111,13 +121,15 @@ TEST_F(TurnFlow, TheLastMoveWinsWhileItsGoalItemsAreStillFlying) {
   ASSERT_TRUE(StartLevel(Spec(1, "N1:3")));
   Swipe(0, 0, 1, 0);
   bool sawFlying = false;
-  ASSERT_TRUE(RunUntil([&] {
-    if (gm()->IsGameSuccess(true) && !gm()->IsGameSuccess(false) && gm()->throwingCollectItemCount > 0 &&
-        gm()->moveCount == 0) {
-      sawFlying = true;
-    }
-    return gm()->isGameResult;
-  }, 15));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (gm()->IsGameSuccess(true) && !gm()->IsGameSuccess(false) && gm()->throwingCollectItemCount > 0 &&
+            gm()->moveCount == 0) {
+          sawFlying = true;
+        }
+        return gm()->isGameResult;
+      },
+      15));
   EXPECT_TRUE(sawFlying);
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
   EXPECT_EQ(gm()->countOfEachTargetCount[0], 0);
@@ -143,11 +155,13 @@ TEST_F(TurnFlow, OutOfMovesIsALossOnlyOnceTheBoardHasRested) {
     ASSERT_EQ(gm()->moveCount, 0);
     int idleFrames = 0;
     int idleWhenLost = -1;
-    ASSERT_TRUE(RunUntil([&] {
-      idleFrames = gm()->CanIWait() && gm()->isTurnResultEnd ? idleFrames + 1 : 0;
-      if (gm()->isGameResult && idleWhenLost < 0) idleWhenLost = idleFrames;
-      return gm()->isGameResult;
-    }, 20));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          idleFrames = gm()->CanIWait() && gm()->isTurnResultEnd ? idleFrames + 1 : 0;
+          if (gm()->isGameResult && idleWhenLost < 0) idleWhenLost = idleFrames;
+          return gm()->isGameResult;
+        },
+        20));
     EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Failed);
     EXPECT_EQ(gm()->failReason, c.reason);
     EXPECT_TRUE(gm()->waitContinue);
@@ -169,11 +183,13 @@ TEST_F(TurnFlow, AGoalMetAnyTimeBeforeTheLossWinsTheLevel) {
   };
   playLastMove();
   int untilLoss = 0;  // frames stepped until the loss
-  ASSERT_TRUE(RunUntil([&] {
-    if (gm()->isGameResult) return true;
-    ++untilLoss;
-    return false;
-  }, 15));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (gm()->isGameResult) return true;
+        ++untilLoss;
+        return false;
+      },
+      15));
   ASSERT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Failed);
   ASSERT_GT(untilLoss, 6);
   for (int d = 0; d < untilLoss; ++d) {
@@ -190,8 +206,8 @@ TEST_F(TurnFlow, AGoalMetAnyTimeBeforeTheLossWinsTheLevel) {
 TEST_F(TurnFlow, AGoalItemThatCanNeverLandStillCompletesItsGoal) {
   struct Case {
     const char* name;
-    bool removeFlightObject;    // no effect object for the flight
-    bool destroyInFlight;       // the object is destroyed during its flight
+    bool removeFlightObject;  // no effect object for the flight
+    bool destroyInFlight;     // the object is destroyed during its flight
   };
   const Case cases[] = {{"no object to fly", true, false}, {"the object destroyed in flight", false, true}};
   for (const Case& c : cases) {
@@ -265,10 +281,10 @@ using oaktest::LevelRows;
 class ChameleonTurn : public oaktest::LevelTest {};
 
 TEST_F(ChameleonTurn, AChameleonChangesColourAfterAMoveNotAtTheStart) {
-  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G", "N4 N5 N4 N5 N4", "N5 N4 N5 N4 N0R", "N4 N5 N4 N5 N4",
-                                     "N1 N2 N1 N1 N3"},
-                                    false),
-                          GoalTarget::Score, 20, "N5:40"}));
+  ASSERT_TRUE(StartLevel(
+      {LevelRows({"R:G R:G R:G R:G R:G", "N4 N5 N4 N5 N4", "N5 N4 N5 N4 N0R", "N4 N5 N4 N5 N4", "N1 N2 N1 N1 N3"},
+                 false),
+       GoalTarget::Score, 20, "N5:40"}));
   auto* before = dynamic_cast<SimpleChip*>(ChipAt(4, 2));
   ASSERT_NE(before, nullptr);
   ASSERT_EQ(before->subType, SimpleChipSubType::Chameleon);

@@ -130,9 +130,7 @@ class Chip2x2Mix : public oaktest::PiecesTest {
     EXPECT_EQ(PiecesOutsideCells(), 0) << what;
     for (int x = 0; x < 9; ++x) {
       for (int y = 0; y < 9; ++y) {
-        if (At(x, y)) {
-          EXPECT_FALSE(At(x, y)->_isTargeting) << what << " reserved " << x << "," << y;
-        }
+        if (At(x, y)) { EXPECT_FALSE(At(x, y)->_isTargeting) << what << " reserved " << x << "," << y; }
       }
     }
   }
@@ -153,10 +151,8 @@ TEST_F(Chip2x2Mix, TheLineSweepsFromTheLandingCellAndOneSidedStepsStillWait) {
     int steps;   // steps that crush at least one cell
   };
   const Case cases[] = {
-      {"left edge, horizontal", "N3H", 0, 3, 8},
-      {"middle, horizontal", "N3H", 4, 3, 4},
-      {"right edge, horizontal", "N3H", 8, 2, 8},
-      {"bottom edge, vertical", "N3V", 2, 0, 8},
+      {"left edge, horizontal", "N3H", 0, 3, 8},  {"middle, horizontal", "N3H", 4, 3, 4},
+      {"right edge, horizontal", "N3H", 8, 2, 8}, {"bottom edge, vertical", "N3V", 2, 0, 8},
       {"middle, vertical", "N3V", 2, 4, 4},
   };
   for (const Case& c : cases) {
@@ -216,11 +212,8 @@ TEST_F(Chip2x2Mix, WithoutAColourNoCrushEffectIsShownButTheWorkIsDone) {
     Cells cleared;
   };
   const Case cases[] = {
-      {"N3H", std::nullopt, 1, Line(false, 3)},
-      {"N3H", -1, 0, Line(false, 3)},
-      {"N3V", -1, 0, Line(true, 3)},
-      {"N3B", std::nullopt, 1, Area(3, 3)},
-      {"N3B", -1, 0, Area(3, 3)},
+      {"N3H", std::nullopt, 1, Line(false, 3)}, {"N3H", -1, 0, Line(false, 3)}, {"N3V", -1, 0, Line(true, 3)},
+      {"N3B", std::nullopt, 1, Area(3, 3)},     {"N3B", -1, 0, Area(3, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bomb) + (c.colour ? " no colour" : " colour"));
@@ -243,8 +236,8 @@ TEST_F(Chip2x2Mix, TheBoardStaysBusyFromTheLandingUntilTheEffectEnds) {
   // the cleared cells: only the effect itself can keep the board from reading idle.
   for (const char* bomb : {"N3H", "N3B"}) {
     SCOPED_TRACE(bomb);
-    Build(oaktest::BoardRows({"O2.1 N2 N3 N1 N2 N3 N1 " + std::string(bomb) + " N2C",
-                              "N3 N1 N2 N3 N1 N2 N3 N1 N2", "N1 N2 N3 N1 N2 N3 N1 N2 N3"}));
+    Build(oaktest::BoardRows({"O2.1 N2 N3 N1 N2 N3 N1 " + std::string(bomb) + " N2C", "N3 N1 N2 N3 N1 N2 N3 N1 N2",
+                              "N1 N2 N3 N1 N2 N3 N1 N2 N3"}));
     RunUntil([this] { return gm->CanIWait(); }, 3);
     ASSERT_TRUE(gm->CanIWait()) << gm->animate << " " << gm->matching << " " << gm->gravity << " "
                                 << gm->homingBlockCount << "\n"
@@ -316,9 +309,7 @@ TEST_F(Chip2x2Mix, Two2x2ChipsEndOnlyAfterTheThirdLandingInAnyOrder) {
       endedEarly = endedEarly || LiveEffects().empty();
       idleEarly = idleEarly || gm->CanIWait();
     }
-    if (landings == 2) {
-      EXPECT_TRUE(first.IsLive() && first->gameObject()->activeSelf()) << "the slow one is last";
-    }
+    if (landings == 2) { EXPECT_TRUE(first.IsLive() && first->gameObject()->activeSelf()) << "the slow one is last"; }
   }
   EXPECT_EQ(landings, 3);
   EXPECT_FALSE(endedEarly) << "the effect ended before the third landing";
@@ -354,7 +345,7 @@ TEST_F(Chip2x2Mix, TheEffectGoesBackToItsPoolWhenItsFlightIsTakenOff) {
   };
   const Case cases[] = {
       {"board torn down, two 2x2", "N4C", true}, {"board torn down, line", "N3H", true},
-      {"board torn down, area", "N3B", true},   {"flights taken off, two 2x2", "N4C", false},
+      {"board torn down, area", "N3B", true},    {"flights taken off, two 2x2", "N4C", false},
       {"flights taken off, line", "N3V", false}, {"flights taken off, area", "N3B", false},
   };
   for (const Case& c : cases) {
@@ -388,12 +379,7 @@ TEST_F(Chip2x2Mix, AnOldFlightNeverReachesTheEffectServingTheNextSwap) {
   // The first effect is taken back while its flight is in the air and the same pooled object
   // serves a second swap. One flight aims at the obstacle, the other below the bring-down chip
   // (rows 6 and 2): only the second flight's row may be swept.
-  BuildFull({{{0, 6}, "O2.1"},
-             {{5, 3}, "N0D"},
-             {{8, 0}, "N2C"},
-             {{8, 1}, "N3H"},
-             {{7, 5}, "N2C"},
-             {{7, 6}, "N3H"}});
+  BuildFull({{{0, 6}, "O2.1"}, {{5, 3}, "N0D"}, {{8, 0}, "N2C"}, {{8, 1}, "N3H"}, {{7, 5}, "N2C"}, {{7, 6}, "N3H"}});
   gm->isLockDrop = true;
   auto aim = [this]() -> Slot* {
     auto flights = Flights();

@@ -1,10 +1,11 @@
 // A piece that teleports draws a bolt in its colour from its cell to the target cell for the
 // jump; the bolt fades out and is gone soon after.
+#include "pieces/lightning.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/render/line_renderer.h"
-#include "pieces/lightning.h"
 #include "tests/pieces/pieces_fixture.h"
 
 namespace {

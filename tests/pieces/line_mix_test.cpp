@@ -51,8 +51,7 @@ class LineMix : public oaktest::PiecesTest {
     const ChipType ka = dragged->chipType, kb = other->chipType;
     dragged->HideChip(true);
     other->HideChip(true);
-    BombMixEffect::Mix(ka, kb, At(x, y)->slotForChip.Get(), At(fx, fy)->slotForChip.Get(), targetId, subId,
-                       Side::Null);
+    BombMixEffect::Mix(ka, kb, At(x, y)->slotForChip.Get(), At(fx, fy)->slotForChip.Get(), targetId, subId, Side::Null);
     // A two-line effect leaves the cell at once but stays under the cell's object.
     return At(x, y)->gameObject()->GetInChildren<BombMixEffect>();
   }
@@ -101,9 +100,7 @@ class LineMix : public oaktest::PiecesTest {
     EXPECT_EQ(PiecesOutsideCells(), 0) << what;
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
-        if (At(x, y)) {
-          EXPECT_FALSE(At(x, y)->isPausingGravity) << what << " (" << x << "," << y << ") held";
-        }
+        if (At(x, y)) { EXPECT_FALSE(At(x, y)->isPausingGravity) << what << " (" << x << "," << y << ") held"; }
   }
 };
 
@@ -237,15 +234,18 @@ TEST_F(LineMix, ALineBombPassedSidewaysFiresAcross) {
   const Case cases[] = {
       {"row over H, column over V",
        {{{4, 4}, "N1H"}, {{3, 4}, "N1H"}, {{7, 4}, "N2H"}, {{4, 1}, "N3V"}},
-       3, 4,
+       3,
+       4,
        Rows(4, 4) | Cols(4, 4) | Cols(7, 7) | Rows(1, 1)},
       {"three-wide band over H",
        {{{4, 4}, "N1B"}, {{4, 5}, "N1H"}, {{7, 5}, "N2H"}},
-       4, 5,
+       4,
+       5,
        Rows(3, 5) | Cols(3, 5) | Cols(7, 7)},
       {"round blast over H and V",
        {{{4, 4}, "N1B"}, {{5, 4}, "N1B"}, {{6, 4}, "N2H"}, {{4, 2}, "N3V"}},
-       5, 4,
+       5,
+       4,
        Circle(4, 4) | Cols(6, 6) | Rows(2, 2)},
   };
   for (const Case& c : cases) {
@@ -333,9 +333,8 @@ TEST_F(LineMix, FromAJelliedCellEveryCrushedCellWithoutAnObstacleIsPainted) {
   for (const Case& c : cases) {
     for (bool jellied : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (jellied ? " from jelly" : " from plain cells"));
-      oaktest::LevelText lt{FullBoard({{{4, 4}, std::string(c.piece) + (jellied ? ":J" : "")},
-                                       {{c.fx, c.fy}, c.dragged},
-                                       {obstacle, "O2.3"}})};
+      oaktest::LevelText lt{FullBoard(
+          {{{4, 4}, std::string(c.piece) + (jellied ? ":J" : "")}, {{c.fx, c.fy}, c.dragged}, {obstacle, "O2.3"}})};
       lt.goal = GoalTarget::Jelly;
       Build(lt);
       bm->GenerateJellyFirst();  // the level start lays the board's first jelly
@@ -371,8 +370,8 @@ TEST_F(LineMix, AnEffectStoppedHalfWayOrWithoutACellLeavesNothingRaised) {
   };
   // Each stopped while it sweeps (after its start wait).
   const Case cases[] = {
-      {S::SimpleSimpleMixEffect, 0.6},  {S::SimpleHVBombMixEffect, 0.45}, {S::HVBombMixEffect, 0.25},
-      {S::SimpleHBombMixEffect, 0.45},  {S::SimpleVBombMixEffect, 0.45},
+      {S::SimpleSimpleMixEffect, 0.6}, {S::SimpleHVBombMixEffect, 0.45}, {S::HVBombMixEffect, 0.25},
+      {S::SimpleHBombMixEffect, 0.45}, {S::SimpleVBombMixEffect, 0.45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SpawnStringBlock::Get(c.kind));

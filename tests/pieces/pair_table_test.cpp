@@ -44,9 +44,9 @@ TEST(PairTable, EachPairSpawnsItsEffectInEitherOrder) {
 }
 
 TEST(PairTable, OtherPairsDoNotCombine) {
-  const BombPair none[] = {{C::SimpleChip, C::SimpleChip}, {C::RainbowBomb, C::BringDown},
-                           {C::RainbowBomb, C::OreoCracker}, {C::SimpleBomb, C::SimpleChip},
-                           {C::HBomb, C::SimpleChip},       {C::Chip2x2, C::SimpleChip},
+  const BombPair none[] = {{C::SimpleChip, C::SimpleChip},    {C::RainbowBomb, C::BringDown},
+                           {C::RainbowBomb, C::OreoCracker},  {C::SimpleBomb, C::SimpleChip},
+                           {C::HBomb, C::SimpleChip},         {C::Chip2x2, C::SimpleChip},
                            {C::ChamelonChip, C::RainbowBomb}, {C::None, C::None}};
   for (const BombPair& p : none) {
     EXPECT_FALSE(BombMixEffect::ContainsPair(p)) << static_cast<int>(p.a) << "+" << static_cast<int>(p.b);

@@ -150,9 +150,7 @@ TEST_F(RainbowMix, ABlueAreaBombTurnsEveryBlueChipIntoABombThenFiresEveryAreaBom
   std::sort(byFiring.begin(), byFiring.end());
   for (size_t i = 0; i < byFiring.size(); ++i) {
     EXPECT_EQ(byFiring[i].second, expectedOrder[i]) << i;
-    if (i > 0) {
-      EXPECT_NEAR(byFiring[i].first - byFiring[i - 1].first, 0.1, 0.015) << "one firing every 0.1 s";
-    }
+    if (i > 0) { EXPECT_NEAR(byFiring[i].first - byFiring[i - 1].first, 0.1, 0.015) << "one firing every 0.1 s"; }
   }
   EXPECT_GE(byFiring.front().first - byConversion.back().first, 0.1 + 0.3 - 0.015)
       << "firing starts 0.3 s after the last conversion step";
@@ -230,9 +228,7 @@ TEST_F(RainbowMix, A2x2ChipTurnsTheColourInto2x2ChipsThatReserveTargetsAtOnceAnd
       if (!chip || chip->destroing || reserved.count(c)) continue;
       Slot* t = chip->_tartgetSlot.Get();
       EXPECT_NE(t, nullptr) << "a converted chip holds its target from the start";
-      if (t) {
-        EXPECT_TRUE(t->_isTargeting);
-      }
+      if (t) { EXPECT_TRUE(t->_isTargeting); }
       reserved[c] = t;
     }
     if (gm->homingBlockCount > 0) flew = true;
@@ -389,8 +385,12 @@ TEST_F(RainbowMix, RingsCrushEveryCellOnceAndOnlyRingsThatCrushSomethingTakeTime
   };
   const std::string sparse = oaktest::BoardRows({"N1W:G:B2 N2W:G:B2 x x x N3:G:B2"});
   const Case cases[] = {
-      {"centre of 9 x 9: rings 1..6 reach every cell", Board({{{4, 4}, "N1W"}, {{4, 5}, "N2W"}}, ":B2"),
-       {4, 5}, {4, 4}, false, 6},
+      {"centre of 9 x 9: rings 1..6 reach every cell",
+       Board({{{4, 4}, "N1W"}, {{4, 5}, "N2W"}}, ":B2"),
+       {4, 5},
+       {4, 4},
+       false,
+       6},
       {"corner of 9 x 9: rings 1..12", Board({{{0, 0}, "N1W"}, {{1, 0}, "N2W"}}, ":B2"), {1, 0}, {0, 0}, false, 12},
       {"gap of missing cells: rings 2..4 are free", sparse, {1, 0}, {0, 0}, false, 2},
       {"candy pack from the centre", Board({}, ":B2"), {0, 0}, {4, 4}, true, 6},

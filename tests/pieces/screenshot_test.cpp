@@ -10,9 +10,9 @@
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
-#include "tests/support/png_image.h"
 #include "pieces/simple_chip.h"
 #include "tests/pieces/pieces_fixture.h"
+#include "tests/support/png_image.h"
 
 namespace {
 using namespace oak;

@@ -3,9 +3,9 @@
 // outside a cell.
 #include <gtest/gtest.h>
 
-#include "engine/core/random.h"
 #include <set>
 
+#include "engine/core/random.h"
 #include "pieces/chip2x2.h"
 #include "pieces/simple_chip.h"
 #include "tests/pieces/pieces_fixture.h"
@@ -16,20 +16,23 @@ using namespace oak;
 class SpecialsSoak : public oaktest::PiecesTest {
  protected:
   void SeedSpecial(engine::Random& rng) {
-    const Powerup kinds[] = {Powerup::SimpleBomb, Powerup::ColorHBomb, Powerup::ColorVBomb, Powerup::RainbowBomb,
-                             Powerup::Chip2x2,    Powerup::Chameleon,  Powerup::Plus5Move,  Powerup::ColorRandomLineBomb};
+    const Powerup kinds[] = {
+        Powerup::SimpleBomb, Powerup::ColorHBomb, Powerup::ColorVBomb, Powerup::RainbowBomb,
+        Powerup::Chip2x2,    Powerup::Chameleon,  Powerup::Plus5Move,  Powerup::ColorRandomLineBomb};
     bm->AddPowerup(rng.Next(9), rng.Range(0, 8), kinds[rng.Next(8)], -1);
   }
   void ExpectIdleAndClean(const std::string& what) {
-    ASSERT_TRUE(Settle(30)) << what << "\n" << Picture() << "matching " << gm->matching << " gravity "
-                            << gm->gravity << " homing " << gm->homingBlockCount << " locks " << gm->dropLockCount;
+    ASSERT_TRUE(Settle(30)) << what << "\n"
+                            << Picture() << "matching " << gm->matching << " gravity " << gm->gravity << " homing "
+                            << gm->homingBlockCount << " locks " << gm->dropLockCount;
     ExpectAllCountersZero(what);
     EXPECT_EQ(PiecesOutsideCells(), 0) << what;
     // The only reservations at rest are the targets held by 2 x 2 chips still on the board.
     std::set<Slot*> held;
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
-        if (auto* box = dynamic_cast<Chip2x2*>(ChipAt(x, y)); box && box->_tartgetSlot) held.insert(box->_tartgetSlot.Get());
+        if (auto* box = dynamic_cast<Chip2x2*>(ChipAt(x, y)); box && box->_tartgetSlot)
+          held.insert(box->_tartgetSlot.Get());
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
         if (!held.count(At(x, y))) ASSERT_FALSE(At(x, y)->_isTargeting) << what << ": reserved " << x << "," << y;

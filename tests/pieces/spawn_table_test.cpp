@@ -19,19 +19,34 @@ TEST_F(SpawnTables, RegisteredNamesByKind) {
     int type;
     const char* name;
   };
-  const Row blocks[] = {{0, "EffSimpleR"},          {5, "EffSimpleP"},          {6, "EffBombR"},
-                        {11, "EffBombP"},           {12, "EffHBombR"},          {17, "EffHBombP"},
-                        {18, "EffVBombR"},          {23, "EffVBombP"},          {24, "EffRainbow"},
-                        {25, "EffRainbowUse"},      {27, "BringDownObjectBag"}, {28, "SimpleSimpleMixEffect"},
-                        {33, "RainbowChipMixEffect"}, {37, "RainbowVBombMixEffect"}, {45, "Chip2x2Chip2x2MixEffect"},
-                        {49, "Chip2x2SimpleBombMixEffect"}, {56, "EffBombMakeR"}, {67, "EffHBombMakeP"},
-                        {73, "EffVBombMakeP"},      {75, "EffRainbowMake"},     {77, "EffRainbowRainbowMixMake"},
-                        {88, "Eff2x2R"},            {93, "Eff2x2P"}};
+  const Row blocks[] = {{0, "EffSimpleR"},
+                        {5, "EffSimpleP"},
+                        {6, "EffBombR"},
+                        {11, "EffBombP"},
+                        {12, "EffHBombR"},
+                        {17, "EffHBombP"},
+                        {18, "EffVBombR"},
+                        {23, "EffVBombP"},
+                        {24, "EffRainbow"},
+                        {25, "EffRainbowUse"},
+                        {27, "BringDownObjectBag"},
+                        {28, "SimpleSimpleMixEffect"},
+                        {33, "RainbowChipMixEffect"},
+                        {37, "RainbowVBombMixEffect"},
+                        {45, "Chip2x2Chip2x2MixEffect"},
+                        {49, "Chip2x2SimpleBombMixEffect"},
+                        {56, "EffBombMakeR"},
+                        {67, "EffHBombMakeP"},
+                        {73, "EffVBombMakeP"},
+                        {75, "EffRainbowMake"},
+                        {77, "EffRainbowRainbowMixMake"},
+                        {88, "Eff2x2R"},
+                        {93, "Eff2x2P"}};
   for (const Row& r : blocks) EXPECT_EQ(SpawnStringBlock::Get(r.type), r.name) << "block kind " << r.type;
-  const Row effects[] = {{0, "EffSimpleRemoveR"}, {11, "EffBombRemoveP"},  {24, "EffRainbowThrow"},
-                         {28, "EffHVBombMix"},     {37, "Eff_jam_yellow_attack"}, {43, "Eff_jam_yellow_damage"},
-                         {82, "Obstacle_bd_bag"},  {89, "Eff_Collect_Red"}, {100, "Eff_Collect_block_Purple"},
-                         {144, "Eff_Rainbow_idle"}, {178, "Eff2x2RemoveP"}, {184, "Eff2x2HoveringP"},
+  const Row effects[] = {{0, "EffSimpleRemoveR"},   {11, "EffBombRemoveP"},        {24, "EffRainbowThrow"},
+                         {28, "EffHVBombMix"},      {37, "Eff_jam_yellow_attack"}, {43, "Eff_jam_yellow_damage"},
+                         {82, "Obstacle_bd_bag"},   {89, "Eff_Collect_Red"},       {100, "Eff_Collect_block_Purple"},
+                         {144, "Eff_Rainbow_idle"}, {178, "Eff2x2RemoveP"},        {184, "Eff2x2HoveringP"},
                          {185, "FX_2x2Hit"}};
   for (const Row& r : effects) EXPECT_EQ(SpawnStringEffect::Get(r.type), r.name) << "effect kind " << r.type;
   EXPECT_EQ(SpawnStringGamePlaying::Get(0), "");
@@ -93,11 +108,16 @@ TEST_F(SpawnTables, PerColourShortcutsStayWithinTheirKind) {
   // A colour outside 0..5 would read the neighbouring kind's row (6 + 6 is an H bomb, 88 - 1 the
   // number chocolate): none instead, with a log line.
   using Shortcut = engine::GameObject* (*)(int);
-  const Shortcut shortcuts[] = {&SpawnStringBlock::GetSpawnBlockObjectSimpleChip, &SpawnStringBlock::GetSpawnBlockObjectSimpleBomb,
-                                &SpawnStringBlock::GetSpawnBlockObjectHBomb,      &SpawnStringBlock::GetSpawnBlockObjectVBomb,
-                                &SpawnStringBlock::GetSpawnBlockObjectPlusMoveChip, &SpawnStringBlock::GetSpawnBlockObjectBombMake,
-                                &SpawnStringBlock::GetSpawnBlockObjectChip2x2,    &SpawnStringEffect::GetSpawnEffectObjectSimpleChipCrush,
-                                &SpawnStringEffect::GetSpawnEffectObjectChip2x2Hovering, &SpawnStringEffect::GetSpawnEffectObjectJamShoot};
+  const Shortcut shortcuts[] = {&SpawnStringBlock::GetSpawnBlockObjectSimpleChip,
+                                &SpawnStringBlock::GetSpawnBlockObjectSimpleBomb,
+                                &SpawnStringBlock::GetSpawnBlockObjectHBomb,
+                                &SpawnStringBlock::GetSpawnBlockObjectVBomb,
+                                &SpawnStringBlock::GetSpawnBlockObjectPlusMoveChip,
+                                &SpawnStringBlock::GetSpawnBlockObjectBombMake,
+                                &SpawnStringBlock::GetSpawnBlockObjectChip2x2,
+                                &SpawnStringEffect::GetSpawnEffectObjectSimpleChipCrush,
+                                &SpawnStringEffect::GetSpawnEffectObjectChip2x2Hovering,
+                                &SpawnStringEffect::GetSpawnEffectObjectJamShoot};
   for (Shortcut s : shortcuts) {
     for (int bad : {-1, 6, 100}) EXPECT_EQ(s(bad), nullptr) << bad;
   }

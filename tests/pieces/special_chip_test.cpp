@@ -7,8 +7,8 @@
 
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
-#include "pieces/bomb_mix_effect.h"
 #include "pieces/block_interface.h"
+#include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2.h"
 #include "pieces/simple_chip.h"
 #include "tests/pieces/cell_sets.h"
@@ -46,7 +46,6 @@ class Specials : public oaktest::PiecesTest {
     return empty;
   }
 };
-
 
 TEST_F(Specials, EachSpecialClearsItsPattern) {
   struct Case {
@@ -216,7 +215,8 @@ TEST_F(Specials, AChameleonCrushedDuringItsChangeIsNotReplaced) {
   int chameleons = 0;
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y)
-      if (auto* s = dynamic_cast<SimpleChip*>(ChipAt(x, y)); s && s->subType == SimpleChipSubType::Chameleon) ++chameleons;
+      if (auto* s = dynamic_cast<SimpleChip*>(ChipAt(x, y)); s && s->subType == SimpleChipSubType::Chameleon)
+        ++chameleons;
   EXPECT_EQ(chameleons, 0);
   ExpectAllCountersZero("after the crush");
 }
@@ -284,7 +284,13 @@ TEST_F(Specials, AFlightWithNoTargetEndsAtOnce) {
   ASSERT_TRUE(Settle(2));
   bool called = false;
   Slot* got = At(0, 0);
-  Chip2x2::HoveringChip(At(0, 0), 0, Powerup::None, [&](Slot* s) { called = true; got = s; }, nullptr);
+  Chip2x2::HoveringChip(
+      At(0, 0), 0, Powerup::None,
+      [&](Slot* s) {
+        called = true;
+        got = s;
+      },
+      nullptr);
   EXPECT_TRUE(called);
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(gm->homingBlockCount, 0);

@@ -68,9 +68,9 @@ class SwapSoak : public oaktest::LevelTest {
   std::string Books() const {
     std::string s = "matching " + std::to_string(gm()->matching) + " gravity " + std::to_string(gm()->gravity) +
                     " animate " + std::to_string(gm()->animate) + " homing " + std::to_string(gm()->homingBlockCount) +
-                    " locks " + std::to_string(gm()->dropLockCount) +
-                    " playing " + std::to_string(gm()->isPlaying) + " turnEnd " + std::to_string(gm()->isTurnResultEnd) +
-                    " result " + std::to_string(gm()->isGameResult) + "\n";
+                    " locks " + std::to_string(gm()->dropLockCount) + " playing " + std::to_string(gm()->isPlaying) +
+                    " turnEnd " + std::to_string(gm()->isTurnResultEnd) + " result " +
+                    std::to_string(gm()->isGameResult) + "\n";
     for (int y = 8; y >= 0; --y) {
       for (int x = 0; x < 9; ++x) {
         const Chip* c = ChipAt(x, y);
@@ -85,10 +85,10 @@ class SwapSoak : public oaktest::LevelTest {
 TEST_F(SwapSoak, FiveThousandMovesOnABoardOfSpecialsNeverHang) {
   realSpecials = true;
   Fresh();
-  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G R:G R:G R:G R:G", ". . . . . . . . .",
-                                     ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                                     ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
-                                     ". . . . . . . . ."}), GoalTarget::Score, 100, ""}));
+  ASSERT_TRUE(StartLevel({LevelRows({"R:G R:G R:G R:G R:G R:G R:G R:G R:G", ". . . . . . . . .", ". . . . . . . . .",
+                                     ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                                     ". . . . . . . . .", ". . . . . . . . ."}),
+                          GoalTarget::Score, 100, ""}));
   engine::Random rng(20261227);
   std::vector<Pair> pairs;
   int combinations = 0, hinted = 0, random = 0;

@@ -24,8 +24,8 @@ TEST(ConvertFormat, MinutesAndHoursAreNotLimited) {
     const char* ms;
     const char* hms;
   } cases[] = {
-      {0, "00:00", "00:00:00"},          {59, "00:59", "00:00:59"},    {61, "01:01", "00:01:01"},
-      {3600, "60:00", "01:00:00"},       {6000, "100:00", "01:40:00"}, {360000, "6000:00", "100:00:00"},
+      {0, "00:00", "00:00:00"},    {59, "00:59", "00:00:59"},    {61, "01:01", "00:01:01"},
+      {3600, "60:00", "01:00:00"}, {6000, "100:00", "01:40:00"}, {360000, "6000:00", "100:00:00"},
       {-5, "00:00", "00:00:00"},  // negative spans read as 0, never "00:-05"
   };
   for (const auto& c : cases) {
@@ -48,7 +48,8 @@ TEST(ConvertFormat, UnixConversions) {
 TEST(ConvertFormat, RemainTime) {
   LogCapture log;
   DateTime now(2024, 5, 1, 12, 0, 0, 0, DateTimeKind::Utc);
-  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01 00:00:00", "2024-05-02 12:00:00", now).TotalMilliseconds(), 86400000);
+  EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01 00:00:00", "2024-05-02 12:00:00", now).TotalMilliseconds(),
+            86400000);
   EXPECT_EQ(ConvertFormat::GetRemainTime("2024-04-01", "2024-05-01 11:00:00", now).TotalMilliseconds(), -3600000);
   EXPECT_EQ(ConvertFormat::GetRemainTime("x", "2024-05-01T13:00:00+01:00", now).TotalMilliseconds(), 0);
   EXPECT_EQ(ConvertFormat::GetRemainTime("never", "2024-05-02 12:00:00", now).TotalMilliseconds(), 0);

@@ -1,7 +1,8 @@
+#include "shell/irv_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/reachability.h"
-#include "shell/irv_manager.h"
 #include "shop/iap_manager.h"
 #include "tests/support/engine_fixture.h"
 
@@ -41,9 +42,7 @@ TEST_F(IRVManagerTest, StoreRestartsOnlyOnVerifiedAfterAFailedStart) {
     iap->startStore = [&] { ++starts; };
     engine::Reachability::SetStatus(c.to, "probe failed");
     EXPECT_EQ(starts, c.wantRestart ? 1 : 0);
-    if (c.wantRestart) {
-      EXPECT_TRUE(iap->Initializing);
-    }
+    if (c.wantRestart) { EXPECT_TRUE(iap->Initializing); }
     (void)irv;
   }
 }

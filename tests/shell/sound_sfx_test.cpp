@@ -1,10 +1,11 @@
+#include "shell/sound_sfx.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sound_manager.h"
-#include "shell/sound_sfx.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace oak;
@@ -35,14 +36,20 @@ TEST_F(SoundSFXTest, ClipTableHas104EntriesWithTheNamedClips) {
     const char* clip;
   };
   const Row rows[] = {
-      {SFXIndex::Combo_1, "MG_ingame_sfx_combo_01"},     {SFXIndex::Combo_10, "MG_ingame_sfx_combo_10"},
-      {SFXIndex::BlockRemove, "MG_ingame_sfx_block_clear"}, {SFXIndex::BlockMismatch, "MG_ingame_sfx_block_missmatch"},
-      {SFXIndex::HVBombMix, "MG_ingame_sfx_4141"},       {SFXIndex::Bomb2x2End, "sfx_2x2_explosion"},
-      {SFXIndex::ButtonClick, "MG_lobby_sfx_click"},     {SFXIndex::DailyBonusGet, "MG_Lobby_sfx_dailybonus_get"},
+      {SFXIndex::Combo_1, "MG_ingame_sfx_combo_01"},
+      {SFXIndex::Combo_10, "MG_ingame_sfx_combo_10"},
+      {SFXIndex::BlockRemove, "MG_ingame_sfx_block_clear"},
+      {SFXIndex::BlockMismatch, "MG_ingame_sfx_block_missmatch"},
+      {SFXIndex::HVBombMix, "MG_ingame_sfx_4141"},
+      {SFXIndex::Bomb2x2End, "sfx_2x2_explosion"},
+      {SFXIndex::ButtonClick, "MG_lobby_sfx_click"},
+      {SFXIndex::DailyBonusGet, "MG_Lobby_sfx_dailybonus_get"},
       {SFXIndex::DialogWomanSFX7, "Tb_lobby_dialog_woman_7_ready"},
       {SFXIndex::BoardIncomingEffect, "Tb_ingame_obj_board_loop"},
-      {SFXIndex::TextDepth, ""},                         {SFXIndex::GameItemButtonClickCrane, ""},
-      {SFXIndex::CrowMove, ""},                          {SFXIndex::BonusLevelOpen, ""},
+      {SFXIndex::TextDepth, ""},
+      {SFXIndex::GameItemButtonClickCrane, ""},
+      {SFXIndex::CrowMove, ""},
+      {SFXIndex::BonusLevelOpen, ""},
   };
   for (const Row& r : rows) EXPECT_EQ(SoundSFX::ClipName(r.index), r.clip) << static_cast<int>(r.index);
 }

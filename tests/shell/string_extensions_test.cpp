@@ -62,7 +62,8 @@ TEST_F(StringExtensionsTest, HashesUtf16CodeUnitsOfUtf8Text) {
   const char* cases[] = {"caf\u00e9", "\u4e2d\u6587", "emoji \U0001F600 end", "mixed\u00e9\U0001F600x"};
   for (const char* utf8 : cases) {
     std::u16string units = StringExtensions::ToUtf16(utf8);
-    EXPECT_EQ(StringExtensions::djb2HashCaseInsensitive(utf8), StringExtensions::djb2HashCaseInsensitive(units)) << utf8;
+    EXPECT_EQ(StringExtensions::djb2HashCaseInsensitive(utf8), StringExtensions::djb2HashCaseInsensitive(units))
+        << utf8;
     EXPECT_EQ(StringExtensions::djb2Hash(utf8), StringExtensions::djb2Hash(units)) << utf8;
   }
   EXPECT_EQ(StringExtensions::ToUtf16("\U0001F600"), (std::u16string{0xD83D, 0xDE00}));
@@ -74,11 +75,15 @@ TEST_F(StringExtensionsTest, MalformedUtf8BecomesReplacementUnits) {
     std::string bytes;
     std::u16string units;
   } cases[] = {
-      {"a\xff" "b", u"a\uFFFDb"},
-      {"\xc3", u"\uFFFD"},                   // truncated two-byte sequence
-      {"\xe2\x82" "x", u"\uFFFDx"},          // truncated three-byte sequence: one replacement
-      {"\xc0\xaf", u"\uFFFD\uFFFD"},         // overlong
-      {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"a\xff"
+       "b",
+       u"a\uFFFDb"},
+      {"\xc3", u"\uFFFD"},  // truncated two-byte sequence
+      {"\xe2\x82"
+       "x",
+       u"\uFFFDx"},                                       // truncated three-byte sequence: one replacement
+      {"\xc0\xaf", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(StringExtensions::ToUtf16(c.bytes), c.units);
@@ -104,10 +109,18 @@ TEST_F(StringExtensionsTest, InvariantReals) {
     double v;
     const char* text;
   } doubles[] = {
-      {1.5, "1.5"},          {0.0, "0"},          {-2.25, "-2.25"},     {0.1, "0.1"},
-      {100.0, "100"},        {1e14, "100000000000000"},                 {1e15, "1E+15"},
-      {1234567890123456.0, "1234567890123456"},   {1.5e300, "1.5E+300"},
-      {0.0001, "0.0001"},    {0.00001, "1E-05"},  {1.25e-7, "1.25E-07"},
+      {1.5, "1.5"},
+      {0.0, "0"},
+      {-2.25, "-2.25"},
+      {0.1, "0.1"},
+      {100.0, "100"},
+      {1e14, "100000000000000"},
+      {1e15, "1E+15"},
+      {1234567890123456.0, "1234567890123456"},
+      {1.5e300, "1.5E+300"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-05"},
+      {1.25e-7, "1.25E-07"},
       {3.141592653589793, "3.141592653589793"},
   };
   for (const auto& c : doubles) EXPECT_EQ(StringExtensions::ToInvariantString(c.v), c.text) << c.text;
@@ -115,7 +128,7 @@ TEST_F(StringExtensionsTest, InvariantReals) {
     float v;
     const char* text;
   } floats[] = {
-      {1.5f, "1.5"}, {0.1f, "0.1"}, {4.99f, "4.99"}, {1e7f, "1E+07"}, {16777216.0f, "16777216"},
+      {1.5f, "1.5"},           {0.1f, "0.1"},   {4.99f, "4.99"}, {1e7f, "1E+07"}, {16777216.0f, "16777216"},
       {123456.7f, "123456.7"}, {-0.5f, "-0.5"},
   };
   for (const auto& c : floats) EXPECT_EQ(StringExtensions::ToInvariantString(c.v), c.text) << c.text;

@@ -107,12 +107,10 @@ TEST(UtilsSides, IterationOrders) {
 
 TEST(UtilsTime, TimestampIsWholeSecondsOfTheReading) {
   EXPECT_EQ(Utils::ConvertToTimestamp(Utils::Epoch()), 0);
-  EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 999, DateTimeKind::Utc)),
-            1000000000);
+  EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 999, DateTimeKind::Utc)), 1000000000);
   // The kind is ignored: a local reading gives local-clock seconds.
   engine::Clock::UseManual(0, 9 * 3600);
-  EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 0, DateTimeKind::Local)),
-            1000000000);
+  EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(2001, 9, 9, 1, 46, 40, 0, DateTimeKind::Local)), 1000000000);
   engine::Clock::Reset();
   // Truncated toward zero before 1970.
   EXPECT_EQ(Utils::ConvertToTimestamp(DateTime(1969, 12, 31, 23, 59, 59, 500)), 0);
@@ -126,8 +124,7 @@ TEST(UtilsTime, TimestampSurvives2038) {
 
 TEST(UtilsTime, TimestampDoubleKeepsMilliseconds) {
   // A 32-bit float would be off by tens of seconds here.
-  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMs(1700000000250)),
-                   1700000000.25);
+  EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMs(1700000000250)), 1700000000.25);
   EXPECT_DOUBLE_EQ(Utils::ConvertToTimestampDouble(DateTime::FromUnixMs(-1500)), -1.5);
 }
 
@@ -196,9 +193,15 @@ TEST(UtilsTexts, CurrencyGroupsOfThree) {
     int64_t n;
     const char* text;
   } cases[] = {
-      {0, "0"},           {7, "7"},           {999, "999"},
-      {1000, "1,000"},    {12345, "12,345"},  {999999, "999,999"},
-      {1234567, "1,234,567"}, {-1, "-1"},     {-1000, "-1,000"},
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {12345, "12,345"},
+      {999999, "999,999"},
+      {1234567, "1,234,567"},
+      {-1, "-1"},
+      {-1000, "-1,000"},
       {-1234567, "-1,234,567"},
       {INT64_MIN, "-9,223,372,036,854,775,808"},
       {INT64_MAX, "9,223,372,036,854,775,807"},
@@ -207,8 +210,7 @@ TEST(UtilsTexts, CurrencyGroupsOfThree) {
   EXPECT_EQ(Utils::GetCurrencyNumberString(INT32_MIN), "-2,147,483,648");
   EXPECT_EQ(Utils::GetCurrencyNumberString(INT32_MAX), "2,147,483,647");
   EXPECT_EQ(Utils::GetCurrencyNumberString(UINT32_MAX), "4,294,967,295");
-  EXPECT_EQ(Utils::GetCurrencyNumberString(std::numeric_limits<uint64_t>::max()),
-            "18,446,744,073,709,551,615");
+  EXPECT_EQ(Utils::GetCurrencyNumberString(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
 }
 
 TEST(UtilsTexts, CurrencyOfDoublesRoundsHalfAwayFromZero) {
@@ -217,8 +219,10 @@ TEST(UtilsTexts, CurrencyOfDoublesRoundsHalfAwayFromZero) {
     double n;
     const char* text;
   } cases[] = {
-      {1234.6, "1,235"}, {1234.5, "1,235"}, {1234.4, "1,234"}, {-1234.5, "-1,235"},
-      {999.5, "1,000"},  {0.4, "0"},        {-0.4, "0"},       {0.5, "1"},
+      {1234.6, "1,235"}, {1234.5, "1,235"},
+      {1234.4, "1,234"}, {-1234.5, "-1,235"},
+      {999.5, "1,000"},  {0.4, "0"},
+      {-0.4, "0"},       {0.5, "1"},
       {-0.0, "0"},       {1e21, "1,000,000,000,000,000,000,000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utils::GetCurrencyNumberString(c.n), c.text) << c.n;
@@ -237,11 +241,20 @@ TEST(UtilsTexts, TimeFormat) {
     bool simple;
     const char* text;
   } cases[] = {
-      {0, true, "00:00"},           {0, false, "00:00:00"},         {-5, true, "00:00"},
-      {-5, false, "00:00:00"},      {59, true, "00:59"},            {3599, true, "59:59"},
-      {3600, true, "01:00:00"},     {59, false, "00:00:59"},        {3599, false, "00:59:59"},
-      {86399, false, "23:59:59"},   {86399, true, "23:59:59"},      {86400, false, "1d:00:00:00"},
-      {90061, false, "1d:01:01:01"}, {90061, true, "1d:01:01:01"},
+      {0, true, "00:00"},
+      {0, false, "00:00:00"},
+      {-5, true, "00:00"},
+      {-5, false, "00:00:00"},
+      {59, true, "00:59"},
+      {3599, true, "59:59"},
+      {3600, true, "01:00:00"},
+      {59, false, "00:00:59"},
+      {3599, false, "00:59:59"},
+      {86399, false, "23:59:59"},
+      {86399, true, "23:59:59"},
+      {86400, false, "1d:00:00:00"},
+      {90061, false, "1d:01:01:01"},
+      {90061, true, "1d:01:01:01"},
       {100 * 86400 + 23 * 3600 + 59 * 60 + 59, false, "100d:23:59:59"},
   };
   for (const auto& c : cases) {
@@ -255,9 +268,8 @@ TEST(UtilsTexts, TimeFormat2) {
     int64_t seconds;
     const char* text;
   } cases[] = {
-      {0, "00:00:00"},        {-5, "00:00:00"},     {1, "00:00:01"},    {3661, "01:01:01"},
-      {86399, "23:59:59"},    {86400, "1D 00H"},    {90061, "1D 01H"},
-      {10 * 86400 + 5 * 3600 + 3599, "10D 05H"},
+      {0, "00:00:00"},     {-5, "00:00:00"},  {1, "00:00:01"},   {3661, "01:01:01"},
+      {86399, "23:59:59"}, {86400, "1D 00H"}, {90061, "1D 01H"}, {10 * 86400 + 5 * 3600 + 3599, "10D 05H"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utils::ConvertToTimeFormatString2(c.seconds), c.text) << c.seconds;
 }
@@ -351,13 +363,12 @@ TEST(UtilsJson, DictOfBadTextIsNoneAndLogged) {
 
 TEST(UtilsJson, FormFieldsInMemberOrder) {
   GlobalLocaleGuard comma;
-  auto form = Utils::JsonToWWWForm(
-      R"({"uid":"u1","zip":0,"rate":1.5,"big":18446744073709551615,"neg":-3,"ok":true,)"
-      R"("no":false,"skip":null,"nested":{"a":1},"list":[1,2],"empty":""})");
+  auto form = Utils::JsonToWWWForm(R"({"uid":"u1","zip":0,"rate":1.5,"big":18446744073709551615,"neg":-3,"ok":true,)"
+                                   R"("no":false,"skip":null,"nested":{"a":1},"list":[1,2],"empty":""})");
   Utils::FormFields expected = {
-      {"uid", "u1"},      {"zip", "0"},        {"rate", "1.5"},         {"big", "18446744073709551615"},
-      {"neg", "-3"},      {"ok", "True"},      {"no", "False"},         {"nested", R"({"a":1})"},
-      {"list", "[1,2]"},  {"empty", ""},
+      {"uid", "u1"},     {"zip", "0"},   {"rate", "1.5"}, {"big", "18446744073709551615"},
+      {"neg", "-3"},     {"ok", "True"}, {"no", "False"}, {"nested", R"({"a":1})"},
+      {"list", "[1,2]"}, {"empty", ""},
   };
   EXPECT_EQ(form, expected);
 }
@@ -403,9 +414,8 @@ TEST(UtilsRescueSize, NameTableBothWays) {
     RescueGingerManSize size;
     int w, h;
   } cases[] = {
-      {RescueGingerManSize::Size1x2, 1, 2}, {RescueGingerManSize::Size2x1, 2, 1},
-      {RescueGingerManSize::Size2x4, 2, 4}, {RescueGingerManSize::Size4x2, 4, 2},
-      {RescueGingerManSize::Size3x6, 3, 6}, {RescueGingerManSize::Size6x3, 6, 3},
+      {RescueGingerManSize::Size1x2, 1, 2}, {RescueGingerManSize::Size2x1, 2, 1}, {RescueGingerManSize::Size2x4, 2, 4},
+      {RescueGingerManSize::Size4x2, 4, 2}, {RescueGingerManSize::Size3x6, 3, 6}, {RescueGingerManSize::Size6x3, 6, 3},
       {RescueGingerManSize::Size4x8, 4, 8}, {RescueGingerManSize::Size8x4, 8, 4},
   };
   for (const auto& c : cases) {
@@ -467,22 +477,16 @@ TEST(UtilsDevice, IosVersionComparison) {
     const char* device;
     bool result;
   } cases[] = {
-      {"14.0", "iOS 14.0", true},
-      {"14.0", "iPhone OS 13.7", false},
-      {"14", "14.0.1", true},
-      {"14.1", "14.0.9", false},
+      {"14.0", "iOS 14.0", true}, {"14.0", "iPhone OS 13.7", false},
+      {"14", "14.0.1", true},     {"14.1", "14.0.9", false},
       {"9.3", "10.0", true},  // numbers, not text
-      {"10.0", "9.3", false},
-      {"14.5.1", "14.5", false},
-      {"14.5", "14.5.0", true},
-      {"16.4", "iOS 17 beta", true},
-      {"14.0", "", false},
-      {"14.0", "iOS ", false},
+      {"10.0", "9.3", false},     {"14.5.1", "14.5", false},
+      {"14.5", "14.5.0", true},   {"16.4", "iOS 17 beta", true},
+      {"14.0", "", false},        {"14.0", "iOS ", false},
       {"", "iOS 1", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Utils::IsEqualOrHighlIOSVersion(c.wanted, c.device), c.result)
-        << c.wanted << " vs " << c.device;
+    EXPECT_EQ(Utils::IsEqualOrHighlIOSVersion(c.wanted, c.device), c.result) << c.wanted << " vs " << c.device;
   }
 }
 

@@ -44,5 +44,4 @@ inline ::testing::AssertionResult Near(Rgba got, Rgba want, int tol = 12) {
                                        << "," << want.g << "," << want.b << ")";
 }
 
-
 }  // namespace oaktest
