@@ -543,6 +543,7 @@ void MapBoardData::ReadDrop(std::string_view text) {
   // them in cell order. Remember the listed order to restore it afterwards. An empty item stands
   // for a special-drop generator whose table has no weight.
   std::vector<BoardPosition> fixedOrder;
+  bool listedFixed[kMaxWidth][kMaxHeight] = {};
   struct SpecialItem {
     bool named;
     BoardPosition pos;
@@ -602,7 +603,10 @@ void MapBoardData::ReadDrop(std::string_view text) {
       Warn("drop entry " + lt::Quote(entry) + " has no generator on its cell, ignored");
       continue;
     }
-    fixedOrder.push_back(pos);
+    if (!listedFixed[gx][gy]) {
+      listedFixed[gx][gy] = true;
+      fixedOrder.push_back(pos);
+    }
     auto pieces = lt::Split(lt::After(entry, 3), ':');
     if (pieces.size() > static_cast<size_t>(kMaxDropList)) {
       Warn("drop entry " + lt::Quote(entry) + " has more than seven pieces; the rest are ignored");
@@ -621,24 +625,29 @@ void MapBoardData::ReadDrop(std::string_view text) {
 
   dicGeneratorDropBlock.MoveToFront(fixedOrder);
 
+  // One pass over the items with cell flags and a cursor: the text may hold any number of empty
+  // items, and a search per item made a long text take minutes.
+  bool named[kMaxWidth][kMaxHeight] = {};
+  bool placed[kMaxWidth][kMaxHeight] = {};
+  for (const SpecialItem& item : specialItems) {
+    if (item.named) named[item.pos.x][item.pos.y] = true;
+  }
+  // Generators an empty item may stand for, in board order: no weighted entry, not named.
+  std::vector<BoardPosition> unweighted;
+  for (const auto& [pos, gen] : dicGeneratorSpecialDropBlock) {
+    if (!gen.HasWeightedEntry() && !named[pos.x][pos.y]) unweighted.push_back(pos);
+  }
+  size_t nextUnweighted = 0;
   std::vector<BoardPosition> specialOrder;
-  auto placed = [&](const BoardPosition& p) {
-    return std::find(specialOrder.begin(), specialOrder.end(), p) != specialOrder.end();
-  };
-  auto namedInText = [&](const BoardPosition& p) {
-    return std::any_of(specialItems.begin(), specialItems.end(),
-                       [&](const SpecialItem& it) { return it.named && it.pos == p; });
-  };
   for (const SpecialItem& item : specialItems) {
     if (item.named) {
-      if (!placed(item.pos)) specialOrder.push_back(item.pos);
-      continue;
-    }
-    for (const auto& [pos, gen] : dicGeneratorSpecialDropBlock) {
-      if (!gen.HasWeightedEntry() && !namedInText(pos) && !placed(pos)) {
-        specialOrder.push_back(pos);
-        break;
+      if (!placed[item.pos.x][item.pos.y]) {
+        placed[item.pos.x][item.pos.y] = true;
+        specialOrder.push_back(item.pos);
       }
+    } else if (nextUnweighted < unweighted.size()) {
+      // Never named, so only an earlier empty item can have placed it: the cursor skips those.
+      specialOrder.push_back(unweighted[nextUnweighted++]);
     }
   }
   dicGeneratorSpecialDropBlock.MoveToFront(specialOrder);
