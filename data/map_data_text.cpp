@@ -61,7 +61,13 @@ void MapData::ReadCollectData(std::string_view text) {
       }
       continue;
     }
-    collectBlocks[i] = MapDataCollectBlock(std::string(pieces[0]), lt::ParseIntOr(pieces[1], 0));
+    int count = lt::ParseIntOr(pieces[1], 0);
+    if (count > kMaxGoalCount || count < -kMaxGoalCount) {
+      engine::Log::Warning("[Level] level " + std::to_string(gid) + ": goal " + lt::Quote(items[i]) +
+                           " asks for more than " + std::to_string(kMaxGoalCount) + "; capped");
+      count = std::clamp(count, -kMaxGoalCount, kMaxGoalCount);
+    }
+    collectBlocks[i] = MapDataCollectBlock(std::string(pieces[0]), count);
   }
 }
 

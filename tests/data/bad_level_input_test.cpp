@@ -248,6 +248,18 @@ TEST_F(BadLevelInput, SectionsWithAnUnreadableDigitReadItAsZeroAndStay) {
   EXPECT_EQ(log.Warnings("unreadable digit reads as 0"), 2);
 }
 
+TEST_F(BadLevelInput, GoalCountsAreCappedWhenRead) {
+  MapData m;
+  m.ReadCollectData("N0D:2147483647,N1:-2147483648,N2:99999,N3:100000");
+  EXPECT_EQ(m.collectBlocks[0].count, kMaxGoalCount);
+  EXPECT_EQ(m.collectBlocks[1].count, -kMaxGoalCount);
+  EXPECT_EQ(m.collectBlocks[2].count, 99'999);
+  EXPECT_EQ(m.collectBlocks[3].count, kMaxGoalCount);
+  EXPECT_EQ(log.Warnings("capped"), 3);
+  // Sums of any two capped counts stay far inside int.
+  static_assert(int64_t{kMaxGoalCount} * 4 < INT_MAX);
+}
+
 TEST_F(BadLevelInput, LevelWithoutReadableBoardsGetsADefaultBoard) {
   PacketGameLevelData level;
   level.gid = 9;
