@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "data/map_data.h"
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 #ifndef OAK_ASSETS_DIR
 #define OAK_ASSETS_DIR "assets"
@@ -102,14 +101,13 @@ std::optional<LevelFile> ReadLevelPath(const std::filesystem::path& path) {
     engine::Log::Error("[Level] " + path.string() + " is too large for a level file");
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Files reads only regular files and never blocks (a FIFO in the folder).
+  auto text = engine::Files::ReadText(path.string());
+  if (!text) {
     engine::Log::Error("[Level] cannot open " + path.string());
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadLevelFile(text.str(), path.string());
+  return ReadLevelFile(*text, path.string());
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ void LogErrno(std::string_view what, const std::string& path, int err) {
 // Reads the whole file into `out` (string or byte vector).
 template <class Buffer>
 bool ReadAll(const std::string& path, Buffer& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking open: a FIFO without a writer (or a device) in place of a file would otherwise
+  // hold the program before its first frame. Only a regular file is read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) LogErrno("open", path, errno);
     return false;
@@ -44,6 +46,7 @@ bool ReadAll(const std::string& path, Buffer& out) {
     ::close(fd);
     return false;
   }
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (static_cast<uint64_t>(st.st_size) > Files::kMaxReadBytes) {
     Log::Warning("[Files] file too large to read: \"" + path + "\"");
     ::close(fd);

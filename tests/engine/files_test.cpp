@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/platform/data_folder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,6 +111,19 @@ TEST(Files, MissesAndFailuresReturnNoneOrFalse) {
   ASSERT_TRUE(Files::CreateDir(path + ".tmp." + std::to_string(getpid())));  // the temp cannot be made
   EXPECT_FALSE(Files::WriteText(path, "new"));
   EXPECT_EQ(Files::ReadText(path), "old");
+}
+
+TEST(Files, AFifoInPlaceOfAFileIsRefusedWithoutBlocking) {
+  oaktest::TempDir dir;
+  std::string fifo = Files::Join(dir.str(), "save.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = oaktest::RunInChild([&] {
+    oaktest::LogCapture log;
+    return !Files::ReadText(fifo) && !Files::ReadBytes(fifo) && log.Count("not a regular file") == 2;
+  });
+  ASSERT_TRUE(refused.has_value()) << "reading a FIFO with no writer blocked";
+  EXPECT_TRUE(*refused);
+  EXPECT_FALSE(Files::IsFile(fifo));
 }
 
 TEST(Files, CreateDirMakesParents) {
