@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -96,7 +98,41 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
+// The file a write replaces. A link is followed, so a linked save stays linked; none (logged)
+// when the path is not a regular file (a device such as /dev/full, a FIFO, a folder), since the
+// rename would put a file in its place, or when a link leads nowhere.
+std::optional<std::string> WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return path;  // a new file
+    LogErrno("stat", path, errno);
+    return std::nullopt;
+  }
+  std::string target = path;
+  if (S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+      LogErrno("follow the link", path, errno);
+      return std::nullopt;
+    }
+    target = real;
+    std::free(real);
+    if (::stat(target.c_str(), &st) != 0) {
+      LogErrno("stat", target, errno);
+      return std::nullopt;
+    }
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Log::Warning("[Files] not a regular file, not replaced: \"" + path + "\"");
+    return std::nullopt;
+  }
+  return target;
+}
+
+bool AtomicWrite(const std::string& requested, const uint8_t* data, size_t size) {
+  auto target = WriteTarget(requested);
+  if (!target) return false;
+  const std::string& path = *target;
   // The temp name carries the process id, so two processes writing the same file never share
   // a half-written temp; the rename below is what makes the new contents visible.
   std::string tmp = path + ".tmp." + std::to_string(::getpid());

@@ -23,7 +23,8 @@ class Files {
 
   // Atomic replace: the file holds either its old contents or the new ones, never a mix, even if
   // the process dies or the machine loses power (temp file, fsync, rename, fsync of the folder).
-  // The folder must exist.
+  // The folder must exist. A link is written through to its target; a path that is not a
+  // regular file (a device, a FIFO, a folder) or a link that leads nowhere is refused (logged).
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 

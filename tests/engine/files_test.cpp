@@ -126,6 +126,31 @@ TEST(Files, AFifoInPlaceOfAFileIsRefusedWithoutBlocking) {
   EXPECT_FALSE(Files::IsFile(fifo));
 }
 
+TEST(Files, WritesGoThroughALinkAndNeverReplaceANonRegularFile) {
+  oaktest::TempDir dir;
+  oaktest::LogCapture log;
+  const std::string target = Files::Join(dir.str(), "real.dat");
+  const std::string link = Files::Join(dir.str(), "save.dat");
+  ASSERT_TRUE(Files::WriteText(target, "old"));
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(Files::WriteText(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link)) << "a linked save stays linked";
+  EXPECT_EQ(Files::ReadText(target), "new");
+
+  const std::string fifo = Files::Join(dir.str(), "fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string dangling = Files::Join(dir.str(), "dangling.dat");
+  fs::create_symlink(Files::Join(dir.str(), "gone/x.dat"), dangling);
+  for (const std::string& p : {fifo, dangling, dir.str()}) {
+    log.Clear();
+    EXPECT_FALSE(Files::WriteText(p, "x")) << p;
+    EXPECT_EQ(log.Count("[Files]"), 1) << p;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(Files::Join(dir.str(), "gone")));
+}
+
 TEST(Files, CreateDirMakesParents) {
   oaktest::TempDir dir;
   std::string nested = Files::Join(dir.str(), "a/b/c");
