@@ -116,7 +116,9 @@ std::vector<std::string> SpriteAtlas::RecipeNames() {
 bool SpriteAtlas::Has(std::string_view name) {
   if (name.empty()) return false;
   if (auto it = sprites_.find(name); it != sprites_.end()) return !it->second->placeholder;
-  if (SafeFileName(name) && std::filesystem::exists(assetsDir_ + "/sprites/" + std::string(name) + ".png")) return true;
+  std::error_code ec;
+  if (SafeFileName(name) && std::filesystem::exists(assetsDir_ + "/sprites/" + std::string(name) + ".png", ec))
+    return true;
   return FindRecipe(name) != nullptr;
 }
 

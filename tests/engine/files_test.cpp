@@ -89,7 +89,11 @@ TEST(Files, AtomicWriteReplacesContentsAndReadsThemBack) {
   EXPECT_EQ(Files::ReadText(path), "second");
   ASSERT_TRUE(Files::WriteText(path, ""));
   EXPECT_EQ(Files::ReadText(path), "");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temp left
+  int entries = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) ++entries;
+  EXPECT_EQ(entries, 1);  // no temp left
+  EXPECT_FALSE(ec);
   EXPECT_TRUE(Files::Exists(path));
   EXPECT_TRUE(Files::Delete(path));
   EXPECT_FALSE(Files::Exists(path));

@@ -197,8 +197,8 @@ TEST_F(RenderScreenshotTest, AShotThatCannotBeWrittenWholeFailsAndLeavesTheOldFi
   EXPECT_TRUE(*refused) << "a cut-off picture was reported as written";
   EXPECT_EQ(engine::Files::ReadText(path), "old picture");
   int files = 0;
-  for (auto it = std::filesystem::directory_iterator(dir.path()); it != std::filesystem::directory_iterator(); ++it)
-    ++files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) ++files;
   EXPECT_EQ(files, 1) << "no part-written picture is left";
 
   // A device in place of the picture is not written into, nor replaced.
