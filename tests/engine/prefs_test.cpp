@@ -434,6 +434,21 @@ TEST(PrefStoreFiles, AFifoInPlaceOfTheSaveFileIsSetAsideWithoutBlocking) {
   EXPECT_TRUE(fs::is_regular_file(path));
 }
 
+TEST(PrefStoreFiles, ALinkToNothingInPlaceOfTheSaveFileIsNotAFirstRun) {
+  oaktest::TempDir dir;
+  std::string path = (dir.path() / "prefs.dat").string();
+  fs::create_symlink(dir.path() / "unmounted" / "prefs.dat", path);
+  oaktest::LogCapture log;
+  PrefStore store(Kind::Obscured, path);
+  EXPECT_EQ(store.Count(), 0u);
+  EXPECT_EQ(log.Count("link to nothing", engine::LogType::Error), 1) << "not read as a first run without a word";
+  EXPECT_TRUE(fs::is_symlink(path + ".corrupt-1")) << "the link is kept aside, pointing where it did";
+  store.SetInt("Coin", 4);
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+  EXPECT_EQ(PrefStore(Kind::Obscured, path).GetInt("Coin"), 4);
+}
+
 TEST(PrefStoreFiles, AFailedWriteKeepsValuesAndIsNotRetriedEveryFrame) {
   oaktest::TempDir dir;
   std::string folder = (dir.path() / "gone").string();
