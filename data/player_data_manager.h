@@ -311,6 +311,8 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   void LoadHeartData();
   void LoadBoosterData();
   void LoadFirstPlay();
+  // The install date of a player whose obscured store lost it; written back, 0 when none is known.
+  int RebuildInstallDate();
   void ApplySound();
 
   // One row per currency: the coins, soft coins and season coins differ only in these.
