@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // Past a file size limit a write then fails like one on a full disk (checked, the old file
+  // kept) instead of killing the program mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   bool headless = cl.headless || !HasDisplay();
   if (SDL_Init(headless ? 0 : SDL_INIT_VIDEO) != 0) {
