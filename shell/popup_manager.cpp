@@ -99,21 +99,13 @@ void PopupManager::BuildCanvas() {
   auto* cam = camGo->Add<engine::Camera>();
   cam->SetDepth(kPopupCameraDepth);
   cam->SetClearFlags(engine::CameraClearFlags::Depth);
-  cam->SetCullingMask(0);  // it shows the popup canvas only
+  cam->SetCullingMask(0);  // draws nothing itself: it anchors the popup layer for other layers
   cam->SetOrthographicSize(6.4f);
   PopupCamera = cam;
 
   engine::GameObject* canvasGo = engine::CreateUIObject("PopupCanvas", root);
   auto* canvas = canvasGo->Add<engine::Canvas>();
   canvas->SetSortingOrder(kCanvasSortingOrder);
-  // Drawn with the popup camera, so a layer can sit above or below popups by camera depth.
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-  engine::Ref<engine::Camera> camRef(cam);
-  canvas->SetRenderCamera([camRef]() -> std::optional<float> {
-    engine::Camera* c = camRef.Get();
-    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
-    return c->depth();
-  });
   auto* scaler = canvasGo->Add<engine::CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
   canvasGo->Add<engine::GraphicRaycaster>();
