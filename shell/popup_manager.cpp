@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/render/layer_mask.h"
@@ -186,6 +187,8 @@ void PopupManager::Close() {
   if (Popup* cur = CurrentPopup.Get(); cur && !cur->IsPendingDestroy()) {
     if (ObjBackBlocking) ObjBackBlocking->SetSiblingIndex(0);
     cur->SoundPlayHide();
+    engine::Log::Info("[Popup] close " + cur->PopupName() + " (frame " + std::to_string(engine::Time::frameCount()) +
+                      ")");
     engine::GameObject::Destroy(cur->gameObject());
   }
   if (!listOpenedPopupObject.empty()) {
