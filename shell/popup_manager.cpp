@@ -178,7 +178,11 @@ engine::Ref<Popup> PopupManager::Create(PopupType type) {
 void PopupManager::AddOpenedPopup(Popup* popup) {
   CurrentPopup = popup;
   CurrentPopupType = popup ? popup->popupType : PopupType::PopupNone;
-  listOpenedPopupObject.emplace_back(popup);
+  // A popup opened again (its Open called twice) moves to the top instead of standing on the
+  // stack twice, where its own close would reopen it.
+  engine::Ref<Popup> ref(popup);
+  std::erase(listOpenedPopupObject, ref);
+  listOpenedPopupObject.push_back(ref);
 }
 
 // ---- closing ----

@@ -100,6 +100,7 @@ class PopupManager : public MonoSingleton<PopupManager> {
   // The names of the popups below the top one that lead to it, joined by "/".
   bool TryGetPreviousRoute(std::string& route) const;
   static void AddPopupNameNeedPrevRoute(const std::vector<std::string>& names);
+  // Pushes the popup (an open one moves to the top) and makes it current.
   void AddOpenedPopup(Popup* popup);
   // Keeps the most important of the lobby's automatic popups and destroys the rest.
   void ShowArrangedPopupAtLobby();
