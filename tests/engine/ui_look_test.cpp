@@ -145,6 +145,7 @@ TEST_F(UiLookTest, ARadialFillDrawsItsWedgeInThePicture) {
   oaktest::Png png(dir.str() + "/pie.png");
   ASSERT_TRUE(png.ok());
   // Draw rows: the square spans 540..740 from the top.
+  EXPECT_TRUE(oaktest::Near(png.At(375, 560), {255, 0, 0, 255})) << "the first wedge, from the top to the corner";
   EXPECT_TRUE(oaktest::Near(png.At(420, 600), {255, 0, 0, 255})) << "right half filled";
   EXPECT_TRUE(oaktest::Near(png.At(420, 700), {255, 0, 0, 255}));
   EXPECT_FALSE(oaktest::Near(png.At(300, 600), {255, 0, 0, 255})) << "left half empty";
