@@ -75,7 +75,13 @@ void LevelScene::RegisterContent() {
 }
 
 void LevelScene::Build() {
+  BuildContent();
+  engine::GameObject::Create("LevelScene")->Add<LevelScene>();
+}
+
+void LevelScene::BuildContent() {
   RegisterContent();
+  // Pools the game's pool scene has not made already live with this scene.
   engine::GameObject* pools = engine::GameObject::Create("Pools");
   BoardContent::CreatePools(pools, kPiecesPerColour);
 
@@ -111,8 +117,9 @@ void LevelScene::Build() {
   assist->Add<ControlAssistant>()->controlCamera = cam;
 
   engine::GameObject::Create("HUD")->Add<CPanelGameUI>();
-  engine::GameObject::Create("LevelScene")->Add<LevelScene>();
 }
+
+void LevelScene::CreateBoardPools(engine::GameObject* parent) { BoardContent::CreatePools(parent, kPiecesPerColour); }
 
 void LevelScene::Register() {
   engine::Engine* e = engine::Engine::Current();

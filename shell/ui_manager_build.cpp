@@ -1,0 +1,230 @@
+// The UI manager's objects: the currency bar (hearts, coins, soft coins, and season coins while a
+// season runs), the loading indicator, and the templates of the fly effects and main characters.
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/pool/templates.h"
+#include "engine/render/skeleton_animation.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "shell/safe_area.h"
+#include "shell/ui_manager.h"
+#include "shell/ui_modal_loading.h"
+#include "shell/ui_nodes.h"
+#include "shell/update_coin.h"
+#include "shell/update_heart.h"
+#include "shell/update_season_event_coin.h"
+#include "shell/update_soft_coin.h"
+
+namespace oak {
+
+namespace {
+
+using engine::Vector2;
+
+// Sparks thrown out from the burst's centre, fading, in unscaled time.
+class UIFlyBurst : public engine::Component {
+ public:
+  float life = 0.6f;
+  void Update() override {
+    t_ += engine::Time::unscaledDeltaTime();
+    const float k = std::min(t_ / life, 1.0f);
+    const int n = gameObject()->childCount();
+    for (int i = 0; i < n; ++i) {
+      engine::GameObject* spark = gameObject()->GetChild(i);
+      const float a = 6.2831853f * i / n;
+      const float r = 18 + 90 * (1 - (1 - k) * (1 - k));
+      spark->transform()->SetLocalPosition({std::cos(a) * r, std::sin(a) * r, 0});
+      if (auto* img = spark->Get<engine::Image>()) img->SetAlpha(1 - k);
+    }
+  }
+
+ private:
+  float t_ = 0;
+};
+
+// A glow that swells and fades where a coin lands.
+class UIFlashPop : public engine::Component {
+ public:
+  void Update() override {
+    t_ += engine::Time::unscaledDeltaTime();
+    const float k = std::min(t_ / 0.45f, 1.0f);
+    const float s = 0.5f + 1.1f * k;
+    transform()->SetLocalScale({s, s, 1});
+    if (auto* img = gameObject()->Get<engine::Image>()) img->SetAlpha(1 - k);
+  }
+
+ private:
+  float t_ = 0;
+};
+
+// The main character's picture: the face the skeleton stand-in plays on a drawn body.
+class UIMainCharView : public engine::Component {
+ public:
+  engine::Ref<engine::Image> face;
+  void LateUpdate() override {
+    auto* skel = gameObject()->Get<engine::SkeletonAnimation>();
+    engine::Image* img = face.Get();
+    if (!skel || !img) return;
+    const std::string& anim = skel->currentAnimationName();
+    std::string want = skel->skin() + "_" + (anim.empty() ? std::string("Normal") : anim);
+    if (!engine::SpriteAtlas::Instance().Has(want)) want = skel->skin() + "_Normal";
+    if (img->sprite() != want) img->SetSprite(want);
+  }
+};
+
+void RegisterFly(const std::string& prefix, const char* icon, const char* accent) {
+  const engine::Color tint = ui::Hex(accent);
+  engine::Templates::Register(prefix + "1", [tint](engine::GameObject& root) {
+    engine::EnsureRectTransform(&root)->SetSizeDelta({40, 40});
+    for (int i = 0; i < 8; ++i) {
+      engine::GameObject* s = ui::Placed("Spark", &root, {0.5f, 0.5f}, {0, 0}, {34, 34});
+      ui::AddImage(s, "spark", tint)->SetRaycastTarget(false);
+    }
+    root.Add<UIFlyBurst>();
+  });
+  engine::Templates::Register(prefix + "2", [icon](engine::GameObject& root) {
+    engine::EnsureRectTransform(&root)->SetSizeDelta({64, 64});
+    ui::AddImage(&root, icon)->SetRaycastTarget(false);
+  });
+  engine::Templates::Register(prefix + "3", [tint](engine::GameObject& root) {
+    engine::EnsureRectTransform(&root)->SetSizeDelta({110, 110});
+    ui::AddImage(&root, "glow", tint)->SetRaycastTarget(false);
+    root.Add<UIFlashPop>();
+  });
+}
+
+void RegisterMainChar(const char* name, const char* dress, const char* trim) {
+  engine::Templates::Register(name, [dress, trim](engine::GameObject& root) {
+    engine::EnsureRectTransform(&root)->SetSizeDelta({240, 320});
+    engine::GameObject* body = ui::Placed("Body", &root, {0.5f, 0}, {0, 80}, {170, 160});
+    ui::AddImage(body, "ui_button_gray", ui::Hex(dress), true)->SetRaycastTarget(false);
+    engine::GameObject* collar = ui::Placed("Collar", body, {0.5f, 1}, {0, -14}, {120, 26});
+    ui::AddImage(collar, "ui_bar_fill", ui::Hex(trim), true)->SetRaycastTarget(false);
+    engine::GameObject* head = ui::Placed("Face", &root, {0.5f, 1}, {0, -100}, {180, 180});
+    engine::Image* face = ui::AddImage(head, "char_Normal");
+    face->SetRaycastTarget(false);
+    root.Add<engine::SkeletonAnimation>("char");
+    root.Add<UIMainCharView>()->face = face;
+  });
+}
+
+struct Widget {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* icon = nullptr;
+  engine::Text* label = nullptr;
+  engine::Button* plus = nullptr;
+};
+
+engine::Text* ShadowedText(engine::GameObject* parent, const char* name, Vector2 pos, Vector2 size, int fontSize) {
+  engine::GameObject* shadow = ui::Placed(std::string(name) + "Shadow", parent, {0.5f, 0.5f}, {pos.x + 2, pos.y - 2}, size);
+  engine::Text* back = ui::AddText(shadow, "", fontSize, {0, 0, 0, 0.45f});
+  engine::GameObject* front = ui::Placed(name, parent, {0.5f, 0.5f}, pos, size);
+  engine::Text* text = ui::AddText(front, "", fontSize, {1, 1, 1, 1});
+  // The shadow copies the label every frame.
+  struct Follow : engine::Component {
+    engine::Ref<engine::Text> from, to;
+    void LateUpdate() override {
+      if (from && to && to->text() != from->text()) to->SetText(from->text());
+    }
+  };
+  auto* f = shadow->Add<Follow>();
+  f->from = text;
+  f->to = back;
+  return text;
+}
+
+Widget MakeWidget(engine::GameObject* panel, const char* name, Vector2 pos, const char* icon, bool withPlus) {
+  Widget w;
+  w.root = ui::Placed(name, panel, {0.5f, 0.5f}, pos, {228, 64});
+  engine::GameObject* bg = ui::Placed("Bg", w.root, {0.5f, 0.5f}, {10, 0}, {200, 52});
+  ui::AddImage(bg, "ui_capsule", {1, 1, 1, 1}, true);
+  w.icon = ui::Placed("Icon", w.root, {0.5f, 0.5f}, {-90, 4}, {72, 72});
+  ui::AddImage(w.icon, icon)->SetRaycastTarget(false);
+  w.label = ShadowedText(w.root, "Count", {withPlus ? 6.0f : 18.0f, 0}, {130, 52}, 30);
+  if (withPlus) {
+    engine::GameObject* plus = ui::Placed("Plus", w.root, {0.5f, 0.5f}, {94, 0}, {50, 50});
+    ui::AddImage(plus, "ui_plus");
+    w.plus = plus->Add<engine::Button>();
+  }
+  return w;
+}
+
+}  // namespace
+
+void UIManager::RegisterTemplates() {
+  if (engine::Templates::Has("CoinEffect1")) return;
+  RegisterFly("CoinEffect", "icon_coin", "#ffd54f");
+  RegisterFly("SoftCoinEffect", "icon_soft_coin", "#aed581");
+  RegisterFly("SeasonCoinEffect", "icon_season_coin", "#f48fb1");
+  RegisterMainChar("MainChar_1", "#e8743b", "#ffe082");
+  RegisterMainChar("MainChar_2", "#42a5f5", "#fff6e0");
+}
+
+UIManager* UIManager::Create(engine::GameObject* parent) {
+  RegisterTemplates();
+  engine::GameObject* root = engine::GameObject::Create("UIManager", parent);
+  auto* m = root->Add<UIManager>();
+  m->BuildCurrencyBar(root);
+  m->modalLoading = UIModalLoading::Create(root);
+  return m;
+}
+
+void UIManager::BuildCurrencyBar(engine::GameObject* root) {
+  engine::GameObject* barGo = engine::CreateUIObject("CoinCurrency", root);
+  barCanvas_ = ui::MakeCanvas(barGo, static_cast<int>(coinCurrencyDepth) * kSortingPerDepth);
+  engine::GameObject* safe = ui::Stretched("SafeArea", barGo);
+  safe->Add<SafeArea>();
+
+  engine::GameObject* panel = ui::Placed("CoinCurrencyPanel", safe, {0.5f, 1}, {0, kBarShownY}, {720, 84});
+  ObjCoinCurrencyPanel = panel;
+
+  // Hearts: the count on the heart, the refill time beside it.
+  Widget heart = MakeWidget(panel, "Heart", {-238, 0}, "icon_heart", true);
+  auto* uh = heart.root->Add<UpdateHeart>();
+  uh->TweenHeartImage = heart.icon;
+  uh->TextHeartRefillTime = heart.label;
+  uh->ObjHeartPlusButton = heart.plus->gameObject();
+  engine::GameObject* count = ui::Placed("HeartCount", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
+  uh->TextHeartCount = ui::AddText(count, "", 30, {1, 1, 1, 1}, engine::TextAlign::MiddleCenter, false);
+  engine::GameObject* unlimited = ui::Placed("Unlimited", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
+  ui::AddText(unlimited, "<b>∞</b>", 40, {1, 1, 1, 1});
+  uh->ObjUnlimitHeart = unlimited;
+  unlimited->SetActive(false);
+  ObjTopBarHeart = uh;
+  engine::Ref<UIManager> self(this);
+  heart.plus->onClick.Add([self] {
+    if (UIManager* m = self.Get()) m->OnPressHeartShop();
+  });
+
+  Widget coin = MakeWidget(panel, "Coin", {0, 0}, "icon_coin", true);
+  updateCoin = coin.label->gameObject()->Add<UpdateCoin>();
+  ButtonCoin = coin.plus;
+  engine::Ref<engine::Button> coinPlus(coin.plus);
+  coin.plus->onClick.Add([self, coinPlus] {
+    if (UIManager* m = self.Get()) m->OnPopupShopCoin(coinPlus.Get());
+  });
+  engine::GameObject* adTag = ui::Placed("AdTag", coin.plus->gameObject(), {0.5f, 1}, {0, 6}, {44, 22});
+  ui::AddImage(adTag, "ui_bar_fill", {1, 1, 1, 1}, true);
+  ui::AddText(ui::Stretched("Text", adTag), "<b>AD</b>", 15, ui::Hex("#5d3a1a"));
+  ObjAdViewByCoinShopTag = adTag;
+
+  Widget soft = MakeWidget(panel, "SoftCoin", {238, 0}, "icon_soft_coin", false);
+  updateSoftCoin = soft.label->gameObject()->Add<UpdateSoftCoin>();
+  ObjSoftCoin = soft.root;
+
+  // Season coins: a second row under the soft coins, only while a season runs.
+  Widget season = MakeWidget(panel, "SeasonCoin", {238, -66}, "icon_season_coin", false);
+  updateSeasonEventCoin = season.label->gameObject()->Add<UpdateSeasonEventCoin>();
+  ObjSeasonEventCoin = season.icon;
+  season.root->SetActive(false);
+}
+
+}  // namespace oak

@@ -1,0 +1,33 @@
+#pragma once
+// Small builders for the shell's own screens (the cover, the loading indicator, the currency
+// bar): UI objects placed by anchors on the 720 x 1280 reference canvas.
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+class Canvas;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace oak::ui {
+
+// A root canvas on `go` with a scaler for the reference canvas and, when asked, a raycaster.
+engine::Canvas* MakeCanvas(engine::GameObject* go, int sortingOrder, bool raycaster = true);
+// A UI object under `parent` stretched over it.
+engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent);
+// A UI object under `parent` of `size`, its pivot at `anchor` of the parent moved by `pos`.
+engine::GameObject* Placed(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
+                           engine::Vector2 pos, engine::Vector2 size);
+engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engine::Color color = {1, 1, 1, 1},
+                        bool sliced = false);
+engine::Text* AddText(engine::GameObject* go, const std::string& text, int fontSize, engine::Color color,
+                      engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = false);
+// #rrggbb or #rrggbbaa; opaque black for anything else.
+engine::Color Hex(const char* hex);
+
+}  // namespace oak::ui
