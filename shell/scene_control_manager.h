@@ -43,8 +43,7 @@ class SceneControlManager : public MonoSingleton<SceneControlManager> {
   // another change runs. A fully transparent colour means opaque black.
   void LoadScene(SceneType newSceneType, SceneChangeEffect sceneChangeEffect, engine::Color fadeColor);
   // The change itself; ReloadGameScene runs it directly.
-  engine::Task<> LoadSceneAsync(SceneType newSceneType, SceneChangeEffect sceneChangeEffect,
-                                engine::Color fadeColor);
+  engine::Task<> LoadSceneAsync(SceneType newSceneType, SceneChangeEffect sceneChangeEffect, engine::Color fadeColor);
   // Hides and drops the current controller and makes the previous scene current again.
   void RemoveCurrentScene();
   // Plays the level scene again from scratch behind a black cover (a retry, the next level).

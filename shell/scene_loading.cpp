@@ -31,7 +31,8 @@ void SceneLoading::GoToNextScene(SceneType next, SceneChangeEffect effect, AdAcc
 void SceneLoading::Register() {
   engine::Engine* e = engine::Engine::Current();
   if (!e || e->scenes().HasBuilder("Loading")) return;
-  e->scenes().Register("Loading", [](engine::Scene&) { engine::GameObject::Create("SceneLoading")->Add<SceneLoading>(); });
+  e->scenes().Register("Loading",
+                       [](engine::Scene&) { engine::GameObject::Create("SceneLoading")->Add<SceneLoading>(); });
 }
 
 int SceneLoading::InterstitialRoute(AdAccessedBy by) {
@@ -63,7 +64,8 @@ engine::Task<> SceneLoading::GoToNextSceneProc(engine::Ref<SceneLoading> self) {
     delay -= engine::Time::unscaledDeltaTime();
     if (delay <= 0 && !IInterstitialAds::Current().isWatchingInterstitialVideo()) break;
   }
-  if (SceneControlManager* m = SceneControlManager::Instance()) m->LoadScene(nextScene, SceneChangeEffect::None, {0, 0, 0, 0});
+  if (SceneControlManager* m = SceneControlManager::Instance())
+    m->LoadScene(nextScene, SceneChangeEffect::None, {0, 0, 0, 0});
 }
 
 }  // namespace oak

@@ -11,17 +11,20 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
 #include "shell/irv_manager.h"
+#include "shell/popup_common.h"
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
 #include "shell/sound_sfx.h"
 #include "shell/ui_modal_loading.h"
+#include "shell/ui_style.h"
 #include "shell/update_heart.h"
 
 namespace oak {
@@ -57,15 +60,9 @@ PopupManager* Popups() { return PopupManager::Existing(); }
 
 UIManager::UIManager() {
   appPauseLastTime = engine::Clock::Current().LocalNow();
-  // Icons by ServerItemIndex - 1; values without an item of their own show the coin.
-  SpriteRewardItemType = {
-      "icon_coin",           "icon_coin",           "icon_coin",          "icon_coin",          "icon_coin",
-      "icon_coin",           "icon_booster_hammer", "icon_booster_candy", "icon_coin",          "icon_coin",
-      "icon_coin",           "icon_coin",           "icon_coin",          "icon_coin",          "icon_coin",
-      "icon_booster_shuffle", "icon_booster_hbomb",  "icon_booster_vbomb", "icon_pre_rainbow",   "icon_pre_hbomb",
-      "icon_pre_bomb",       "icon_soft_coin",      "icon_heart_infinite", "icon_heart",        "icon_heart_infinite",
-      "icon_season_coin",    "icon_spin_ticket",
-  };
+  // Icons by ServerItemIndex - 1, from the look's icon table ("" where an index has no item).
+  for (int i = 1; i < static_cast<int>(ServerItemIndex::Max); ++i)
+    SpriteRewardItemType.emplace_back(ui::ItemIconSprite(static_cast<ServerItemIndex>(i)));
 }
 
 void UIManager::Awake() {
@@ -118,14 +115,14 @@ engine::Canvas* UIManager::CurrencyCanvas() const { return barCanvas_.Get(); }
 void UIManager::SetCoinCurrencyMenuLayer(bool isPopupOverLayer) {
   SceneControlManager* flow = SceneControlManager::Existing();
   if (flow && flow->OldSceneType == SceneType::MapTool) return;
-  engine::Canvas* canvas = barCanvas_.Get();
-  if (canvas) canvas->gameObject()->SetActive(true);
+  engine::Camera* cam = CoinCurrencyCamera.Get();
+  if (cam && cam->gameObject()->parent()) cam->gameObject()->parent()->SetActive(true);
   isActiveCoinCurrencyMenuLayer = true;
-  coinCurrencyDepth = isPopupOverLayer ? kBarDepthOverPopups : kBarDepthUnderPopups;
-  if (canvas) canvas->SetSortingOrder(static_cast<int>(coinCurrencyDepth) * kSortingPerDepth);
+  if (cam) cam->SetDepth(isPopupOverLayer ? kBarDepthOverPopups : kBarDepthUnderPopups);
   if (engine::GameObject* season = ObjSeasonEventCoin.Get()) {
     const SeasonEventType running = SeasonEventData::CurrentSeasonEvent();
-    if (season->parent()) season->parent()->SetActive(running != SeasonEventType::None && running != SeasonEventType::NotChecked);
+    if (season->parent())
+      season->parent()->SetActive(running != SeasonEventType::None && running != SeasonEventType::NotChecked);
   }
   engine::GameObject* panel = ObjCoinCurrencyPanel.Get();
   if (!panel) return;
@@ -149,7 +146,10 @@ void UIManager::HideCoinCurrencyMenuLayer(bool tween) {
   barTween_ = engine::Tweens::AnchorPosY(rt, kBarHiddenY, 0.5f).SetEase(engine::Ease::InQuad).SetUnscaled();
 }
 
-bool UIManager::IsCoinCurrencyMenuLayerOverPopup() const { return coinCurrencyDepth == kBarDepthOverPopups; }
+bool UIManager::IsCoinCurrencyMenuLayerOverPopup() const {
+  engine::Camera* cam = CoinCurrencyCamera.Get();
+  return cam && cam->depth() == kBarDepthOverPopups;
+}
 
 // ------------------------------------------------------------------ input
 
@@ -173,7 +173,7 @@ void UIManager::OnPopupShopCoin(engine::Button* addButton) {
   SoundSFX::Play(SFXIndex::ButtonClick);
   if (IRVManager::CurrentNetStatus() == 0) {
     if (pm) {
-      if (Popup* p = pm->Create(PopupType::PopupConnectionLost)) p->BaseOpen();
+      if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
     }
     return;
   }
@@ -185,7 +185,7 @@ void UIManager::OnPopupShopCoin(engine::Button* addButton) {
 
 void UIManager::OpenShopCoin() {
   PopupManager* pm = Popups();
-  Popup* p = pm ? pm->Create(PopupType::PopupShopCoin) : nullptr;
+  Popup* p = pm ? pm->Create(PopupType::PopupShopCoin).Get() : nullptr;
   if (!p) {
     // No coin shop yet: the add button must not stay dead.
     OffPopupShopCoin();
@@ -194,8 +194,7 @@ void UIManager::OpenShopCoin() {
   engine::Ref<UIManager> self(this);
   p->SetCloseEvent([self] {
      if (UIManager* m = self.Get()) m->OffPopupShopCoin();
-   })
-      .BaseOpen();
+   }).BaseOpen();
 }
 
 void UIManager::OffPopupShopCoin() {
@@ -206,7 +205,7 @@ void UIManager::StarterPackCloseEventAfterShopCoinButtonPress() { OpenShopCoin()
 
 void UIManager::OnPressHeartShop() {
   if (PopupManager* pm = Popups()) {
-    if (Popup* p = pm->Create(PopupType::PopupShopHeart)) p->BaseOpen();
+    if (Popup* p = pm->Create(PopupType::PopupShopHeart).Get()) p->BaseOpen();
   }
 }
 
@@ -220,7 +219,7 @@ std::optional<std::string> UIManager::GetServerRewardItemTypeSprite(ServerItemIn
     return std::string("icon_season_coin");
   }
   const int i = static_cast<int>(itemIndex);
-  if (i < 1 || i > static_cast<int>(SpriteRewardItemType.size())) {
+  if (i < 1 || i > static_cast<int>(SpriteRewardItemType.size()) || SpriteRewardItemType[i - 1].empty()) {
     engine::Log::Warning("[UI] no reward icon for item index " + std::to_string(i));
     return std::nullopt;
   }
@@ -247,24 +246,21 @@ void UIManager::HandleBackKey() {
   if (!engine::Input::BackKeyUp()) return;
   if (IsModalLoading) return;
   PopupManager* pm = Popups();
-  if (pm && pm->CurrentPopupType == PopupType::PopupEpisodeDialog) return;
-  if (pm && pm->CurrentPopupType != PopupType::PopupNone) {
-    if (Popup* top = pm->CurrentPopup.Get()) {
-      engine::Input::UseBackKey();
-      if (!top->DisableBackKey) top->OnEventClose();
-      return;
-    }
+  // A current popup takes the key (closing unless it disabled the key; the episode dialog keeps it).
+  if (pm && pm->HandleBackKey()) {
+    engine::Input::UseBackKey();
+    return;
   }
   SceneControlManager* flow = SceneControlManager::Existing();
   if (!flow || flow->IsLoadingScene) return;
   if (flow->CurrentSceneType == SceneType::Lobby) {
     engine::Input::UseBackKey();
     if (!pm) return;
-    Popup* quit = pm->OpenCommonPopup(PopupType::PopupCommonYesNo,
-                                      LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_TITLE"),
-                                      LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_DESC"));
-    if (quit) {
-      quit->SetOKEvent([] {
+    engine::Ref<PopupCommon> quit =
+        pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_TITLE"),
+                            LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_DESC"));
+    if (PopupCommon* q = quit.Get()) {
+      q->SetOKEvent([] {
         if (engine::Engine* e = engine::Engine::Current()) e->RequestQuit();
       });
     }
@@ -282,17 +278,18 @@ void UIManager::HandleBackKey() {
 void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
-  if (Popup* settings = pm->Create(PopupType::PopupSetting)) {
+  if (Popup* settings = pm->Create(PopupType::PopupSetting).Get()) {
     settings->BaseOpen();
     return;
   }
   // Until the settings popup exists, the level's back key asks whether to leave the level.
-  Popup* quit = pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_GAME_QUIT_TITLE"),
-                                    LocalizingStringManager::Lang("POPUP_GAME_QUIT_DESC"));
-  if (!quit) return;
-  quit->SetOKEvent([] {
-    SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color, AdAccessedBy::Game_Exit);
-  });
+  engine::Ref<PopupCommon> quit =
+      pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_GAME_QUIT_TITLE"),
+                          LocalizingStringManager::Lang("POPUP_GAME_QUIT_DESC"));
+  PopupCommon* q = quit.Get();
+  if (!q) return;
+  q->SetOKEvent(
+      [] { SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color, AdAccessedBy::Game_Exit); });
 }
 
 }  // namespace oak

@@ -64,10 +64,8 @@ class UIManager : public MonoSingleton<UIManager> {
   engine::Ref<UpdateCoin> updateCoin;
   engine::Ref<UpdateSoftCoin> updateSoftCoin;
   engine::Ref<UpdateSeasonEventCoin> updateSeasonEventCoin;
-  // The bar's layer, as the depth of the camera that would draw it: its canvas sorts at
-  // depth x kSortingPerDepth among the overlay canvases (popups sort between the two depths).
-  float coinCurrencyDepth = kBarDepthOverPopups;
-  static constexpr int kSortingPerDepth = 100;
+  // Draws the bar; its depth is the bar's layer (the popup camera's depth lies between the two).
+  engine::Ref<engine::Camera> CoinCurrencyCamera;
   engine::Ref<engine::Button> ButtonCoin;
   engine::Ref<engine::GameObject> ObjSoftCoin;
   engine::Ref<engine::GameObject> ObjSeasonEventCoin;
@@ -136,8 +134,8 @@ class UIManager : public MonoSingleton<UIManager> {
   // --- fly effects into the bar: with an amount of 0 the callback runs at once ---
   void ShowGetCoinEffect(engine::Transform* parentTransform, engine::Vector2 offset, std::function<void()> callback,
                          int getCoin);
-  void ShowGetSoftCoinEffect(engine::Transform* parentTransform, engine::Vector2 offset,
-                             std::function<void()> callback, int getSoftCoin);
+  void ShowGetSoftCoinEffect(engine::Transform* parentTransform, engine::Vector2 offset, std::function<void()> callback,
+                             int getSoftCoin);
   void ShowGetSeasonEventCoinEffect(engine::Transform* parentTransform, engine::Vector2 offset,
                                     std::function<void()> callback, int getSeasonEventCoin);
   // Coins jumping between two viewport points of a canvas; the callback runs once per coin.

@@ -1,11 +1,13 @@
 // The UI manager's objects: the currency bar (hearts, coins, soft coins, and season coins while a
 // season runs), the loading indicator, and the templates of the fly effects and main characters.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/pool/templates.h"
+#include "engine/render/camera.h"
 #include "engine/render/skeleton_animation.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/button.h"
@@ -80,8 +82,7 @@ class UIMainCharView : public engine::Component {
   }
 };
 
-void RegisterFly(const std::string& prefix, const char* icon, const char* accent) {
-  const engine::Color tint = ui::Hex(accent);
+void RegisterFly(const std::string& prefix, const char* icon, engine::Color tint) {
   engine::Templates::Register(prefix + "1", [tint](engine::GameObject& root) {
     engine::EnsureRectTransform(&root)->SetSizeDelta({40, 40});
     for (int i = 0; i < 8; ++i) {
@@ -101,13 +102,13 @@ void RegisterFly(const std::string& prefix, const char* icon, const char* accent
   });
 }
 
-void RegisterMainChar(const char* name, const char* dress, const char* trim) {
+void RegisterMainChar(const char* name, engine::Color dress, engine::Color trim) {
   engine::Templates::Register(name, [dress, trim](engine::GameObject& root) {
     engine::EnsureRectTransform(&root)->SetSizeDelta({240, 320});
     engine::GameObject* body = ui::Placed("Body", &root, {0.5f, 0}, {0, 80}, {170, 160});
-    ui::AddImage(body, "ui_button_gray", ui::Hex(dress), true)->SetRaycastTarget(false);
+    ui::AddImage(body, "ui_button_gray", dress, true)->SetRaycastTarget(false);
     engine::GameObject* collar = ui::Placed("Collar", body, {0.5f, 1}, {0, -14}, {120, 26});
-    ui::AddImage(collar, "ui_bar_fill", ui::Hex(trim), true)->SetRaycastTarget(false);
+    ui::AddImage(collar, "ui_bar_fill", trim, true)->SetRaycastTarget(false);
     engine::GameObject* head = ui::Placed("Face", &root, {0.5f, 1}, {0, -100}, {180, 180});
     engine::Image* face = ui::AddImage(head, "char_Normal");
     face->SetRaycastTarget(false);
@@ -123,21 +124,11 @@ struct Widget {
   engine::Button* plus = nullptr;
 };
 
-engine::Text* ShadowedText(engine::GameObject* parent, const char* name, Vector2 pos, Vector2 size, int fontSize) {
-  engine::GameObject* shadow = ui::Placed(std::string(name) + "Shadow", parent, {0.5f, 0.5f}, {pos.x + 2, pos.y - 2}, size);
-  engine::Text* back = ui::AddText(shadow, "", fontSize, {0, 0, 0, 0.45f});
-  engine::GameObject* front = ui::Placed(name, parent, {0.5f, 0.5f}, pos, size);
-  engine::Text* text = ui::AddText(front, "", fontSize, {1, 1, 1, 1});
-  // The shadow copies the label every frame.
-  struct Follow : engine::Component {
-    engine::Ref<engine::Text> from, to;
-    void LateUpdate() override {
-      if (from && to && to->text() != from->text()) to->SetText(from->text());
-    }
-  };
-  auto* f = shadow->Add<Follow>();
-  f->from = text;
-  f->to = back;
+// A counter's number: white bold with a dark edge, readable over any scene.
+engine::Text* CounterText(engine::GameObject* parent, const char* name, Vector2 pos, Vector2 size, int fontSize) {
+  engine::GameObject* go = ui::Placed(name, parent, {0.5f, 0.5f}, pos, size);
+  engine::Text* text = ui::AddText(go, "", fontSize, ui::palette::kTextLight, engine::TextAlign::MiddleCenter, true);
+  text->SetOutline(ui::Hex(0x1b2233, 0.85f), 2);
   return text;
 }
 
@@ -148,7 +139,7 @@ Widget MakeWidget(engine::GameObject* panel, const char* name, Vector2 pos, cons
   ui::AddImage(bg, "ui_capsule", {1, 1, 1, 1}, true);
   w.icon = ui::Placed("Icon", w.root, {0.5f, 0.5f}, {-90, 4}, {72, 72});
   ui::AddImage(w.icon, icon)->SetRaycastTarget(false);
-  w.label = ShadowedText(w.root, "Count", {withPlus ? 6.0f : 18.0f, 0}, {130, 52}, 30);
+  w.label = CounterText(w.root, "Count", {withPlus ? 6.0f : 18.0f, 0}, {130, 52}, ui::font::kCounter);
   if (withPlus) {
     engine::GameObject* plus = ui::Placed("Plus", w.root, {0.5f, 0.5f}, {94, 0}, {50, 50});
     ui::AddImage(plus, "ui_plus");
@@ -161,11 +152,11 @@ Widget MakeWidget(engine::GameObject* panel, const char* name, Vector2 pos, cons
 
 void UIManager::RegisterTemplates() {
   if (engine::Templates::Has("CoinEffect1")) return;
-  RegisterFly("CoinEffect", "icon_coin", "#ffd54f");
-  RegisterFly("SoftCoinEffect", "icon_soft_coin", "#aed581");
-  RegisterFly("SeasonCoinEffect", "icon_season_coin", "#f48fb1");
-  RegisterMainChar("MainChar_1", "#e8743b", "#ffe082");
-  RegisterMainChar("MainChar_2", "#42a5f5", "#fff6e0");
+  RegisterFly("CoinEffect", "icon_coin", ui::Hex(0xffd54f));
+  RegisterFly("SoftCoinEffect", "icon_soft_coin", ui::Hex(0xaed581));
+  RegisterFly("SeasonCoinEffect", "icon_season_coin", ui::Hex(0xf48fb1));
+  RegisterMainChar("MainChar_1", ui::Hex(0xe8743b), ui::Hex(0xffe082));
+  RegisterMainChar("MainChar_2", ui::Hex(0x42a5f5), ui::Hex(0xfff6e0));
 }
 
 UIManager* UIManager::Create(engine::GameObject* parent) {
@@ -178,8 +169,24 @@ UIManager* UIManager::Create(engine::GameObject* parent) {
 }
 
 void UIManager::BuildCurrencyBar(engine::GameObject* root) {
-  engine::GameObject* barGo = engine::CreateUIObject("CoinCurrency", root);
-  barCanvas_ = ui::MakeCanvas(barGo, static_cast<int>(coinCurrencyDepth) * kSortingPerDepth);
+  engine::GameObject* barRoot = engine::GameObject::Create("CoinCurrencyLayer", root);
+  engine::GameObject* camGo = engine::GameObject::Create("CoinCurrencyCamera", barRoot);
+  auto* cam = camGo->Add<engine::Camera>();
+  cam->SetDepth(kBarDepthOverPopups);
+  cam->SetClearFlags(engine::CameraClearFlags::Depth);
+  cam->SetCullingMask(0);  // it shows the bar's canvas only
+  CoinCurrencyCamera = cam;
+
+  engine::GameObject* barGo = engine::CreateUIObject("CoinCurrency", barRoot);
+  engine::Canvas* canvas = ui::MakeCanvas(barGo, 0);
+  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+  engine::Ref<engine::Camera> camRef(cam);
+  canvas->SetRenderCamera([camRef]() -> std::optional<float> {
+    engine::Camera* c = camRef.Get();
+    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
+    return c->depth();
+  });
+  barCanvas_ = canvas;
   engine::GameObject* safe = ui::Stretched("SafeArea", barGo);
   safe->Add<SafeArea>();
 
@@ -193,9 +200,11 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
   uh->TextHeartRefillTime = heart.label;
   uh->ObjHeartPlusButton = heart.plus->gameObject();
   engine::GameObject* count = ui::Placed("HeartCount", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
-  uh->TextHeartCount = ui::AddText(count, "", 30, {1, 1, 1, 1}, engine::TextAlign::MiddleCenter, false);
+  uh->TextHeartCount = ui::AddText(count, "", 30, ui::palette::kTextLight, engine::TextAlign::MiddleCenter, true);
+  uh->TextHeartCount->SetOutline(ui::Hex(0x7a0a20), 2);
   engine::GameObject* unlimited = ui::Placed("Unlimited", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
-  ui::AddText(unlimited, "<b>∞</b>", 40, {1, 1, 1, 1});
+  ui::AddText(unlimited, "∞", 40, ui::palette::kTextLight, engine::TextAlign::MiddleCenter, true)
+      ->SetOutline(ui::Hex(0x7a0a20), 2);
   uh->ObjUnlimitHeart = unlimited;
   unlimited->SetActive(false);
   ObjTopBarHeart = uh;
@@ -213,7 +222,7 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
   });
   engine::GameObject* adTag = ui::Placed("AdTag", coin.plus->gameObject(), {0.5f, 1}, {0, 6}, {44, 22});
   ui::AddImage(adTag, "ui_bar_fill", {1, 1, 1, 1}, true);
-  ui::AddText(ui::Stretched("Text", adTag), "<b>AD</b>", 15, ui::Hex("#5d3a1a"));
+  ui::AddText(ui::Stretched("Text", adTag), "AD", 15, ui::palette::kTextOnCream, engine::TextAlign::MiddleCenter, true);
   ObjAdViewByCoinShopTag = adTag;
 
   Widget soft = MakeWidget(panel, "SoftCoin", {238, 0}, "icon_soft_coin", false);

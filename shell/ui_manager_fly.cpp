@@ -24,9 +24,9 @@
 namespace oak {
 
 struct UIManager::FlyKind {
-  int slot;            // 0 coins, 1 soft coins, 2 season coins
-  float burstLife;     // seconds the burst stays
-  float tweenExtra;    // counter tween: n x 0.2 + this
+  int slot;          // 0 coins, 1 soft coins, 2 season coins
+  float burstLife;   // seconds the burst stays
+  float tweenExtra;  // counter tween: n x 0.2 + this
   engine::Vector3 target;
   engine::Vector3 flash;
 };
@@ -99,8 +99,7 @@ void UIManager::ShowGetSoftCoinEffect(engine::Transform* parentTransform, engine
 
 void UIManager::ShowGetSeasonEventCoinEffect(engine::Transform* parentTransform, engine::Vector2 offset,
                                              std::function<void()> callback, int getSeasonEventCoin) {
-  StartFlyEffect(ServerItemIndex::SeasonEventCoin, parentTransform, offset, std::move(callback),
-                 getSeasonEventCoin);
+  StartFlyEffect(ServerItemIndex::SeasonEventCoin, parentTransform, offset, std::move(callback), getSeasonEventCoin);
 }
 
 void UIManager::StartFlyEffect(ServerItemIndex currency, engine::Transform* parentTransform, engine::Vector2 offset,

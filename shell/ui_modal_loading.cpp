@@ -30,9 +30,8 @@ UIModalLoading* UIModalLoading::Create(engine::GameObject* parent) {
   m->spinner = ring;
   for (int i = 0; i < kDots; ++i) {
     const float a = 6.2831853f * i / kDots;
-    engine::GameObject* dot =
-        ui::Placed("Dot", ring, {0.5f, 0.5f}, {std::sin(a) * 44, std::cos(a) * 44}, {22, 22});
-    ui::AddImage(dot, "particle", ui::Hex("#ffe082"))->SetRaycastTarget(false);
+    engine::GameObject* dot = ui::Placed("Dot", ring, {0.5f, 0.5f}, {std::sin(a) * 44, std::cos(a) * 44}, {22, 22});
+    ui::AddImage(dot, "particle", ui::Hex(0xffe082))->SetRaycastTarget(false);
   }
   go->SetActive(false);
   return m;

@@ -1,8 +1,5 @@
 #include "shell/ui_nodes.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -53,21 +50,13 @@ engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engin
 engine::Text* AddText(engine::GameObject* go, const std::string& text, int fontSize, engine::Color color,
                       engine::TextAlign align, bool bold) {
   auto* t = go->Add<engine::Text>();
-  t->SetText(bold ? "<b>" + text + "</b>" : text);
+  t->SetText(text);
+  t->SetFont(bold ? font::kBold : font::kRegular);
   t->SetFontSize(fontSize);
   t->SetColor(color);
   t->SetAlignment(align);
   t->SetRaycastTarget(false);
   return t;
-}
-
-engine::Color Hex(const char* hex) {
-  unsigned r = 0, g = 0, b = 0, a = 255;
-  const size_t n = hex ? std::strlen(hex) : 0;
-  if (n == 7 && std::sscanf(hex, "#%02x%02x%02x", &r, &g, &b) == 3) return {r / 255.f, g / 255.f, b / 255.f, 1};
-  if (n == 9 && std::sscanf(hex, "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4)
-    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
-  return {0, 0, 0, 1};
 }
 
 }  // namespace oak::ui

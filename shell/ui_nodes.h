@@ -1,11 +1,13 @@
 #pragma once
 // Small builders for the shell's own screens (the cover, the loading indicator, the currency
-// bar): UI objects placed by anchors on the 720 x 1280 reference canvas.
+// bar): root canvases and UI objects placed by anchors on the 720 x 1280 reference canvas. The
+// look itself (palette, type, button kinds) is shell/ui_style's.
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"
+#include "shell/ui_style.h"
 
 namespace engine {
 class Canvas;
@@ -27,7 +29,5 @@ engine::Image* AddImage(engine::GameObject* go, const std::string& sprite, engin
                         bool sliced = false);
 engine::Text* AddText(engine::GameObject* go, const std::string& text, int fontSize, engine::Color color,
                       engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = false);
-// #rrggbb or #rrggbbaa; opaque black for anything else.
-engine::Color Hex(const char* hex);
 
 }  // namespace oak::ui

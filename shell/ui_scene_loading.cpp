@@ -27,7 +27,7 @@ engine::GameObject* BuildPaintRollerPanel(engine::GameObject* cover) {
   auto* roller = panel->Add<UIPaintRoller>();
 
   engine::GameObject* paintGo = ui::Stretched("Paint", panel);
-  engine::Image* paint = ui::AddImage(paintGo, "white", ui::Hex("#3f7fc4"));
+  engine::Image* paint = ui::AddImage(paintGo, "white", ui::Hex(0x3f7fc4));
   paint->SetType(engine::ImageType::Filled);
   paint->SetFillMethod(engine::FillMethod::Vertical);
   paint->SetFillOrigin(1);  // from the top
@@ -37,13 +37,13 @@ engine::GameObject* BuildPaintRollerPanel(engine::GameObject* cover) {
   // The drum spans the screen; the handle rises from its middle.
   engine::GameObject* rollerGo = ui::Placed("Roller", panel, {0.5f, 1}, {0, 60}, {760, 96});
   engine::GameObject* handle = ui::Placed("Handle", rollerGo, {0.5f, 0.5f}, {0, 150}, {22, 220});
-  ui::AddImage(handle, "white", ui::Hex("#8d5a2b"));
+  ui::AddImage(handle, "white", ui::Hex(0x8d5a2b));
   engine::GameObject* grip = ui::Placed("Grip", handle, {0.5f, 1}, {0, 20}, {56, 90});
   ui::AddImage(grip, "ui_button_orange", {1, 1, 1, 1}, true);
   engine::GameObject* drum = ui::Stretched("Drum", rollerGo);
-  ui::AddImage(drum, "ui_bar", ui::Hex("#dfeaf7"), true);
+  ui::AddImage(drum, "ui_bar", ui::Hex(0xdfeaf7), true);
   engine::GameObject* wet = ui::Placed("Wet", rollerGo, {0.5f, 0}, {0, 18}, {740, 30});
-  ui::AddImage(wet, "ui_bar_fill", ui::Hex("#5d97d6"), true);
+  ui::AddImage(wet, "ui_bar_fill", ui::Hex(0x5d97d6), true);
   roller->roller = rollerGo;
   return panel;
 }

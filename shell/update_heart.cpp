@@ -14,7 +14,8 @@
 namespace oak {
 
 void UpdateHeart::Start() {
-  if (engine::GameObject* icon = TweenHeartImage.Get()) baseHeartImageLocalPosition = icon->transform()->localPosition();
+  if (engine::GameObject* icon = TweenHeartImage.Get())
+    baseHeartImageLocalPosition = icon->transform()->localPosition();
   heartFullStr = LocalizingStringManager::Lang("HEART_FULL");
 }
 
@@ -45,7 +46,7 @@ void UpdateHeart::Refresh() {
     count->gameObject()->SetActive(true);
     if (hearts != prevHeartCount) {
       prevHeartCount = hearts;
-      count->SetText("<b>" + std::to_string(hearts) + "</b>");
+      count->SetText(std::to_string(hearts));
     }
   }
   if (refill) {
@@ -77,7 +78,8 @@ void UpdateHeart::ShakeStartIcon() {
 
 void UpdateHeart::ShakeStopIcon() {
   tweenerHeart.Kill();
-  if (engine::GameObject* icon = TweenHeartImage.Get()) icon->transform()->SetLocalPosition(baseHeartImageLocalPosition);
+  if (engine::GameObject* icon = TweenHeartImage.Get())
+    icon->transform()->SetLocalPosition(baseHeartImageLocalPosition);
 }
 
 }  // namespace oak
