@@ -14,7 +14,7 @@ void CurrencyCounter::Start() {
 }
 
 void CurrencyCounter::LateUpdate() {
-  if (Held()) return;
+  if (Held() || countUp_.IsActive()) return;
   const int balance = Balance();
   int& previous = Previous();
   if (balance == previous) return;
@@ -42,15 +42,15 @@ void CurrencyCounter::TweenTargetValue(int targetValue, float duration, float de
   engine::Text* t = text.Get();
   if (!t) return;
   const int from = ParseShown(t->text());
-  engine::Tweens::Kill(this);
+  countUp_.Kill();
   engine::Ref<CurrencyCounter> self(this);
-  engine::Tweens::Count(this, from, Balance(), duration,
-                        [self](int n) {
-                          if (CurrencyCounter* c = self.Get()) c->Show(n);
-                        })
-      .SetDelay(delay)
-      .SetEase(engine::Ease::InCubic)
-      .SetUnscaled();
+  countUp_ = engine::Tweens::Count(this, from, Balance(), duration,
+                                   [self](int n) {
+                                     if (CurrencyCounter* c = self.Get()) c->Show(n);
+                                   })
+                 .SetDelay(delay)
+                 .SetEase(engine::Ease::InCubic)
+                 .SetUnscaled();
 }
 
 }  // namespace oak

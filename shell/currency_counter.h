@@ -2,10 +2,13 @@
 // Base of the currency bar's number labels: after every frame's updates the label shows the
 // player's balance in the currency format, unless the UI manager holds it still while a fly
 // effect carries coins to it; TweenTargetValue then counts the shown number up to the balance.
+// The count-up outlasts the hold by a little, so the poll waits for it: the number never jumps
+// to the balance and back.
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 class Text;
@@ -36,6 +39,7 @@ class CurrencyCounter : public engine::Component {
 
  private:
   void Show(int value);
+  engine::Tween countUp_;
 };
 
 }  // namespace oak
