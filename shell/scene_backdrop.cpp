@@ -28,7 +28,7 @@ engine::GameObject* BuildSkyBackdrop(bool withCity) {
   cam->SetBackgroundColor(ui::palette::kSkyBottom);
 
   engine::GameObject* canvasGo = engine::CreateUIObject("Canvas");
-  ui::MakeCanvas(canvasGo, 0);
+  ui::DrawWithCamera(ui::MakeCanvas(canvasGo, 0), cam);
   ui::AddImage(ui::Stretched("Sky", canvasGo), "ui_sky")->SetRaycastTarget(false);
   engine::GameObject* grass = ui::Placed("Grass", canvasGo, {0.5f, 0}, {0, 170}, {760, 380});
   ui::AddImage(grass, "ui_grass")->SetRaycastTarget(false);

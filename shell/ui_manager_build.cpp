@@ -179,13 +179,7 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
 
   engine::GameObject* barGo = engine::CreateUIObject("CoinCurrency", barRoot);
   engine::Canvas* canvas = ui::MakeCanvas(barGo, 0);
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-  engine::Ref<engine::Camera> camRef(cam);
-  canvas->SetRenderCamera([camRef]() -> std::optional<float> {
-    engine::Camera* c = camRef.Get();
-    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
-    return c->depth();
-  });
+  ui::DrawWithCamera(canvas, cam);
   barCanvas_ = canvas;
   engine::GameObject* safe = ui::Stretched("SafeArea", barGo);
   safe->Add<SafeArea>();

@@ -1,5 +1,8 @@
 #include "shell/ui_nodes.h"
 
+#include <optional>
+
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -16,6 +19,17 @@ engine::Canvas* MakeCanvas(engine::GameObject* go, int sortingOrder, bool raycas
   go->Add<engine::CanvasScaler>();
   if (raycaster) go->Add<engine::GraphicRaycaster>();
   return canvas;
+}
+
+void DrawWithCamera(engine::Canvas* canvas, engine::Camera* camera) {
+  if (!canvas) return;
+  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
+  engine::Ref<engine::Camera> ref(camera);
+  canvas->SetRenderCamera([ref]() -> std::optional<float> {
+    engine::Camera* c = ref.Get();
+    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
+    return c->depth();
+  });
 }
 
 engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent) {

@@ -10,6 +10,7 @@
 #include "shell/ui_style.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class Image;
 class RectTransform;
@@ -19,7 +20,11 @@ class Text;
 namespace oak::ui {
 
 // A root canvas on `go` with a scaler for the reference canvas and, when asked, a raycaster.
+// Overlay canvases draw above every camera (covers, the loading indicator, banners).
 engine::Canvas* MakeCanvas(engine::GameObject* go, int sortingOrder, bool raycaster = true);
+// Draws the canvas with `camera` (after its world, by its depth), so layers drawn by cameras of
+// greater depth (the currency bar, popups) show above it.
+void DrawWithCamera(engine::Canvas* canvas, engine::Camera* camera);
 // A UI object under `parent` stretched over it.
 engine::GameObject* Stretched(const std::string& name, engine::GameObject* parent);
 // A UI object under `parent` of `size`, its pivot at `anchor` of the parent moved by `pos`.
