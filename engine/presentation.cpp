@@ -34,6 +34,12 @@ void Presentation::Install() {
     if (r.width <= 0 || r.height <= 0) return std::nullopt;
     return Vector2{r.width, r.height};
   });
+  Image::SetSpriteSliceProvider([](std::string_view name) -> std::optional<Image::SliceInfo> {
+    const SpriteData* d = SpriteAtlas::Instance().Resolve(name);
+    if (!d || d->rect.width <= 0 || d->rect.height <= 0) return std::nullopt;
+    return Image::SliceInfo{
+        {d->rect.width, d->rect.height}, d->border.left, d->border.bottom, d->border.right, d->border.top};
+  });
   RawImage::SetTextureSizeProvider([](uint32_t id) -> std::optional<Vector2> {
     const TextureEntry* t = TextureStore::Find(id);
     if (!t) return std::nullopt;

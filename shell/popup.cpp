@@ -22,13 +22,16 @@ constexpr float kSlideDelay = 0.2f;  // scale-ins wait for the slide to get goin
 
 bool InGameScene() { return PopupManager::isGameScene ? PopupManager::isGameScene() : false; }
 
+// One instance of a sound at a time: the cap is the clip itself.
+void PlaySingle(SFXIndex index) { SoundSFX::PlayCap(index, std::string(SoundSFX::ClipName(index))); }
+
 // Sounds of the opening wait on the popup itself, so a popup closed early stays silent.
 void PlayCapAfter(Popup* host, float delay, SFXIndex index) {
   if (delay <= 0) {
-    SoundSFX::PlayCap(index);
+    PlaySingle(index);
     return;
   }
-  engine::Tweens::DelayedCall(host, delay, [index] { SoundSFX::PlayCap(index); }).SetUnscaled();
+  engine::Tweens::DelayedCall(host, delay, [index] { PlaySingle(index); }).SetUnscaled();
 }
 
 bool PresentAndActive(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
@@ -107,7 +110,7 @@ void Popup::StartPopupTween() {
   for (const auto& o : DefaultTweeningButtons) {
     if (o) TweenScaleObject(o.Get(), kButtonScaleTime, 0);
   }
-  if (!DefaultTweeningButtons.empty()) SoundSFX::PlayCap(SFXIndex::PopupOpenEffectLow);
+  if (!DefaultTweeningButtons.empty()) PlaySingle(SFXIndex::PopupOpenEffectLow);
 
   for (const auto& t : tweeningObjects) {
     if (PresentAndActive(t.obj)) TweenScaleObject(t.obj.Get(), t.duration, t.delay);

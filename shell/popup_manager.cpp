@@ -88,7 +88,6 @@ void PopupManager::Awake() {
 }
 
 void PopupManager::Start() {
-  if (ObjBackBlocking) ObjBackBlocking->SetActive(false);
   if (ObjBackBlocking) imageBackBlocking = ObjBackBlocking->Get<engine::Image>();
 }
 
@@ -137,6 +136,9 @@ void PopupManager::BuildCanvas() {
   ObjBackBlocking = blocker;
   EventTriggerBackBlocking = trigger;
   imageBackBlocking = img;
+  // Off from the start rather than at the first frame: a popup made in the frame the manager
+  // is made has already switched it on.
+  blocker->SetActive(false);
 }
 
 engine::Ref<Popup> PopupManager::Create(PopupType type) {

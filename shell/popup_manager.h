@@ -19,6 +19,7 @@
 #include "engine/core/object.h"
 #include "shell/mono_singleton.h"
 #include "shell/popup.h"
+#include "shell/popup_common.h"
 #include "shell/popup_type.h"
 
 namespace engine {
@@ -30,8 +31,6 @@ class Image;
 }  // namespace engine
 
 namespace oak {
-
-class PopupCommon;
 
 // Two parallel lists, the type and the template name of each popup; the map is built from them,
 // entry by entry in list order, when the component is created.

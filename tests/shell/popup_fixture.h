@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/core/screen.h"
 #include "engine/pool/templates.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "shell/popup.h"
 #include "shell/popup_manager.h"
+#include "shell/sound_sfx.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/input_helpers.h"
 
@@ -26,6 +28,13 @@ class PopupTest : public EngineTest {
     engine::Screen::Reset();
     engine::EventSystem::EnsureExists();
     RegisterTestTemplates();
+    // The popup sounds exist, so their plays are recorded.
+    if (auto* rec = engine::SoundManager::Instance()->recording()) {
+      for (auto i :
+           {oak::SFXIndex::ZoomPopupShow, oak::SFXIndex::PopupOpenEffectLow, oak::SFXIndex::PopupOpenEffectMid,
+            oak::SFXIndex::PopupOpenEffectHigh, oak::SFXIndex::PopupHideAfterClick, oak::SFXIndex::DailyBonusGet})
+        rec->AddClip(std::string(oak::SoundSFX::ClipName(i)), 0.05);
+    }
   }
 
   // The test list: the two B variants, the common types, the settings popup (no popup
