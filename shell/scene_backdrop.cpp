@@ -8,15 +8,33 @@
 namespace oak {
 
 namespace {
-// A house of the city stand-in: walls, a roof and a window.
-void House(engine::GameObject* parent, float x, float w, float h, engine::Color wall, engine::Color roof) {
-  engine::GameObject* house = ui::Placed("House", parent, {0.5f, 0}, {x, 300 + h / 2}, {w, h});
-  ui::AddImage(house, "ui_button_gray", wall, true)->SetRaycastTarget(false);
-  engine::GameObject* top = ui::Placed("Roof", house, {0.5f, 1}, {0, 22}, {w + 30, 56});
-  ui::AddImage(top, "ui_button_orange", roof, true)->SetRaycastTarget(false);
-  engine::GameObject* window = ui::Placed("Window", house, {0.5f, 0.5f}, {0, 6}, {w * 0.36f, w * 0.36f});
-  ui::AddImage(window, "ui_button_blue", {1, 1, 1, 1}, true)->SetRaycastTarget(false);
+
+engine::Image* Sprite(engine::GameObject* parent, const char* name, const char* sprite, engine::Vector2 anchor,
+                      engine::Vector2 pos, engine::Vector2 size, engine::Color tint = {1, 1, 1, 1},
+                      bool sliced = false) {
+  engine::Image* img = ui::AddImage(ui::Placed(name, parent, anchor, pos, size), sprite, tint, sliced);
+  img->SetRaycastTarget(false);
+  return img;
 }
+
+// A cottage of the city stand-in: walls with a door and a window, and a pointed roof.
+void House(engine::GameObject* parent, float x, float y, float w, engine::Color roof) {
+  const float h = w * 0.78f;
+  engine::GameObject* house = ui::Placed("House", parent, {0.5f, 0}, {x, y + h / 2}, {w, h});
+  Sprite(house, "Wall", "city_wall", {0.5f, 0.5f}, {0, 0}, {w, h}, {1, 1, 1, 1}, true);
+  Sprite(house, "Roof", "city_roof", {0.5f, 1}, {0, w * 0.26f}, {w * 1.25f, w * 0.62f}, roof);
+  Sprite(house, "Door", "city_wall", {0.5f, 0}, {-w * 0.18f, h * 0.22f}, {w * 0.24f, h * 0.44f}, ui::Hex(0xa1673a),
+         true);
+  Sprite(house, "Window", "ui_btn_secondary", {0.5f, 0.5f}, {w * 0.2f, h * 0.05f}, {w * 0.26f, w * 0.26f}, {1, 1, 1, 1},
+         true);
+}
+
+void Tree(engine::GameObject* parent, float x, float y, float size) {
+  Sprite(parent, "Trunk", "city_wall", {0.5f, 0}, {x, y + size * 0.25f}, {size * 0.18f, size * 0.5f}, ui::Hex(0x8d5a2b),
+         true);
+  Sprite(parent, "Tree", "city_tree", {0.5f, 0}, {x, y + size * 0.8f}, {size, size});
+}
+
 }  // namespace
 
 engine::GameObject* BuildSkyBackdrop(bool withCity) {
@@ -30,12 +48,17 @@ engine::GameObject* BuildSkyBackdrop(bool withCity) {
   engine::GameObject* canvasGo = engine::CreateUIObject("Canvas");
   ui::DrawWithCamera(ui::MakeCanvas(canvasGo, 0), cam);
   ui::AddImage(ui::Stretched("Sky", canvasGo), "ui_sky")->SetRaycastTarget(false);
-  engine::GameObject* grass = ui::Placed("Grass", canvasGo, {0.5f, 0}, {0, 170}, {760, 380});
-  ui::AddImage(grass, "ui_grass")->SetRaycastTarget(false);
+  Sprite(canvasGo, "Cloud", "ui_cloud", {0.5f, 1}, {-190, -250}, {220, 70}, {1, 1, 1, 1}, true);
+  Sprite(canvasGo, "Cloud", "ui_cloud", {0.5f, 1}, {210, -330}, {180, 56}, {1, 1, 1, 1}, true);
+  Sprite(canvasGo, "Cloud", "ui_cloud", {0.5f, 1}, {-40, -420}, {140, 44}, {1, 1, 1, 0.8f}, true);
+  Sprite(canvasGo, "Grass", "ui_grass", {0.5f, 0}, {0, 230}, {820, 520});
   if (withCity) {
-    House(canvasGo, -200, 150, 170, ui::Hex(0xfff6e0), ui::Hex(0xe8743b));
-    House(canvasGo, 10, 190, 230, ui::Hex(0xffe0b2), ui::Hex(0xc4502a));
-    House(canvasGo, 215, 140, 150, ui::Hex(0xe3f2fd), ui::Hex(0x8d5a2b));
+    Tree(canvasGo, -300, 500, 90);
+    House(canvasGo, -170, 470, 150, ui::Hex(0xef7d45));
+    House(canvasGo, 40, 500, 190, ui::Hex(0x5c8fd6));
+    Tree(canvasGo, 200, 520, 110);
+    House(canvasGo, 250, 430, 130, ui::Hex(0xd65c7a));
+    Tree(canvasGo, -60, 390, 70);
   }
   return canvasGo;
 }

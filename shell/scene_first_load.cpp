@@ -7,6 +7,7 @@
 #include "shell/banner_manager.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_game.h"
 #include "shell/scene_loading.h"
@@ -27,6 +28,7 @@ const bool kResetHook = [] {
 void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
+  RegisterCommonPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

@@ -19,6 +19,7 @@
 #include "level/game_main.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_common.h"
+#include "shell/popup_hooks.h"
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
@@ -73,6 +74,7 @@ void UIManager::Awake() {
 void UIManager::Start() {
   IsInit = true;
   InstallDataHooks();
+  InstallPopupHooks();
   // The bar starts away; screens that want it call SetCoinCurrencyMenuLayer.
   if (engine::GameObject* panel = ObjCoinCurrencyPanel.Get()) panel->SetActive(false);
   HideCoinCurrencyMenuLayer(false);
@@ -85,6 +87,32 @@ void UIManager::OnDestroy() {
     for (auto t : flyTokens_) es->Enable(t);
   }
   flyTokens_.clear();
+}
+
+void UIManager::InstallPopupHooks() {
+  engine::Ref<UIManager> self(this);
+  PopupUiHooks& h = PopupUiHooks::Current();
+  h.setCoinCurrencyMenuLayer = [self](bool over) {
+    if (UIManager* m = self.Get()) m->SetCoinCurrencyMenuLayer(over);
+  };
+  h.setHoldOnUpdateCoin = [](bool hold) { holdOnUpdateCoin = hold; };
+  h.showGetCoinEffect = [self](engine::Transform* from, int amount) {
+    if (UIManager* m = self.Get()) m->ShowGetCoinEffect(from, {0, 0}, nullptr, amount);
+  };
+  h.showGetSoftCoinEffect = [self](engine::Transform* from, int amount) {
+    if (UIManager* m = self.Get()) m->ShowGetSoftCoinEffect(from, {0, 0}, nullptr, amount);
+  };
+  h.rewardItemSprite = [self](ServerItemIndex index) {
+    UIManager* m = self.Get();
+    return m ? m->GetServerRewardItemTypeSprite(index).value_or("") : std::string();
+  };
+  PopupManager::isGameScene = [] {
+    SceneControlManager* flow = SceneControlManager::Existing();
+    return flow && flow->CurrentSceneType == SceneType::Game;
+  };
+  PopupManager::onShopCoinClosed = [self] {
+    if (UIManager* m = self.Get()) m->OffPopupShopCoin();
+  };
 }
 
 void UIManager::InstallDataHooks() {

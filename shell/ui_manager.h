@@ -201,6 +201,8 @@ class UIManager : public MonoSingleton<UIManager> {
   void BuildCurrencyBar(engine::GameObject* root);
   void InstallDataHooks();
   void InstallNotificationHooks();
+  // What the popups ask of the bar, the fly effects and the icons.
+  void InstallPopupHooks();
 
   engine::EventSystem::Token ownToken_ = 0;
   std::vector<engine::EventSystem::Token> flyTokens_;

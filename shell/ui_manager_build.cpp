@@ -132,16 +132,21 @@ engine::Text* CounterText(engine::GameObject* parent, const char* name, Vector2 
   return text;
 }
 
-Widget MakeWidget(engine::GameObject* panel, const char* name, Vector2 pos, const char* icon, bool withPlus) {
+// A counter of the bar: its icon 90 units left of the widget's centre (where flying coins land),
+// the number on a dark capsule, and the shop's + at the capsule's right end.
+Widget MakeWidget(engine::GameObject* panel, const char* name, Vector2 pos, const char* icon, float iconSize,
+                  bool withPlus) {
   Widget w;
-  w.root = ui::Placed(name, panel, {0.5f, 0.5f}, pos, {228, 64});
-  engine::GameObject* bg = ui::Placed("Bg", w.root, {0.5f, 0.5f}, {10, 0}, {200, 52});
+  w.root = ui::Placed(name, panel, {0.5f, 0.5f}, pos, {230, 64});
+  engine::GameObject* bg = ui::Placed("Bg", w.root, {0.5f, 0.5f}, {12, 0}, {184, 50});
   ui::AddImage(bg, "ui_capsule", {1, 1, 1, 1}, true);
-  w.icon = ui::Placed("Icon", w.root, {0.5f, 0.5f}, {-90, 4}, {72, 72});
+  w.icon = ui::Placed("Icon", w.root, {0.5f, 0.5f}, {-90, 4}, {iconSize, iconSize});
   ui::AddImage(w.icon, icon)->SetRaycastTarget(false);
-  w.label = CounterText(w.root, "Count", {withPlus ? 6.0f : 18.0f, 0}, {130, 52}, ui::font::kCounter);
+  // Boxes wider than the room between the icon and the +: the renderer wraps at the box width.
+  w.label = withPlus ? CounterText(w.root, "Count", {2, 0}, {160, 50}, ui::font::kCounter)
+                     : CounterText(w.root, "Count", {18, 0}, {170, 50}, ui::font::kCounter);
   if (withPlus) {
-    engine::GameObject* plus = ui::Placed("Plus", w.root, {0.5f, 0.5f}, {94, 0}, {50, 50});
+    engine::GameObject* plus = ui::Placed("Plus", w.root, {0.5f, 0.5f}, {86, 0}, {46, 46});
     ui::AddImage(plus, "ui_plus");
     w.plus = plus->Add<engine::Button>();
   }
@@ -188,12 +193,13 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
   ObjCoinCurrencyPanel = panel;
 
   // Hearts: the count on the heart, the refill time beside it.
-  Widget heart = MakeWidget(panel, "Heart", {-238, 0}, "icon_heart", true);
+  // Three counters across the 720-wide bar, a dozen units from either edge.
+  Widget heart = MakeWidget(panel, "Heart", {-224, 0}, "icon_heart", 72, true);
   auto* uh = heart.root->Add<UpdateHeart>();
   uh->TweenHeartImage = heart.icon;
   uh->TextHeartRefillTime = heart.label;
   uh->ObjHeartPlusButton = heart.plus->gameObject();
-  engine::GameObject* count = ui::Placed("HeartCount", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
+  engine::GameObject* count = ui::Placed("HeartCount", heart.icon, {0.5f, 0.5f}, {0, -1}, {72, 72});
   uh->TextHeartCount = ui::AddText(count, "", 30, ui::palette::kTextLight, engine::TextAlign::MiddleCenter, true);
   uh->TextHeartCount->SetOutline(ui::Hex(0x7a0a20), 2);
   engine::GameObject* unlimited = ui::Placed("Unlimited", heart.icon, {0.5f, 0.5f}, {0, -2}, {72, 72});
@@ -207,7 +213,7 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
     if (UIManager* m = self.Get()) m->OnPressHeartShop();
   });
 
-  Widget coin = MakeWidget(panel, "Coin", {0, 0}, "icon_coin", true);
+  Widget coin = MakeWidget(panel, "Coin", {8, 0}, "icon_coin", 64, true);
   updateCoin = coin.label->gameObject()->Add<UpdateCoin>();
   ButtonCoin = coin.plus;
   engine::Ref<engine::Button> coinPlus(coin.plus);
@@ -219,12 +225,12 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
   ui::AddText(ui::Stretched("Text", adTag), "AD", 15, ui::palette::kTextOnCream, engine::TextAlign::MiddleCenter, true);
   ObjAdViewByCoinShopTag = adTag;
 
-  Widget soft = MakeWidget(panel, "SoftCoin", {238, 0}, "icon_soft_coin", false);
+  Widget soft = MakeWidget(panel, "SoftCoin", {240, 0}, "icon_soft_coin", 64, false);
   updateSoftCoin = soft.label->gameObject()->Add<UpdateSoftCoin>();
   ObjSoftCoin = soft.root;
 
   // Season coins: a second row under the soft coins, only while a season runs.
-  Widget season = MakeWidget(panel, "SeasonCoin", {238, -66}, "icon_season_coin", false);
+  Widget season = MakeWidget(panel, "SeasonCoin", {240, -66}, "icon_season_coin", 64, false);
   updateSeasonEventCoin = season.label->gameObject()->Add<UpdateSeasonEventCoin>();
   ObjSeasonEventCoin = season.icon;
   season.root->SetActive(false);

@@ -41,9 +41,9 @@ engine::GameObject* BuildPaintRollerPanel(engine::GameObject* cover) {
   engine::GameObject* grip = ui::Placed("Grip", handle, {0.5f, 1}, {0, 20}, {56, 90});
   ui::AddImage(grip, "ui_button_orange", {1, 1, 1, 1}, true);
   engine::GameObject* drum = ui::Stretched("Drum", rollerGo);
-  ui::AddImage(drum, "ui_bar", ui::Hex(0xdfeaf7), true);
-  engine::GameObject* wet = ui::Placed("Wet", rollerGo, {0.5f, 0}, {0, 18}, {740, 30});
-  ui::AddImage(wet, "ui_bar_fill", ui::Hex(0x5d97d6), true);
+  ui::AddImage(drum, "ui_popup_panel", ui::Hex(0xf4f8fc), true);
+  engine::GameObject* wet = ui::Placed("Wet", rollerGo, {0.5f, 0}, {0, 16}, {744, 26});
+  ui::AddImage(wet, "white", ui::Hex(0x3f7fc4));
   roller->roller = rollerGo;
   return panel;
 }

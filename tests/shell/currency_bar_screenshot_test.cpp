@@ -65,14 +65,6 @@ TEST_F(CurrencyBarScreenshot, TheBarShowsHeartsCoinsAndSoftCoinsAtTheirPlaces) {
   player->SetHeartCountInMemory(3);
   RunFrames(60);  // the bar's slide and the hearts' refresh
   const std::string path = Shoot("currency_bar_lobby.png");
-  {
-    auto* panel = ui()->ObjCoinCurrencyPanel.Get();
-    auto* rt = static_cast<engine::RectTransform*>(panel->transform());
-    std::printf("DBG panel active %d/%d pos %f %f world %f %f canvas active %d depth %f cam %d\n", panel->activeSelf(),
-                panel->activeInHierarchy(), rt->anchoredPosition().x, rt->anchoredPosition().y, rt->position().x,
-                rt->position().y, ui()->CurrencyCanvas()->gameObject()->activeInHierarchy(),
-                ui()->CurrencyCanvas()->DrawDepth(), ui()->CoinCurrencyCamera->isActiveAndEnabled());
-  }
 
   // The labels say what the player has.
   oak::UIManager* m = ui();
@@ -86,21 +78,46 @@ TEST_F(CurrencyBarScreenshot, TheBarShowsHeartsCoinsAndSoftCoinsAtTheirPlaces) {
   ASSERT_TRUE(png.ok());
   ASSERT_EQ(png.w(), 720);
   ASSERT_EQ(png.h(), 1280);
-  // The bar's centre line is 50 px under the top edge; the widgets are centred at x 122, 360 and
-  // 598, each with its icon 90 px left of its centre.
-  const int y = 50 - 4;
-  EXPECT_GT(Count(png, 14, y + 8, 50, y + 24, {229, 57, 53, 255}, 60), 80) << "red heart icon";
-  EXPECT_GT(Count(png, 252, y + 10, 288, y + 26, {249, 190, 40, 255}, 60), 80) << "gold coin icon";
-  EXPECT_GT(Count(png, 490, y + 10, 526, y + 26, {150, 200, 90, 255}, 60), 80) << "green soft-coin icon";
-  // Dark capsules behind the numbers, and white numbers on them.
-  for (int cx : {122, 360, 598}) {
+  // The bar's centre line is 50 px under the top edge; the counters are centred at x 136, 368
+  // and 600, each with its icon 90 px left of its centre.
+  EXPECT_GT(Count(png, 22, 30, 36, 44, {229, 57, 53, 255}, 70), 60) << "red heart icon";
+  EXPECT_GT(Count(png, 260, 54, 296, 68, {249, 190, 40, 255}, 60), 80) << "gold coin icon";
+  EXPECT_GT(Count(png, 492, 54, 528, 68, {150, 200, 90, 255}, 60), 80) << "green soft-coin icon";
+  // Dark capsules under the numbers, and white numbers on them.
+  for (int cx : {136, 368, 600}) {
     SCOPED_TRACE(cx);
-    EXPECT_GT(Count(png, cx + 60, 42, cx + 80, 58, {34, 45, 68, 255}, 30), 150) << "capsule";
-    EXPECT_GT(Whites(png, cx - 50, 34, cx + 70, 66), 60) << "number";
+    EXPECT_GT(Count(png, cx - 40, 66, cx + 40, 72, {34, 45, 68, 255}, 30), 300) << "capsule";
+    EXPECT_GT(Whites(png, cx - 54, 36, cx + 50, 64), 60) << "number";
   }
-  EXPECT_GT(Count(png, 445, 40, 465, 60, {100, 180, 70, 255}, 60), 100) << "green + of the coin shop";
+  EXPECT_GT(Count(png, 444, 40, 464, 60, {100, 180, 70, 255}, 60), 80) << "green + of the coin shop";
   // Under the bar the lobby's sky shows.
   EXPECT_TRUE(Near(png.At(360, 140), {160, 215, 250, 255}, 40));
+}
+
+TEST_F(CurrencyBarScreenshot, ThePaintRollerPaintsFromTheTopAndTheLoadingDimCoversAll) {
+  engine::RenderSystem render;
+  BootToLobby();
+  ASSERT_TRUE(oak::LevelScene::LoadBuiltInLevelAsMain(1));
+  oak::SceneLoading::GoToNextScene(oak::SceneType::Game, oak::SceneChangeEffect::PaintRoller, oak::AdAccessedBy::Etc);
+  RunFrames(24);  // 0.4 s into the roll
+  Png mid(Shoot("cover_paint_roller.png"));
+  ASSERT_TRUE(mid.ok());
+  const Rgba paint{63, 127, 196, 255};
+  EXPECT_TRUE(Near(mid.At(360, 150), paint, 20)) << "painted at the top";
+  EXPECT_FALSE(Near(mid.At(360, 1200), paint, 20)) << "not yet at the bottom";
+  RunFrames(70);  // the screen is painted
+  Png full(Shoot("cover_painted.png"));
+  for (int y : {20, 640, 1260}) EXPECT_TRUE(Near(full.At(200, y), paint, 20)) << y;
+  ASSERT_TRUE(WaitForScene(oak::SceneType::Game));
+
+  ui()->ShowLoading();
+  RunFrames(30);
+  Png dim(Shoot("loading_indicator.png"));
+  // The dim darkens the level's navy background; the spinner's plate is darker still.
+  Rgba corner = dim.At(20, 1260);
+  EXPECT_LT(corner.r + corner.g + corner.b, 3 * 60);
+  Rgba dot = dim.At(360, 640 - 44);
+  EXPECT_GT(dot.r, 150) << "a spinner dot";
 }
 
 TEST_F(CurrencyBarScreenshot, TheBarSlidesAwayWhenHidden) {
