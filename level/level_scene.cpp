@@ -17,10 +17,12 @@
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/ui_nodes.h"
 
 namespace oak {
 
@@ -116,7 +118,11 @@ void LevelScene::BuildContent() {
   assist->Add<AnimationAssistant>();
   assist->Add<ControlAssistant>()->controlCamera = cam;
 
-  engine::GameObject::Create("HUD")->Add<CPanelGameUI>();
+  engine::GameObject* hud = engine::GameObject::Create("HUD");
+  hud->Add<CPanelGameUI>();
+  // The HUD draws with the level's camera, so the popups and the currency bar (drawn by cameras
+  // of greater depth) show above it.
+  ui::DrawWithCamera(hud->GetInChildren<engine::Canvas>(true), cam);
 }
 
 void LevelScene::CreateBoardPools(engine::GameObject* parent) { BoardContent::CreatePools(parent, kPiecesPerColour); }

@@ -115,6 +115,7 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
   if (!m) co_return;
   // 1. Popups closed, the cover in.
   m->IsLoadingScene = true;
+  engine::Log::Info(std::string("[Scene] ") + TypeName(m->OldSceneType) + " -> " + TypeName(newSceneType));
   CloseEveryPopup();
   if (IsClear(fadeColor)) fadeColor.a = 1;
   if (UISceneLoading* cover = m->sceneChangeLoading.Get()) {
@@ -220,6 +221,7 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
   // 10.
   m->UnlockInput();
   m->IsLoadingScene = false;
+  engine::Log::Info(std::string("[Scene] ") + TypeName(m->CurrentSceneType) + " shown");
 }
 
 void SceneControlManager::RemoveCurrentScene() {
