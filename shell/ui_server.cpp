@@ -1,5 +1,7 @@
 #include "shell/ui_server.h"
 
+#include <utility>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -23,12 +25,12 @@ void UIServer::Start() {
   if (!defaultPage.empty()) ShowPage(defaultPage);
 }
 
-void UIServer::ShowPage(const std::string& p) {
+void UIServer::ShowPage(std::string p) {
   if (CPanel::uiAnimation > 0 || p == currentPage) return;
   previousPage = currentPage;
-  currentPage = p;
+  currentPage = std::move(p);
   static const std::set<std::string> kNone;
-  auto it = dPages.find(p);
+  auto it = dPages.find(currentPage);
   const std::set<std::string>& listed = it == dPages.end() ? kNone : it->second;
   for (auto& [name, ref] : dPanels) {
     CPanel* panel = ref.Get();

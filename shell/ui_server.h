@@ -32,7 +32,8 @@ class UIServer : public engine::Component {
   void Awake() override;
   void Start() override;
 
-  void ShowPage(const std::string& p);
+  // By value: ShowPreviousPage hands over previousPage itself, which the call overwrites.
+  void ShowPage(std::string p);
   void ShowPreviousPage() { ShowPage(previousPage); }
   void HideAll();
   // Game time stops while paused.
