@@ -168,21 +168,26 @@ TEST_F(SceneFlowTest, ARetryLeavesOneLevelSceneAndStartsTheLevelAfresh) {
   BootToLevel(1);
   ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->isPlaying; }, 10));
   engine::Ref<oak::GameMain> first = oak::GameMain::main;
-  const int moves = first->moveCount;
-  first->SetMoveCount(moves - 3);  // a few moves used
+  const int moves = oak::MapData::main->moveCount;
+  first->SetMoveCount(moves - 3);      // a few moves used
+  oak::MapData::main->moveCount -= 2;  // and the level in hand changed by its start (balancing)
   const int started = oak::SceneGame::levelsStarted;
 
   StartRecording();
+  const int refused = flow()->changesRefused();
   flow()->ReloadGameScene();
   flow()->ReloadGameScene();  // a double tap on retry
+  EXPECT_EQ(flow()->changesRefused() - refused, 1);
   ASSERT_TRUE(WaitForScene(SceneType::Game));
   RunFrames(2);
+  EXPECT_TRUE(LogLines(engine::LogType::Error).empty()) << LogLines(engine::LogType::Error).front();
   EXPECT_EQ(oak::SceneGame::levelsStarted - started, 1);
   EXPECT_EQ(LoadedScenesNamed("Game"), 1);
   EXPECT_EQ(CountGameMains(), 1);
   EXPECT_FALSE(first) << "the old level controller is gone";
   ASSERT_TRUE(oak::GameMain::main);
   EXPECT_EQ(oak::GameMain::main->moveCount, moves) << "the retry starts from the level's own moves";
+  EXPECT_EQ(oak::MapData::main->moveCount, moves);
   EXPECT_EQ(CoverRises(), 1);
   EXPECT_EQ(CoverFalls(), 1);
   EXPECT_TRUE(InputOffWhileLoading());
