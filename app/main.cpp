@@ -21,6 +21,7 @@
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
+#include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
 
 namespace {
@@ -147,7 +148,13 @@ int main(int argc, char** argv) {
       }
       oak::SceneFirstLoad::startInLevel = true;
     }
-    eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
+    if (!cl.popup.empty()) {
+      // The popup viewer: its own scene instead of the boot.
+      oak::popup_demo::Register(cl.popup);
+      eng.scenes().LoadSceneAsync(oak::popup_demo::kSceneName);
+    } else {
+      eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
+    }
     oak::LoopLimits limits{cl.frames, cl.seconds};
     rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);
     if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;

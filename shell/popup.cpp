@@ -68,6 +68,8 @@ void Popup::BaseOpen() {
   pm->IsActive = true;
   SoundPlayShow();
   pm->AddOpenedPopup(this);
+  engine::Log::Info("[Popup] open " + PopupName() + " (" + std::to_string(pm->listOpenedPopupObject.size()) +
+                    " open, frame " + std::to_string(engine::Time::frameCount()) + ")");
   gameObject()->SetActive(true);
   if (MainView) MainView->SetActive(true);
   StartPopupTween();

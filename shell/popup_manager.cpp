@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/render/layer_mask.h"
@@ -99,21 +100,13 @@ void PopupManager::BuildCanvas() {
   auto* cam = camGo->Add<engine::Camera>();
   cam->SetDepth(kPopupCameraDepth);
   cam->SetClearFlags(engine::CameraClearFlags::Depth);
-  cam->SetCullingMask(0);  // it shows the popup canvas only
+  cam->SetCullingMask(0);  // draws nothing itself: it anchors the popup layer for other layers
   cam->SetOrthographicSize(6.4f);
   PopupCamera = cam;
 
   engine::GameObject* canvasGo = engine::CreateUIObject("PopupCanvas", root);
   auto* canvas = canvasGo->Add<engine::Canvas>();
   canvas->SetSortingOrder(kCanvasSortingOrder);
-  // Drawn with the popup camera, so a layer can sit above or below popups by camera depth.
-  canvas->SetRenderMode(engine::RenderMode::ScreenSpaceCamera);
-  engine::Ref<engine::Camera> camRef(cam);
-  canvas->SetRenderCamera([camRef]() -> std::optional<float> {
-    engine::Camera* c = camRef.Get();
-    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
-    return c->depth();
-  });
   auto* scaler = canvasGo->Add<engine::CanvasScaler>();
   scaler->SetReferenceResolution({720, 1280});
   canvasGo->Add<engine::GraphicRaycaster>();
@@ -185,7 +178,11 @@ engine::Ref<Popup> PopupManager::Create(PopupType type) {
 void PopupManager::AddOpenedPopup(Popup* popup) {
   CurrentPopup = popup;
   CurrentPopupType = popup ? popup->popupType : PopupType::PopupNone;
-  listOpenedPopupObject.emplace_back(popup);
+  // A popup opened again (its Open called twice) moves to the top instead of standing on the
+  // stack twice, where its own close would reopen it.
+  engine::Ref<Popup> ref(popup);
+  std::erase(listOpenedPopupObject, ref);
+  listOpenedPopupObject.push_back(ref);
 }
 
 // ---- closing ----
@@ -194,6 +191,8 @@ void PopupManager::Close() {
   if (Popup* cur = CurrentPopup.Get(); cur && !cur->IsPendingDestroy()) {
     if (ObjBackBlocking) ObjBackBlocking->SetSiblingIndex(0);
     cur->SoundPlayHide();
+    engine::Log::Info("[Popup] close " + cur->PopupName() + " (frame " + std::to_string(engine::Time::frameCount()) +
+                      ")");
     engine::GameObject::Destroy(cur->gameObject());
   }
   if (!listOpenedPopupObject.empty()) {

@@ -6,10 +6,12 @@
 // it. Close() destroys the top popup and reopens the one below (its show sound and opening
 // animation play again); closing the last one fades the blocker out and switches it off.
 //
-// The manager builds its own canvas on first use: a popup camera, a screen-space canvas on the
-// 720 x 1280 reference (sorting order kCanvasSortingOrder), and under it the popup group that
-// holds the blocker and every popup object. Other layers that must show above popups (the
-// currency bar while a reward popup shows) use a higher sorting order.
+// The manager builds its own canvas on first use: an overlay canvas on the 720 x 1280 reference
+// with sorting order kCanvasSortingOrder, so popups draw above every scene's canvases, and
+// under it the popup group that holds the blocker and every popup object. Layers that must show
+// above popups (the currency bar while a reward popup shows, the overlay effects) are overlay
+// canvases of a higher order. PopupCamera (depth 10, drawing nothing) is kept for the Parts
+// that place effects by it.
 #include <functional>
 #include <map>
 #include <string>
@@ -98,6 +100,7 @@ class PopupManager : public MonoSingleton<PopupManager> {
   // The names of the popups below the top one that lead to it, joined by "/".
   bool TryGetPreviousRoute(std::string& route) const;
   static void AddPopupNameNeedPrevRoute(const std::vector<std::string>& names);
+  // Pushes the popup (an open one moves to the top) and makes it current.
   void AddOpenedPopup(Popup* popup);
   // Keeps the most important of the lobby's automatic popups and destroys the rest.
   void ShowArrangedPopupAtLobby();

@@ -98,7 +98,13 @@ void PopupRewardItems::UpdateGrid() {
   if (group1) group1->SetActive(true);
   bool secondRow = rewardItemIndex[kRowSlots] != ServerItemIndex::None;
   if (group2) group2->SetActive(secondRow);
-  // With one row it sits in the middle of the space the two would take.
+  // The rows fill the body, below the support message when it shows; one row sits in the
+  // middle of the space two would take.
+  if (engine::GameObject* rows = group1 ? group1->parent() : nullptr) {
+    bool cs = ObjUserCSRewardPanel && ObjUserCSRewardPanel->activeSelf();
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(rows->transform()))
+      rt->SetAnchoredPosition({0, cs ? -52.0f : 0});
+  }
   const float rowGap = ui::layout::kIconSize + 64;
   if (auto* rt = group1 ? dynamic_cast<engine::RectTransform*>(group1->transform()) : nullptr)
     rt->SetAnchoredPosition({0, secondRow ? rowGap * 0.5f : 0});

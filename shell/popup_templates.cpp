@@ -151,7 +151,7 @@ void BuildRewardItems(GameObject& root) {
   auto* p = root.Add<PopupRewardItems>();
   ui::PopupFrameSpec spec;
   spec.width = L::kPanelWideWidth;
-  spec.height = 640;
+  spec.height = 600;
   spec.closeButton = false;
   spec.title = Lang("POPUP_REWARD_TITLE");
   ui::PopupFrame f = ui::BuildPopupFrame(root, spec);

@@ -195,8 +195,10 @@ void Image::EmitRadial(DrawList& out, const UiDrawContext& ctx, Rect r, Color c)
     cmd.kind = s.empty() ? DrawCommand::Kind::Solid : DrawCommand::Kind::Sprite;
     cmd.sprite = s;
     cmd.color = c;
-    // A triangle as a quad whose last corner repeats the first.
-    const Vector2 pts[4] = {centre, a, b, centre};
+    // A triangle as a quad whose last corner lies on its closing edge: the second half of the
+    // quad has no area. (A repeated corner would make it look like an upright rectangle to the
+    // software rasteriser's blit path, which then drops it.)
+    const Vector2 pts[4] = {centre, a, b, {(centre.x + b.x) * 0.5f, (centre.y + b.y) * 0.5f}};
     cmd.cornerUv = true;
     for (int i = 0; i < 4; ++i) {
       cmd.corners[i] = toScreen(pts[i]);

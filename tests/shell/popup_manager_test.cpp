@@ -114,6 +114,23 @@ TEST_F(PopupManagerTest, ClosingTheTopReopensTheOneBelowAndClosingTheLastFadesTh
   EXPECT_EQ(pm()->CurrentPopupType, T::PopupNone);
 }
 
+// Fault: opening a popup twice put it on the stack twice, and its close reopened it.
+TEST_F(PopupManagerTest, APopupOpenedTwiceStandsOnTheStackOnce) {
+  engine::Ref<Popup> a = Open(T::PopupCommonInfo);
+  engine::Ref<Popup> b = Open(T::PopupCommonYesNo);
+  a->BaseOpen();  // brought up again
+  ASSERT_EQ(Stack().size(), 2u);
+  EXPECT_EQ(pm()->CurrentPopup, a);
+  b->BaseOpen();
+  b->BaseOpen();
+  ASSERT_EQ(Stack().size(), 2u);
+  pm()->Close();
+  EXPECT_EQ(pm()->CurrentPopup, a);
+  pm()->Close();
+  EXPECT_TRUE(Stack().empty());
+  EXPECT_EQ(pm()->CurrentPopupType, T::PopupNone);
+}
+
 TEST_F(PopupManagerTest, OkSlidesOutFirstAndRunsItsCallbackWhenTheSlideEnds) {
   engine::Ref<Popup> a = Open(T::PopupCommonInfo);
   Settle();
