@@ -193,7 +193,6 @@ class UIManager : public MonoSingleton<UIManager> {
                                       engine::Vector3 from, engine::Vector3 to, engine::Ref<engine::Canvas> canvas,
                                       float jumpPower, engine::Ref<engine::GameObject> target, bool enableEndSound,
                                       std::function<void()> callback);
-  static engine::Task<> StoreWait(engine::Ref<UIManager> self);
   void OpenShopCoin();
   // The level's options on the back key.
   void OpenLevelOptions();
