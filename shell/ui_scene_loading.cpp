@@ -171,14 +171,15 @@ void UIPaintRoller::Update() {
 
 void UIPaintRoller::Apply() {
   const float t = std::clamp(time_ / kRollTime, 0.0f, 1.0f);
-  // Eases out as the roller slows at the bottom.
+  // Eases out as the roller slows; it rolls on until its handle has left the screen too.
   progress_ = 1 - (1 - t) * (1 - t);
-  if (engine::Image* p = paint.Get()) p->SetFillAmount(progress_);
-  if (engine::GameObject* r = roller.Get()) {
-    auto* rt = static_cast<engine::RectTransform*>(r->transform());
-    const float height = rt->parent() ? static_cast<engine::RectTransform*>(rt->parent())->rect().height : 1280;
-    rt->SetAnchoredPositionY(60 - progress_ * (height + 120));
-  }
+  engine::GameObject* r = roller.Get();
+  auto* rt = r ? static_cast<engine::RectTransform*>(r->transform()) : nullptr;
+  const float height = rt && rt->parent() ? static_cast<engine::RectTransform*>(rt->parent())->rect().height : 1280.0f;
+  const float travel = progress_ * (height + kOvershoot);
+  if (rt) rt->SetAnchoredPositionY(kStartY - travel);
+  // The paint's edge is under the drum.
+  if (engine::Image* p = paint.Get()) p->SetFillAmount(std::clamp((travel - kStartY) / height, 0.0f, 1.0f));
 }
 
 }  // namespace oak

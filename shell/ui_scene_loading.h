@@ -56,12 +56,15 @@ class UISceneLoading : public engine::Component {
 class UIPaintRoller : public engine::Component {
  public:
   static constexpr float kRollTime = 1.25f;
+  // The drum's centre above the top edge at the start, and how far past the bottom it goes.
+  static constexpr float kStartY = 60;
+  static constexpr float kOvershoot = 420;
 
   engine::Ref<engine::Image> paint;
   engine::Ref<engine::GameObject> roller;
 
   void SetTrigger(const char* name);
-  // 0 before the roll, 1 once the screen is painted.
+  // 0 before the roll, 1 at its end (the screen is painted a little before).
   float progress() const { return progress_; }
 
   void Update() override;
