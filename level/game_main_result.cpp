@@ -76,7 +76,6 @@ engine::Task<> GameMain::ProcessSweetFestival() {
   AppEventManager::SendAppEventShuffleOccurred(gid, true, shuffleOccurredCount);
   box.countFailStreak = 0;
   outOfGame = true;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText("Level cleared!");
   gameResult.Invoke(true, GameFailResultReason::Clear);
 }
 
@@ -98,7 +97,6 @@ void GameMain::ResultGameLose(GameFailResultReason reason) {
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Other, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText(LossText(reason));
   gameResult.Invoke(false, reason);
 }
 
@@ -108,7 +106,6 @@ void GameMain::DoGameContinue() {
   isGameResult = false;
   isPlaying = true;
   outOfGame = false;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText("");
 }
 
 void GameMain::Continue() {

@@ -223,7 +223,7 @@ void GameMain::OnBoardAnimationCompleted() {
   if (rewardMove3ByADStart) {
     rewardMove3ByADStart = false;
     if (CPanelGameUI* hud = CPanelGameUI::Instance()) {
-      hud->ThrowPurchasedItemEffect(PurchasedItemType::SuccessBuy3Move, 3, false);
+      hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, false);
     }
   }
 }

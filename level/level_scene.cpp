@@ -72,6 +72,7 @@ void LevelScene::RegisterContent() {
   }
   RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
   RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
+  CPanelGameUI::RegisterContent();
   // Last: the special pieces and effects fill every name still without a template.
   PieceContent::RegisterTemplates();
 }

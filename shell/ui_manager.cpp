@@ -303,6 +303,17 @@ void UIManager::HandleBackKey() {
   }
 }
 
+void UIManager::OnPressLevelOptions() {
+  GameMain* gm = GameMain::main.Get();
+  if (!gm || gm->isBonusTime || gm->outOfGame || !gm->CanIWait()) return;
+  SceneControlManager* flow = SceneControlManager::Existing();
+  if (flow && flow->IsLoadingScene) return;
+  PopupManager* pm = Popups();
+  if (pm && pm->CurrentPopup) return;
+  CancelBooster();
+  OpenLevelOptions();
+}
+
 void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
