@@ -105,15 +105,18 @@ void GameMain::FindMoves(bool cpuAI, std::vector<Move>& out) {
   BoardManager* bm = BoardManager::main.Get();
   if (!BoardActive(bm)) return;
   const MapBoardData& d = *bm->boardData;
-  // Colours of the pieces, read once: a swap can only match when, with the two colours
-  // exchanged, one of its cells lies in a run of three or a 2 x 2 square of one colour, so the
-  // full test runs only for those swaps.
+  // Colours of the pieces, read once: a swap can only match when, after it, one of its cells
+  // lies in a run of three or a 2 x 2 square of one colour, so the full test runs only for those
+  // swaps. A swap with an empty cell exchanges nothing, so its cells are tested as they are
+  // (one may already stand in a run).
   constexpr int W = MapData::MaxWidth, H = MapData::MaxHeight;
   std::array<std::array<int, H>, W> colour;
+  std::array<std::array<bool, H>, W> occupied;
   for (int x = 0; x < W; ++x) {
     for (int y = 0; y < H; ++y) {
-      Slot* s = d.slots[x][y] ? bm->GetSlot(x, y) : nullptr;
+      Slot* s = bm->GetSlot(x, y);
       Chip* c = s ? s->GetChip() : nullptr;
+      occupied[x][y] = c != nullptr;
       colour[x][y] = c && c->id >= 0 ? c->id : -1;
     }
   }
@@ -151,11 +154,16 @@ void GameMain::FindMoves(bool cpuAI, std::vector<Move>& out) {
     }
     if (d.chips[x][y] == d.chips[tx][ty]) return false;
     const int ca = colour[x][y], cb = colour[tx][ty];
-    colour[x][y] = cb;
-    colour[tx][ty] = ca;
-    const bool possible = formsMatch(x, y, cb) || formsMatch(tx, ty, ca);
-    colour[x][y] = ca;
-    colour[tx][ty] = cb;
+    bool possible = false;
+    if (occupied[x][y] && occupied[tx][ty]) {
+      colour[x][y] = cb;
+      colour[tx][ty] = ca;
+      possible = formsMatch(x, y, cb) || formsMatch(tx, ty, ca);
+      colour[x][y] = ca;
+      colour[tx][ty] = cb;
+    } else {
+      possible = formsMatch(x, y, ca) || formsMatch(tx, ty, cb);
+    }
     if (!possible) return false;
     Chip* pa = from->GetChip();
     Chip* pb = to->GetChip();
