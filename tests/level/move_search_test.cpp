@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -228,12 +229,20 @@ TEST_F(MoveSearch, HintPriority) {
     ASSERT_TRUE(gm()->bestMove) << c.name;
     EXPECT_EQ(gm()->bestMove->fromX, c.expectFromX) << c.name;
   }
-  // Only plain three-matches: one of them, drawn at random.
-  std::vector<GameMain::Move> plain{MoveWith(0, 0, 1, 0, 3), MoveWith(5, 0, 6, 0, 3)};
-  gm()->SetBestMovesNull();
-  gm()->SelectBestMove(plain);
-  ASSERT_TRUE(gm()->bestMove);
-  EXPECT_TRUE(gm()->bestMove->fromX == 0 || gm()->bestMove->fromX == 5);
+  // Only plain three-matches: one of them, drawn uniformly at random.
+  std::vector<GameMain::Move> plain{MoveWith(0, 0, 1, 0, 3), MoveWith(3, 0, 4, 0, 3), MoveWith(5, 0, 6, 0, 3)};
+  std::map<int, int> chosen;
+  for (int i = 0; i < 600; ++i) {
+    gm()->SetBestMovesNull();
+    gm()->SelectBestMove(plain);
+    ASSERT_TRUE(gm()->bestMove);
+    chosen[gm()->bestMove->fromX] += 1;
+  }
+  ASSERT_EQ(chosen.size(), 3u) << "every move can be drawn";
+  for (auto [fromX, n] : chosen) {
+    EXPECT_GT(n, 140) << fromX;
+    EXPECT_LT(n, 260) << fromX;
+  }
   // A best move chosen earlier stays until the turn ends.
   gm()->bestMove = MoveWith(7, 7, 8, 7, 3);
   gm()->SelectBestMove({MoveWith(0, 0, 1, 0, 5, 0, 1)});

@@ -56,6 +56,28 @@ TEST_F(ShuffleTest, ABoardWithMovesIsLeftAloneUnlessForced) {
   RunShuffle(false);
   EXPECT_EQ(gm()->shuffleOccurredCount, 0);
   EXPECT_EQ(ColourAt(1, 0), 1);
+
+  // Forced: at least one pass runs, and the board still ends with a move and no ready match.
+  Fresh();
+  // The stuck board with one move: (2,1) <-> (2,2) lines up three reds in the second row.
+  BuildBoard({LevelRows({"N5 N3 N5 N2 N3", "N2 N1 N3 N1 N4", "N4 N5 N1 N5 N4", "N4 N5 N4 N3 N2"}, false)});
+  ASSERT_FALSE(gm()->FindMoves(false).empty());
+  ASSERT_TRUE(gm()->FindSolutions().empty());
+  const std::vector<int> before = Colours();
+  const int events = gm()->eventCount;
+  gm()->isPlaying = true;
+  RunShuffle(true);
+  EXPECT_EQ(gm()->shuffleOccurredCount, 1);
+  EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 1);
+  EXPECT_GE(gm()->eventCount - events, 1) << "a pass ran";
+  EXPECT_NE(Colours(), before);
+  std::vector<int> sortedBefore = before, sortedAfter = Colours();
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  std::sort(sortedAfter.begin(), sortedAfter.end());
+  EXPECT_EQ(sortedAfter, sortedBefore);
+  EXPECT_FALSE(gm()->FindMoves(false).empty());
+  EXPECT_TRUE(gm()->FindSolutions().empty());
+  EXPECT_TRUE(gm()->isPlaying);
 }
 
 TEST_F(ShuffleTest, TwoRainbowBombsSideBySideNeedNoShuffle) {
