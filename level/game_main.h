@@ -390,6 +390,10 @@ class GameMain : public engine::Component {
   void ShowHintCloseToYouEffect(int x, int y, engine::Vector3 dir);
   engine::Task<> Shuffle(bool f);
   engine::Task<> ShuffleBooster();
+  // A shuffle that ends early (its board gone) gives play back unless the level is decided.
+  void GiveBackPlay() {
+    if (!isGameResult) isPlaying = true;
+  }
   bool IsExistCandyChipOrRainbowChip();
   std::vector<engine::Ref<Chip>> FindPowerups();
 

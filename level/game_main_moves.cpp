@@ -418,8 +418,12 @@ engine::Task<> GameMain::Shuffle(bool f) {
 
   isPlaying = false;
   co_await ShowTextEffect(SpawnStringEffectType::TextEffectShuffle);
+  // The board may have gone during any wait: it is read again after each.
   bm = BoardManager::main.Get();
-  if (!bm || !bm->slotGroup) co_return;
+  if (!bm || !bm->slotGroup) {
+    GiveBackPlay();
+    co_return;
+  }
 
   std::vector<CellPlace> cells;
   RecordCells(*bm, cells);
@@ -439,7 +443,10 @@ engine::Task<> GameMain::Shuffle(bool f) {
 
   // Mix until the board has a move and no ready match.
   bm = BoardManager::main.Get();
-  if (!bm) co_return;
+  if (!bm || !bm->slotGroup) {
+    GiveBackPlay();
+    co_return;
+  }
   std::vector<Solution> found;
   FindSolutions(found);
   std::vector<engine::Ref<SlotForChip>> holders;
@@ -496,6 +503,11 @@ engine::Task<> GameMain::ShuffleBooster() {
   } while (moves.empty());
 
   co_await engine::NextFrame();
+  bm = BoardManager::main.Get();
+  if (!bm || !bm->slotGroup) {
+    GiveBackPlay();
+    co_return;
+  }
   const engine::Ref<engine::GameObject> root = bm->slotGroup;
   std::vector<engine::Vector3> noted(cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/slot.h"
+#include "engine/core/game_object.h"
 #include "pieces/block_interface.h"
 #include "tests/level/level_fixture.h"
 
@@ -130,6 +131,44 @@ TEST_F(ShuffleTest, TheBoosterShuffleGuaranteesAMove) {
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 0);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_TRUE(ChipAt(x, y)->IsAtCell()) << x << "," << y;
+}
+
+// Destroys the board late in the frame in which the shuffle has run `frames` frames past its
+// start (play taken away), after every task of that frame: the board is freed before the
+// shuffle's next step.
+class BoardBreaker : public engine::Component {
+ public:
+  int frames = 0;
+  int seen = -1;
+  void LateUpdate() override {
+    GameMain* gm = GameMain::main.Get();
+    BoardManager* bm = BoardManager::main.Get();
+    if (!gm || !bm || (seen < 0 && gm->isPlaying)) return;
+    if (++seen == frames) engine::GameObject::Destroy(bm->gameObject());
+  }
+};
+
+TEST_F(ShuffleTest, ABoardDestroyedMidShuffleIsNeverReadAgain) {
+  // The board goes at each kind of point where a shuffle waits; the shuffle must end without
+  // touching it and give play back. Under AddressSanitizer a read of the freed board is an error.
+  struct Case {
+    bool booster;
+    int frames;
+  };
+  const Case cases[] = {{true, 0},  {true, 1},   {true, 30},  {true, 80},
+                        {false, 0}, {false, 10}, {false, 60}, {false, 85}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.booster ? "booster" : "automatic") << " +" << c.frames);
+    Fresh();
+    BuildBoard({LevelRows(Stuck(), false)});
+    gm()->isPlaying = true;
+    engine::GameObject::Create("Breaker")->Add<BoardBreaker>()->frames = c.frames;
+    engine::TaskHandle h = gm()->StartTask(c.booster ? gm()->ShuffleBooster() : gm()->Shuffle(false));
+    ASSERT_TRUE(RunUntil([&] { return !bm(); }, 3)) << "the board went mid-shuffle";
+    ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }, 3));
+    EXPECT_TRUE(gm()->isPlaying) << "play given back";
+    EXPECT_FALSE(gm()->isGameResult);
+  }
 }
 
 }  // namespace
