@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -963,10 +964,10 @@ void BoardManager::SetScore(int x, int y, ScoreType scoreType, int colorId, int 
   if (!gm) return;
   if (Goal() == GoalTarget::RescueVS && gm->currentTurn == VSTurn::CPU) return;
   if (scoreType == ScoreType::None || !GetSlot(x, y)) return;
-  int points = ScoreManager::GetScoreUnit(scoreType);
-  if (addScoreBlockCount > 0) points += addScoreBlockCount * ScoreManager::baseBlockScore;
+  int64_t points = ScoreManager::GetScoreUnit(scoreType);
+  if (addScoreBlockCount > 0) points += int64_t{addScoreBlockCount} * ScoreManager::baseBlockScore;
   if (!gm->isBonusTime) points *= std::max(1, gm->ComboCount());
-  gm->SetScore(gm->score + points);
+  gm->AddScore(points);
 }
 
 // ---------------------------------------------------------------- boards that move

@@ -1,6 +1,7 @@
 #include "board/slot_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/board_manager.h"
 #include "board/chip.h"
@@ -34,7 +35,9 @@ Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
   GameMain* gm = GameMain::main.Get();
   MapData* level = MapData::main.get();
   // Fewer on the board than the level wants visible, and more still to make.
-  const int onBoard = gm->createdBringDownCount + gm->targetBringDownRemainCount - gm->targetBringDownCount;
+  // In 64 bits: goal counts come from the level file and may be as large as an int holds.
+  const int64_t onBoard =
+      int64_t{gm->createdBringDownCount} + gm->targetBringDownRemainCount - gm->targetBringDownCount;
   if (onBoard < level->keepShowBringDownObjectCount && gm->createdBringDownCount < gm->targetBringDownCount &&
       InBoard(x, y) && bm->bringDownGenerator[x][y]) {
     if (level->target == GoalTarget::BringDown) {

@@ -20,6 +20,7 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
+#include "shell/saturating.h"
 
 namespace engine {
 class Camera;
@@ -263,6 +264,10 @@ class GameMain : public engine::Component {
   int WinningStreakingRewardedIndex = 0;
   // Shuffle passes a shuffle may run before the level is lost.
   static constexpr int kShufflePassLimit = 1001;
+  // Matches the board may resolve on its own between two moves. A level whose drops can only
+  // line up (a generator that drops one colour) would otherwise never give the board back;
+  // no real cascade comes near this.
+  static constexpr int kCascadeLimit = 200;
 
   // A level was decided (won, or lost and waiting for a continue); the scene shows the result.
   engine::Event<bool, GameFailResultReason> gameResult;
@@ -294,7 +299,7 @@ class GameMain : public engine::Component {
   int GetMovementID() { return ++lastMovementId; }
   void SetBestMovesNull() { bestMove.reset(); }
   void AddSolution(const Solution& s) { solutions.push_back(s); }
-  void IncreaseMoveCount(int count) { SetMoveCount(moveCount + count); }
+  void IncreaseMoveCount(int count) { SetMoveCount(SaturatingAdd(moveCount, count)); }
   // Each plays at most once per frame however many pieces ask.
   void PlaySoundBlockRemove();
   void PlaySoundBlockDrop();
@@ -303,6 +308,8 @@ class GameMain : public engine::Component {
   void SetMoveCount(int value);  // stores max(0, value)
   int Score() const { return score; }
   void SetScore(int value);
+  // Adds points to the score, stopping at the largest int instead of wrapping.
+  void AddScore(int64_t points) { SetScore(SaturatingAdd(score, points)); }
   int ComboCount() const { return comboCount_; }
   void SetComboCount(int value) { comboCount_ = value; }
   VSTurn CurrentTurn() const { return currentTurn; }

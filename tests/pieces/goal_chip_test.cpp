@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,23 @@ TEST_F(GoalChips, AGoalGeneratorKeepsTheWantedNumberOnTheBoardUntilAllAreMade) {
     bm->RemoveBoard();
     RunFrames(1, 1.0 / 60);
   }
+}
+
+TEST_F(GoalChips, GoalCountsAsLargeAsAnIntDoNotWrapTheRefillRule) {
+  // The goal asks for as many pieces as an int holds: the count of pieces in view is still one
+  // below the two wanted, so exactly one more is made.
+  std::vector<std::string> rows{"E:G:BDS"};
+  for (int i = 0; i < 8; ++i) rows.push_back("E");
+  oaktest::LevelText spec(oaktest::BoardRows(rows));
+  spec.goal = GoalTarget::BringDown;
+  Build(spec, [](MapBoardData&) { MapData::main->keepShowBringDownObjectCount = 2; });
+  gm->isPlaying = true;
+  gm->createdBringDownCount = 1;
+  gm->targetBringDownCount = gm->targetBringDownRemainCount = INT_MAX;
+  ASSERT_TRUE(Settle(10)) << Picture();
+  EXPECT_EQ(gm->createdBringDownCount, 2);
+  EXPECT_EQ(ChipAt(0, 0)->chipType, ChipType::BringDown);
+  EXPECT_EQ(ChipAt(0, 1)->chipType, ChipType::SimpleChip);
 }
 
 }  // namespace
