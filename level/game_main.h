@@ -33,6 +33,7 @@ namespace oak {
 
 class Chip;
 class MapData;
+class SlotForChip;
 enum class SpawnStringEffectType : int;
 
 // Kinds of a scored hit.
@@ -429,6 +430,11 @@ class GameMain : public engine::Component {
   static int CollectIndex(CollectBlockType t) { return static_cast<int>(t); }
 
  private:
+  // The shuffles' mixing: passes until the board has a move (and, with noReadyMatch, no ready
+  // match), at least one when `force`; `moves` holds the moves found last. False when the pass
+  // limit ran out first: the level is lost then.
+  bool MixBoard(const std::vector<engine::Ref<SlotForChip>>& holders, bool force, bool noReadyMatch,
+                std::vector<Move>& moves);
   engine::Task<> RestorePlayingAfter(float delay);
   engine::Task<> WaitLandingAndWin();
   engine::Task<> ProcessSweetFestival();
