@@ -22,6 +22,7 @@
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
 #include "engine/tween/tweens.h"
+#include "level/game_main.h"
 #include "level/score_manager.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"

@@ -20,6 +20,9 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
+#include "level/busy_unit.h"
+#include "level/score_type.h"
+#include "level/solution.h"
 #include "shell/saturating.h"
 
 namespace engine {
@@ -35,34 +38,6 @@ class Chip;
 class MapData;
 class SlotForChip;
 enum class SpawnStringEffectType : int;
-
-// Kinds of a scored hit.
-enum class ScoreType : int {
-  None = -1,
-  Match3 = 0,
-  ChipCrushByItemBlock = 1,
-  MakeItem2x2 = 2,
-  MakeItem3x3 = 3,
-  MakeItem4x1 = 4,
-  MakeItem5x1 = 5,
-  CrushItem2x2 = 6,
-  CrushItem3x3 = 7,
-  CrushItem4x1 = 8,
-  CrushItem5x1 = 9,
-  MixItem2x2to2x2 = 10,
-  MixItem2x2to4x1 = 11,
-  MixItem2x2to3x3 = 12,
-  MixItem2x2to5x1 = 13,
-  MixItem4x1to3x3 = 14,
-  MixItem4x1to4x1 = 15,
-  MixItem4x1to5x1 = 16,
-  MixItem3x3to3x3 = 17,
-  MixItem3x3to5x1 = 18,
-  MixItem5x1to5x1 = 19,
-  RemainMove = 20,
-  CollectItem = 21,
-  Max = 22,
-};
 
 enum class GameFailResultReason : int {
   None = 0,
@@ -85,69 +60,10 @@ inline constexpr int kBoosterSlotCount = 8;
 
 class GameMain : public engine::Component {
  public:
-  // One match found by the cell match test.
-  struct Solution {
-    int aiBackStoneCount = 0;
-    int aiBackStoneIncludeRescueGingerManCount = 0;
-    int aiBackStoneNullCount = 0;
-    int boxCombinationCount = 0;
-    std::array<bool, 4> boxCombinationPos{false, false, false, false};
-    int color = 0;
-    int count = 0;
-    bool h = false;
-    int itemBlock33Count = 0;
-    int itemBlock41Count = 0;
-    int itemBlock51Count = 0;
-    int negH = 0, negV = 0;
-    int posH = 0, posV = 0;
-    int potential = 0;
-    bool v = false;
-    int x = 0, y = 0;
-
-    bool IsCreateItemBlock() const {
-      return boxCombinationCount > 0 || itemBlock33Count > 0 || itemBlock41Count > 0 || itemBlock51Count > 0;
-    }
-    bool operator==(const Solution&) const = default;
-  };
-
-  // One candidate swap.
-  struct Move {
-    int fromX = 0, fromY = 0;
-    int potencial = 0;
-    std::optional<Solution> solution;  // empty for a swap of two specials that fires a combination
-    int toX = 0, toY = 0;
-  };
-
-  // Holds one unit of a busy counter of the controller that was live when it was raised, and
-  // gives it back exactly once: to that same controller, and only while it is still alive (a
-  // new level's controller never loses a unit it did not get).
-  class BusyUnit {
-   public:
-    enum class Counter : uint8_t { Gravity, Matching };
-    explicit BusyUnit(Counter c) : counter_(c) {}
-    bool held() const { return held_; }
-    // Raises the counter of GameMain::main; false (and nothing held) without a controller.
-    bool Raise();
-    void Lower();
-
-   private:
-    engine::Ref<GameMain> owner_;
-    Counter counter_;
-    bool held_ = false;
-  };
-
-  // Keeps falling locked while alive (a hint or effect task holds one in its frame, so a task
-  // stopped early, for example because its piece went back to its pool, still unlocks).
-  class DropLockGuard {
-   public:
-    DropLockGuard();
-    ~DropLockGuard();
-    DropLockGuard(const DropLockGuard&) = delete;
-    DropLockGuard& operator=(const DropLockGuard&) = delete;
-
-   private:
-    engine::Ref<GameMain> owner_;
-  };
+  using Solution = oak::Solution;
+  using Move = oak::Move;
+  using BusyUnit = oak::BusyUnit;
+  using DropLockGuard = oak::DropLockGuard;
 
   GameMain();
 

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
 #include "engine/render/sprite_renderer.h"
+#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2_homing.h"
