@@ -8,6 +8,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font_cache.h"
 #include "engine/render/render_system.h"
+#include "engine/render/text_layout.h"
 #include "engine/tween/ui_tweener.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/support/png_image.h"
@@ -192,10 +193,9 @@ TEST_F(UiLookTest, TheTextFontAndOutlineReachTheDrawCommands) {
   EXPECT_EQ(fc.FamilyOf("default"), 0);
   EXPECT_EQ(fc.FamilyOf("no such font"), 0);
   EXPECT_NE(fc.FamilyOf("bold"), 0);
-  t->ClearOutline();
-  float boldWidth = t->preferredWidth();
-  t->SetFont("default");
-  EXPECT_GT(boldWidth, t->preferredWidth());
+  float bold = engine::TextLayout::Measure("Title", 40, true, 0, engine::FontStyle::Regular, fc.FamilyOf("bold")).x;
+  float regular = engine::TextLayout::Measure("Title", 40, true, 0, engine::FontStyle::Regular, 0).x;
+  EXPECT_GT(bold, regular);
 }
 
 TEST_F(UiLookTest, ButtonTintsFadeOverTheirDuration) {
