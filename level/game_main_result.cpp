@@ -116,7 +116,7 @@ void GameMain::Continue() {
 
 void GameMain::AddExtraMoves() {
   if (!isPlaying) return;
-  SetMoveCount(moveCount + 5);
+  SetMoveCount(SaturatingAdd(moveCount, 5));
   waitContinue = false;
 }
 

@@ -113,14 +113,18 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
                                                SceneChangeEffect effect, engine::Color fadeColor) {
   SceneControlManager* m = self.Get();
   if (!m) co_return;
+  bool shown = false;
+  engine::Ref<SceneClass> before;
+  std::shared_ptr<engine::AsyncOperation> pool, op;
+  engine::Task<> step;
   // 1. Popups closed, the cover in.
   m->IsLoadingScene = true;
   engine::Log::Info(std::string("[Scene] ") + TypeName(m->OldSceneType) + " -> " + TypeName(newSceneType));
   CloseEveryPopup();
   if (IsClear(fadeColor)) fadeColor.a = 1;
   if (UISceneLoading* cover = m->sceneChangeLoading.Get()) {
-    engine::Task<> in = cover->StartSceneChangeEffect(effect, fadeColor);
-    co_await in;
+    step = cover->StartSceneChangeEffect(effect, fadeColor);
+    co_await step;
   }
   co_await engine::NextFrame();
   if (!(m = self.Get())) co_return;
@@ -152,44 +156,49 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
 
   // 6-7. A kept controller comes back; otherwise the scene is loaded and its controller, made
   // during the load, becomes current.
-  auto kept = m->dicAllSceneClass.find(newSceneType);
-  bool shown = false;
-  if (kept != m->dicAllSceneClass.end() && kept->second) {
-    m->CurrentScene = kept->second;
-    m->CurrentSceneType = newSceneType;
-    kept->second->gameObject()->SetActive(true);
-    shown = true;
-  } else {
-    if (kept != m->dicAllSceneClass.end()) m->dicAllSceneClass.erase(kept);
+  {
+    auto kept = m->dicAllSceneClass.find(newSceneType);
+    if (kept != m->dicAllSceneClass.end() && kept->second) {
+      m->CurrentScene = kept->second;
+      m->CurrentSceneType = newSceneType;
+      kept->second->gameObject()->SetActive(true);
+      shown = true;
+    } else if (kept != m->dicAllSceneClass.end()) {
+      m->dicAllSceneClass.erase(kept);
+    }
+  }
+  if (!shown) {
     // Only a controller made by this load counts: a kept one that was just switched off must
     // not be shown again under the new type.
-    engine::Ref<SceneClass> before = m->CurrentScene;
+    before = m->CurrentScene;
     m->CurrentScene.Reset();
-    std::shared_ptr<engine::AsyncOperation> op;
-    const char* loaded = SceneName(newSceneType);
-    switch (newSceneType) {
-      case SceneType::Loading:
-        if (!m->isLoadGamePool) {
-          if (auto pool = LoadAdditive(kGamePoolScene)) {
-            co_await engine::Until([pool] { return pool->isDone(); });
-            if (!(m = self.Get())) co_return;
-          }
-          m->isLoadGamePool = true;
-        }
-        op = LoadAdditive("Loading");
-        break;
-      case SceneType::Game: op = LoadAdditive("Game"); break;
-      case SceneType::Lobby:
-        if (engine::SoundManager* sm = engine::SoundManager::Existing()) sm->StopAllEffects();
-        op = LoadAdditive("Lobby");
-        break;
-      default: break;
+    if (newSceneType == SceneType::Loading && !m->isLoadGamePool) pool = LoadAdditive(kGamePoolScene);
+  }
+  // The predicates capture plain pointers (the frame keeps the operations alive): a shared_ptr
+  // captured by a lambda in the co_await operand was released twice under GCC 12.
+  if (pool) {
+    engine::AsyncOperation* waiting = pool.get();
+    co_await engine::Until([waiting] { return waiting->isDone(); });
+    if (!(m = self.Get())) co_return;
+  }
+  if (!shown) {
+    if (newSceneType == SceneType::Loading) {
+      m->isLoadGamePool = true;
+      op = LoadAdditive("Loading");
+    } else if (newSceneType == SceneType::Game) {
+      op = LoadAdditive("Game");
+    } else if (newSceneType == SceneType::Lobby) {
+      if (engine::SoundManager* sm = engine::SoundManager::Existing()) sm->StopAllEffects();
+      op = LoadAdditive("Lobby");
     }
-    if (op) {
-      co_await engine::Until([op] { return op->isDone(); });
-      if (!(m = self.Get())) co_return;
-      MakeActive(loaded);
-    }
+  }
+  if (op) {
+    engine::AsyncOperation* waiting = op.get();
+    co_await engine::Until([waiting] { return waiting->isDone(); });
+    if (!(m = self.Get())) co_return;
+    MakeActive(SceneName(newSceneType));
+  }
+  if (!shown) {
     if (!m->CurrentScene) {
       engine::Log::Error(std::string("[Scene] the change to ") + TypeName(newSceneType) + " made no scene controller");
       m->CurrentScene = before;
@@ -203,17 +212,19 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
     if (SceneClass* cs = m->CurrentScene.Get()) {
       m->dicAllSceneClass.try_emplace(newSceneType, cs);
       m->CurrentSceneType = newSceneType;
-      engine::Task<> show = cs->OnSceneShow();
-      co_await show;
-      if (!(m = self.Get())) co_return;
+      step = cs->OnSceneShow();
     }
+  }
+  if (step.valid() && !step.done()) {
+    co_await step;
+    if (!(m = self.Get())) co_return;
   }
 
   // 9. The cover out, except on the way into "Loading": its own change takes it away.
   if (newSceneType != SceneType::Loading) {
-    if (UISceneLoading* cover = m->sceneChangeLoading.Get()) {
-      engine::Task<> out = cover->FadeOut();
-      co_await out;
+    if (UISceneLoading* cover = m->sceneChangeLoading.Get()) step = cover->FadeOut();
+    if (step.valid() && !step.done()) {
+      co_await step;
       if (!(m = self.Get())) co_return;
     }
   }
@@ -254,18 +265,20 @@ void SceneControlManager::ReloadGameScene() {
 engine::Task<> SceneControlManager::ReloadTask(engine::Ref<SceneControlManager> self) {
   SceneControlManager* m = self.Get();
   if (!m) co_return;
+  engine::Task<> step;
   CloseEveryPopup();
-  if (UISceneLoading* cover = m->sceneChangeLoading.Get()) {
-    engine::Task<> in = cover->StartSceneChangeEffect(SceneChangeEffect::Color, {0, 0, 0, 1});
-    co_await in;
+  if (UISceneLoading* cover = m->sceneChangeLoading.Get())
+    step = cover->StartSceneChangeEffect(SceneChangeEffect::Color, {0, 0, 0, 1});
+  if (step.valid()) {
+    co_await step;
     if (!(m = self.Get())) co_return;
   }
   m->RemoveCurrentScene();
   m->OldScene = m->CurrentScene;
   m->OldSceneType = m->CurrentSceneType;
   // The engine replaces a loaded "Game" scene by the new one, so no second copy stays.
-  engine::Task<> change = m->LoadSceneAsync(SceneType::Game, SceneChangeEffect::None, kClear);
-  co_await change;
+  step = m->LoadSceneAsync(SceneType::Game, SceneChangeEffect::None, kClear);
+  co_await step;
 }
 
 void SceneControlManager::LoadTitleScene() {

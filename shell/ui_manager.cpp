@@ -30,6 +30,10 @@
 
 namespace oak {
 
+static_assert(UIManager::kBarOrderUnderPopups < PopupManager::kCanvasSortingOrder &&
+                  PopupManager::kCanvasSortingOrder < UIManager::kBarOrderOverPopups,
+              "the currency bar's two layers lie round the popups' canvas");
+
 namespace {
 
 const bool kResetHook = [] {
@@ -147,6 +151,8 @@ void UIManager::SetCoinCurrencyMenuLayer(bool isPopupOverLayer) {
   if (cam && cam->gameObject()->parent()) cam->gameObject()->parent()->SetActive(true);
   isActiveCoinCurrencyMenuLayer = true;
   if (cam) cam->SetDepth(isPopupOverLayer ? kBarDepthOverPopups : kBarDepthUnderPopups);
+  if (engine::Canvas* canvas = barCanvas_.Get())
+    canvas->SetSortingOrder(isPopupOverLayer ? kBarOrderOverPopups : kBarOrderUnderPopups);
   if (engine::GameObject* season = ObjSeasonEventCoin.Get()) {
     const SeasonEventType running = SeasonEventData::CurrentSeasonEvent();
     if (season->parent())

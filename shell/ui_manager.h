@@ -49,9 +49,12 @@ enum class LocalNotificationID : int {
 
 class UIManager : public MonoSingleton<UIManager> {
  public:
-  // Camera depths of the currency bar: under popups, or over them while coins fly in.
+  // Camera depths of the currency bar: under popups, or over them while coins fly in; and the
+  // sorting orders its overlay canvas takes for them, round the popups' overlay canvas.
   static constexpr float kBarDepthUnderPopups = 1;
   static constexpr float kBarDepthOverPopups = 13;
+  static constexpr int kBarOrderUnderPopups = 50;
+  static constexpr int kBarOrderOverPopups = 1300;
   // Anchored y of the bar's panel when shown and when slid away.
   static constexpr float kBarShownY = -50;
   static constexpr float kBarHiddenY = 80;
@@ -64,7 +67,8 @@ class UIManager : public MonoSingleton<UIManager> {
   engine::Ref<UpdateCoin> updateCoin;
   engine::Ref<UpdateSoftCoin> updateSoftCoin;
   engine::Ref<UpdateSeasonEventCoin> updateSeasonEventCoin;
-  // Draws the bar; its depth is the bar's layer (the popup camera's depth lies between the two).
+  // The bar's camera; its depth is the bar's layer (the popup camera's depth, 10, lies between
+  // the two). It draws nothing itself: the bar's overlay canvas sorts by the layer.
   engine::Ref<engine::Camera> CoinCurrencyCamera;
   engine::Ref<engine::Button> ButtonCoin;
   engine::Ref<engine::GameObject> ObjSoftCoin;

@@ -183,9 +183,8 @@ void UIManager::BuildCurrencyBar(engine::GameObject* root) {
   CoinCurrencyCamera = cam;
 
   engine::GameObject* barGo = engine::CreateUIObject("CoinCurrency", barRoot);
-  engine::Canvas* canvas = ui::MakeCanvas(barGo, 0);
-  ui::DrawWithCamera(canvas, cam);
-  barCanvas_ = canvas;
+  // An overlay like the popups' canvas, sorted under or over it with the bar's layer.
+  barCanvas_ = ui::MakeCanvas(barGo, kBarOrderOverPopups);
   engine::GameObject* safe = ui::Stretched("SafeArea", barGo);
   safe->Add<SafeArea>();
 

@@ -120,6 +120,27 @@ TEST_F(CurrencyBarScreenshot, ThePaintRollerPaintsFromTheTopAndTheLoadingDimCove
   EXPECT_GT(dot.r, 150) << "a spinner dot";
 }
 
+TEST_F(CurrencyBarScreenshot, TheBarLiesUnderPopupsUntilAskedOverThem) {
+  engine::RenderSystem render;
+  BootToLobby();
+  engine::Ref<oak::Popup> p = popups()->Create(oak::PopupType::PopupCommonInfo);
+  ASSERT_TRUE(p);
+  p->BaseOpen();
+  RunFrames(60);
+  // The gold coin icon, dimmed by the popup's blocker or drawn over it.
+  auto coinBrightness = [&](const std::string& name) {
+    Png png(Shoot(name));
+    Rgba c = png.At(256, 40);
+    return c.r + c.g + c.b;
+  };
+  const int under = coinBrightness("currency_bar_under_popup.png");
+  ui()->SetCoinCurrencyMenuLayer(true);
+  RunFrames(2);
+  const int over = coinBrightness("currency_bar_over_popup.png");
+  EXPECT_GT(over, under + 150);
+  EXPECT_GT(over, 3 * 150);
+}
+
 TEST_F(CurrencyBarScreenshot, TheBarSlidesAwayWhenHidden) {
   engine::RenderSystem render;
   BootToLobby();
