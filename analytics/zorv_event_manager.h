@@ -1,5 +1,6 @@
 #pragma once
 // The maker's own analytics events that the level controller sends.
+#include <string>
 
 namespace oak {
 
@@ -22,6 +23,17 @@ class ZorvEventManager {
   static void SendAppEventLevelEnd(const LevelEndState& controller);
   // An interstitial advert started; `idx` says from where (1 clear, 2 fail, 3 exit, 4 next).
   static void SendAppEventInterstitialADStart(int idx);
+  // A level was started from the lobby ("Lobby") or from the clear popup ("clear").
+  static void SendAppEventLevelStart(const std::string& from);
+  static void SendAppEventHardCurrencyConsumed(int amount, const std::string& where, const std::string& detail);
+  static void SendAppEventSoftCurrencyEarned(int amount);
+  // Moves were added to a level by a continue.
+  static void SendAppEventAddMove(const LevelEndState& controller);
+  // A rewarded-advert button was pressed, its advert started, and it was watched to the end.
+  static void SendAppEventADStartButtonClicked(int idx);
+  static void SendAppEventRewardADStart(int idx);
+  static void SendAppEventAdCompleteSimple(const std::string& what);
+  static void SendAppEventBoosterUse(int boosterType, int count, const std::string& where, const std::string& detail);
 };
 
 }  // namespace oak

@@ -94,20 +94,4 @@ void GameMain::ActiveNumberChocolate(int) {
   // has nothing to switch on.
 }
 
-engine::Task<> GameMain::firstDyanmicBoard(float delayTime) {
-  isFirstBoardSetting = true;
-  co_await engine::NextFrame();
-  co_await waitDynamicBoard(true, delayTime);
-  co_await activatePreBoosters();
-  isTurnResultEnd = true;
-  engine::Time::SetTargetFrameRate(kLowFPS);
-  isFirstBoardSetting = false;
-}
-
-engine::Task<> GameMain::activatePreBoosters() {
-  // The pre-game boosters and the winning-streak rewards are placed here once the start-of-play
-  // items exist; until then none is armed for a level.
-  co_return;
-}
-
 }  // namespace oak

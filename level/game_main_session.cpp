@@ -22,8 +22,10 @@
 #include "engine/tween/tweens.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/popup_game_message.h"
 #include "online/net_request_level_clear_rate_log.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/popup_manager.h"
 #include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
@@ -220,6 +222,14 @@ void GameMain::OnBoardAnimationCompleted() {
   }
   StartTask(firstDyanmicBoard(startDelay));
 
+  // The level's short tutorial, when the game table names one.
+  ServerDataTable* table = ServerDataTable::Existing();
+  const int tutorial = table ? table->GetTutorialIndex(MapData::main ? MapData::main->gid : 0) : -1;
+  if (tutorial != -1) {
+    if (PopupManager* pm = PopupManager::Instance()) {
+      if (PopupLiteTutorial* t = pm->Create<PopupLiteTutorial>(PopupType::PopupLiteTutorial).Get()) t->Open(tutorial);
+    }
+  }
   if (rewardMove3ByADStart) {
     rewardMove3ByADStart = false;
     if (CPanelGameUI* hud = CPanelGameUI::Instance()) {

@@ -31,8 +31,8 @@ void InGameBoosterButton::UpdateTextBoosterCount() {
 
 void InGameBoosterButton::OnPress() {
   SoundSFX::Play(SFXIndex::ButtonClick);
-  if (onPress) {
-    onPress(*this);
+  if (useBooster) {
+    useBooster(*this, false);
     return;
   }
   engine::Log::Info("[HUD] booster button " + std::to_string(static_cast<int>(boosterType)) +

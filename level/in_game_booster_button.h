@@ -1,8 +1,9 @@
 #pragma once
 // A booster button of the HUD's bottom bar as the HUD sees it: the booster's icon on a round
 // button, the count owned in a badge (a "+" when none is owned), and a lock while the booster is
-// not open yet. Arming, using and buying a booster belong to the boosters themselves: a tap is
-// handed to `onPress`, which the booster behaviour installs; until then a tap only logs.
+// not open yet. Arming, using and buying a booster belong to the boosters themselves: a tap (and
+// the start of play, for a booster free on the level) is handed to `useBooster`, which the
+// booster behaviour installs; until then a tap only logs.
 #include <functional>
 
 #include "data/booster_type.h"
@@ -33,8 +34,8 @@ class InGameBoosterButton : public engine::Component {
   engine::Ref<engine::GameObject> objBuy;
   engine::Ref<engine::GameObject> objLock;
 
-  // What a tap does (the booster behaviour sets it). Called with the button tapped.
-  static inline std::function<void(InGameBoosterButton&)> onPress;
+  // Arms the booster of a button (Booster.UseBooster); the booster behaviour sets it.
+  static inline std::function<void(InGameBoosterButton&, bool isTutorial)> useBooster;
 
   // Whether the booster's type is free on this level.
   bool IsInfinite() const;

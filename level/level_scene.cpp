@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/level_popup_templates.h"
 #include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/ui_nodes.h"
@@ -75,6 +76,7 @@ void LevelScene::RegisterContent() {
   CPanelGameUI::RegisterContent();
   // Last: the special pieces and effects fill every name still without a template.
   PieceContent::RegisterTemplates();
+  RegisterLevelPopupTemplates();
 }
 
 void LevelScene::Build() {
@@ -142,6 +144,16 @@ bool LevelScene::LoadBuiltInLevelAsMain(int gid) {
   }
   MapData::main = std::make_shared<MapData>(file->ToMapData());
   return true;
+}
+
+std::shared_ptr<MapData> LevelScene::MakeLevel(int gid) {
+  if (MapData::dicServerGameData.count(gid)) return std::make_shared<MapData>(gid);
+  std::optional<LevelFile> file = LoadBuiltInLevel(gid);
+  if (!file) {
+    engine::Log::Error("[Level] there is no level " + std::to_string(gid));
+    return nullptr;
+  }
+  return std::make_shared<MapData>(file->ToMapData());
 }
 
 void LevelScene::Start() {

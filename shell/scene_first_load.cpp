@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
+#include "level/level_popup_templates.h"
 #include "shell/banner_manager.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
@@ -29,6 +30,7 @@ void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   RegisterCommonPopupTemplates();
+  RegisterLevelPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

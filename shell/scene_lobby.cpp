@@ -4,12 +4,17 @@
 #include <string>
 
 #include "data/level_file.h"
+#include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "level/game_main.h"
 #include "level/level_scene.h"
+#include "level/popup_game_start.h"
 #include "shell/global_setting.h"
+#include "shell/popup_manager.h"
 #include "shell/scene_backdrop.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
@@ -50,6 +55,11 @@ void SceneLobby::Build() {
 engine::Task<> SceneLobby::OnSceneShow() {
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   if (UIManager* ui = UIManager::Instance()) ui->SetCoinCurrencyMenuLayer(false);
+  // Back from a lost level: its start popup again.
+  if (GameMain::lastGamePlayStatus == LastGamePlayStatus::Failed) {
+    GameMain::lastGamePlayStatus = LastGamePlayStatus::NonPlay;
+    OpenStartPopup(LevelToPlay());
+  }
   co_await engine::NextFrame();
 }
 
@@ -62,8 +72,25 @@ void SceneLobby::OnPressPlay() {
   // A second tap while the change runs starts nothing.
   if (!m || !m->CanStartChange("the play button")) return;
   SoundSFX::Play(SFXIndex::ButtonClick);
-  if (!LevelScene::LoadBuiltInLevelAsMain(LevelToPlay())) return;
+  engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
+  OpenStartPopup(LevelToPlay());
+}
+
+bool SceneLobby::OpenStartPopup(int level) {
+  std::shared_ptr<MapData> map = LevelScene::MakeLevel(level);
+  if (!map) return false;
+  MapData::main = map;
+  PopupManager* pm = PopupManager::Instance();
+  engine::Ref<PopupGameStart> start;
+  if (pm) start = pm->Create<PopupGameStart>(PopupType::PopupGameStart);
+  if (PopupGameStart* s = start.Get()) {
+    s->Open(level);
+    return true;
+  }
+  // Without the start popup the button goes straight into the level.
+  engine::Log::Warning("[Lobby] no level start popup; the level starts at once");
   SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
+  return true;
 }
 
 }  // namespace oak

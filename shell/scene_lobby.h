@@ -1,7 +1,8 @@
 #pragma once
 // The lobby's controller. The lobby here is a plain stand-in for the city screen: the sky and the
-// grass, the currency bar, and a large play button with the level number that enters the level
-// through the loading scene behind the paint-roller cover. The back key asks whether to quit.
+// grass, the currency bar, and a large play button with the level number that opens the level's
+// start popup, whose play enters the level through the loading scene behind the paint-roller
+// cover. Back from a lost level the start popup opens again. The back key asks whether to quit.
 #include "shell/scene_class.h"
 
 namespace oak {
@@ -18,8 +19,11 @@ class SceneLobby : public SceneClass {
 
   // The level the play button starts (the player's current level, within the built-in levels).
   static int LevelToPlay();
-  // The play button's action.
+  // The play button's action: the start popup of the level to play.
   void OnPressPlay();
+  // The start popup of a level (straight into the level when there is no such popup); false
+  // when there is no such level.
+  static bool OpenStartPopup(int level);
 };
 
 }  // namespace oak

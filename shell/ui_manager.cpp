@@ -327,14 +327,9 @@ void UIManager::OpenLevelOptions() {
     settings->BaseOpen();
     return;
   }
-  // Until the settings popup exists, the level's back key asks whether to leave the level.
-  engine::Ref<PopupCommon> quit =
-      pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_GAME_QUIT_TITLE"),
-                          LocalizingStringManager::Lang("POPUP_GAME_QUIT_DESC"));
-  PopupCommon* q = quit.Get();
-  if (!q) return;
-  q->SetOKEvent(
-      [] { SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color, AdAccessedBy::Game_Exit); });
+  // Until the settings popup exists, the level's back key is its quit button: it asks whether to
+  // leave once a move was played, and leaving then costs a heart.
+  if (GameMain* gm = GameMain::main.Get()) gm->OnPressButtonExit();
 }
 
 }  // namespace oak
