@@ -219,64 +219,72 @@ void BuildGameClear(GameObject& root) {
   // The backdrop: a tap speeds the show up.
   engine::Image* bg = ui::MakeImage(view, "ImageBG", "white", {0, 0});
   Rt(bg->gameObject())->SetAnchors({0, 0}, {1, 1});
-  bg->SetColor({0.05f, 0.06f, 0.12f, 0.55f});
+  bg->SetColor({0.04f, 0.05f, 0.1f, 0.65f});
   p->ImageBG = bg;
   OnClick(AddButton(bg->gameObject()), p, &PopupGameClear::OnPressBackPanel);
 
-  // The panel: title, level and score, the buttons.
+  // The panel: title, the cheer, the score, the reward and the buttons, a little below the
+  // middle so the stars above the ribbon clear the HUD's top bar.
   GameObject* panelRoot = ui::MakeStretched(view, "ObjGroupMainView");
   ui::PopupFrameSpec spec;
-  spec.height = 660;
+  spec.width = L::kPanelWideWidth;
+  spec.height = 600;
   spec.buttonRow = false;
   spec.title = Lang("POPUP_GAME_CLEAR_TITLE");
   ui::PopupFrame f = ui::BuildPopupFrame(*panelRoot, spec);
   CloseButton(f, p);
   p->ObjGroupMainView = panelRoot;
+  constexpr float kDrop = -40;
+  Rt(f.mainView)->SetAnchoredPosition({0, kDrop});
   const float top = spec.height * 0.5f;
   const float inner = spec.width - 2 * L::kPadding;
-  // A burst of stars above the ribbon.
-  engine::Image* glow = ui::MakeIcon(f.panel, "Glow", "glow", {0, top + 70}, 260);
-  glow->SetColor(ui::Hex(0xfff59d, 0.8f));
+  // Three stars on the ribbon, the middle one raised.
+  engine::Image* glow = ui::MakeIcon(f.panel, "Glow", "glow", {0, top + 70}, 300);
+  glow->SetColor(ui::Hex(0xfff59d, 0.7f));
+  glow->SetRaycastTarget(false);
   for (int i = 0; i < 3; ++i) {
-    const float x = (i - 1) * 120.0f;
-    const float y = top + 60 + (i == 1 ? 30.0f : 0.0f);
-    ui::MakeIcon(f.panel, "Star" + std::to_string(i), "popup_star_big", {x, y}, i == 1 ? 150.0f : 120.0f);
+    const float x = (i - 1) * 128.0f;
+    const float y = top + 58 + (i == 1 ? 26.0f : 0.0f);
+    ui::MakeIcon(f.panel, "Star" + std::to_string(i), "popup_star_big", {x, y}, i == 1 ? 140.0f : 112.0f);
   }
-  Heading(f.panel, Lang("POPUP_GAME_CLEAR_SCORE"), inner, {0, top - 98});
-  p->TextScore = ui::MakeText(f.panel, "TextScore", "0", ui::TextRole::Title, {inner, 60}, {0, top - 146});
+  // "Well done!" once the coins are in.
+  engine::Text* cheer = ui::MakeText(f.panel, "ObjTextAnimator", Lang("POPUP_GAME_MESSAGE_CLEAR"), ui::TextRole::Title,
+                                     {inner, 70}, {0, top - 92});
+  cheer->SetFontSize(56);
+  cheer->SetGradient(ui::Hex(0xffffff), ui::Hex(0xffca28));
+  cheer->SetOutline(ui::palette::kTextOutline, 4);
+  p->ObjTextAnimator = cheer->gameObject();
+  engine::Text* scoreLabel = Heading(f.panel, Lang("POPUP_GAME_CLEAR_SCORE"), 180, {-100, top - 158});
+  scoreLabel->SetAlignment(engine::TextAlign::MiddleRight);
+  p->TextScore = ui::MakeText(f.panel, "TextScore", "0", ui::TextRole::Title, {300, 54}, {150, top - 158});
+  p->TextScore->SetAlignment(engine::TextAlign::MiddleLeft);
   p->TextScore->SetGradient(ui::Hex(0xffe082), ui::Hex(0xff8f00));
   Heading(f.panel, Lang("POPUP_GAME_CLEAR_REWARD"), inner, {0, top - 214});
-  Well(f.panel, "RewardWell", {inner, 130}, {0, top - 300});
+  const float wellY = top - 296;
+  Well(f.panel, "RewardWell", {inner, 120}, {0, wellY});
 
-  GameObject* buttons = ui::MakeRect(f.panel, "ObjButtonGroup", {inner, 240}, {0, -top + 150});
+  GameObject* buttons = ui::MakeRect(f.panel, "ObjButtonGroup", {inner, 200}, {0, -top + 124});
   p->ObjButtonGroup = buttons;
   ui::ButtonParts ad =
-      ui::MakeButton(buttons, "ButtonAD", ui::ButtonKind::Secondary, Lang("POPUP_GAME_CLEAR_AD"), {0, 60}, {inner, 84});
+      ui::MakeButton(buttons, "ButtonAD", ui::ButtonKind::Secondary, Lang("POPUP_GAME_CLEAR_AD"), {0, 54}, {inner, 76});
   ad.label->SetFontSize(ui::font::kBody);
   OnClick(ad.button, p, &PopupGameClear::OnPressAD);
   p->ObjViewRewardedAd = ad.image->gameObject();
-  ui::ButtonParts next = ui::MakeButton(buttons, "ButtonNext", ui::ButtonKind::Primary, Lang("BUTTON_NEXT"), {0, -58},
+  ui::ButtonParts next = ui::MakeButton(buttons, "ButtonNext", ui::ButtonKind::Primary, Lang("BUTTON_NEXT"), {0, -44},
                                         L::kSingleButtonSize);
   OnClick(next.button, p, &PopupGameClear::OnPressNextLevel);
   p->TweenAnimationButtonNext = next.image->gameObject();
 
   // The coins, over the reward well (shown before the panel).
-  GameObject* coins = ui::MakeRect(view, "ObjGroupCoin", {inner, 130}, {0, top - 300});
-  ui::MakeImage(coins, "Back", ui::sprite::kInset, {inner, 130}, {0, 0}, true)->SetRaycastTarget(false);
-  engine::Image* coinIcon = ui::MakeIcon(coins, "PositionToCoin", "icon_soft_coin", {-120, 0}, 96);
+  GameObject* coins = ui::MakeRect(view, "ObjGroupCoin", {inner, 120}, {0, wellY + kDrop});
+  ui::MakeImage(coins, "Back", ui::sprite::kInset, {inner, 120}, {0, 0}, true)->SetRaycastTarget(false);
+  engine::Image* coinIcon = ui::MakeIcon(coins, "PositionToCoin", "icon_soft_coin", {-110, 0}, 92);
   p->PositionToCoin = coinIcon->gameObject();
   p->ObjParentCoin = coinIcon->gameObject();
   p->TextGetCoin = ui::MakeText(coins, "TextGetCoin", "0", ui::TextRole::Title, {260, 70}, {60, 0});
-  p->TextGetCoin->SetGradient(ui::Hex(0xdcedc8), ui::Hex(0x7cb342));
+  p->TextGetCoin->SetFontSize(56);
+  p->TextGetCoin->SetGradient(ui::Hex(0xf1f8e9), ui::Hex(0x8bc34a));
   p->ObjGroupCoin = coins;
-
-  // "Wonderful!" over the panel once the coins are in.
-  engine::Text* cheer = ui::MakeText(view, "ObjTextAnimator", Lang("POPUP_GAME_MESSAGE_CLEAR"), ui::TextRole::Title,
-                                     {600, 90}, {0, top + 190});
-  cheer->SetFontSize(64);
-  cheer->SetGradient(ui::Hex(0xffffff), ui::Hex(0xffca28));
-  cheer->SetOutline(ui::palette::kTextOutline, 5);
-  p->ObjTextAnimator = cheer->gameObject();
 
   // The season coins and the piggy bank (their features are off; the places are kept).
   GameObject* season = ui::MakeRect(view, "ObjGroupSeasonEventCoin", {300, 90}, {0, -top - 60});
@@ -286,8 +294,8 @@ void BuildGameClear(GameObject& root) {
   p->ObjGroupPiggyBank = ui::MakeRect(view, "ObjGroupPiggyBank", {300, 200}, {0, 0});
 
   // The two characters under the panel's corners.
-  p->PosCharLeft = ui::MakeRect(view, "PosCharLeft", {240, 320}, {-230, -top - 120});
-  p->PosCharRight = ui::MakeRect(view, "PosCharRight", {240, 320}, {230, -top - 120});
+  p->PosCharLeft = ui::MakeRect(view, "PosCharLeft", {240, 320}, {-240, -top - 150});
+  p->PosCharRight = ui::MakeRect(view, "PosCharRight", {240, 320}, {240, -top - 150});
 }
 
 // ---------------------------------------------------------------- game over and its follow-ups
