@@ -13,11 +13,13 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/server_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 
@@ -154,6 +156,11 @@ int main(int argc, char** argv) {
     engine::Presentation::Install();
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
+    // Server addresses: the data folder's settings file, --server over it. With no game server
+    // the game stays offline on its built-in tables.
+    oak::ServerSettings::LoadAndInstall(cl.server);
+    if (!oak::ServerSettings::Current().game_server.empty())
+      engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
     if (cl.level) {
       // Debug start: the level scene straight away with a built-in level.
       oak::LevelScene::Register();

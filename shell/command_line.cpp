@@ -22,6 +22,7 @@ std::string CommandLineUsage() {
          "  --seed N           seed of the game's random source\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
          "  --level GID        start straight into built-in level GID (debug start)\n"
+         "  --server URL       game-server base address (https, or http to this machine)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -63,6 +64,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--seconds needs a number >= 0, not '" + *v + "'");
         else
           cl.seconds = s;
+      }
+    } else if (a == "--server") {
+      if (auto v = value("an address")) {
+        if (v->empty())
+          fail("--server needs an address");
+        else
+          cl.server = *v;
       }
     } else if (a == "--data-dir") {
       if (auto v = value("a folder")) {
