@@ -4,7 +4,8 @@
 
 namespace oak {
 
-void PacketDataSpecDataList::AfterRead() {
+bool PacketDataSpecDataList::AfterRead() {
+  bool whole = true;
   std::apply(
       [&](const auto&... f) {
         auto check = [&](const auto& field) {
@@ -13,11 +14,13 @@ void PacketDataSpecDataList::AfterRead() {
             engine::Log::Warning(std::string("[Server table] table \"") + field.name +
                                  "\" in the reply is not a list, ignored");
             table.reset();
+            whole = false;
           }
         };
         (check(f), ...);
       },
       Fields());
+  return whole;
 }
 
 bool FromJson(const nlohmann::json& j, PacketDataSpecDataList& out) {

@@ -28,8 +28,9 @@ struct PacketDataSpecDataList {
                            Field("event_episode", &R::event_episode), Field("dynamic_suc", &R::dynamic_suc),
                            Field("dynamic_try", &R::dynamic_try));
   }
-  // A member that is not a list is logged and left absent: it cannot be a table.
-  void AfterRead();
+  // A member that is not a list is logged and left absent: it cannot be a table. False when
+  // there was one (a strict read then refuses the whole reply rather than apply part of it).
+  bool AfterRead();
 };
 
 // Tolerant read through the field table. False when `j` is not an object.

@@ -13,7 +13,8 @@
 //   };
 //
 // A derived record joins its base's table: std::tuple_cat(Base::Fields(), std::make_tuple(...)).
-// A record may define `void AfterRead()` to fill fields computed from the ones read.
+// A record may define `void AfterRead()` to fill fields computed from the ones read, or
+// `bool AfterRead()` to check itself as well (false counts as a mismatch of the record).
 //
 // Field types and what a member must hold to fit:
 //   int        an integer in 32 bits (a number or decimal text; an integral 3.0 too)
@@ -125,7 +126,17 @@ bool ReadFields(const Json& j, R& out, ReadContext& ctx) {
       },
       R::Fields());
   if (ok) {
-    if constexpr (requires { out.AfterRead(); }) out.AfterRead();
+    if constexpr (requires {
+                    { out.AfterRead() } -> std::same_as<bool>;
+                  }) {
+      // A record that checks itself: false is a mismatch of the whole record.
+      if (!out.AfterRead()) {
+        ctx.Mismatch("the record's members do not fit together");
+        if (ctx.mode == Mode::Strict) ok = false;
+      }
+    } else if constexpr (requires { out.AfterRead(); }) {
+      out.AfterRead();
+    }
   }
   return ok;
 }

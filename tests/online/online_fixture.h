@@ -20,11 +20,18 @@ class OnlineTest : public EngineTest {
   void TearDown() override;
 
   struct Scripted {
-    int status = 200;
-    std::string body = "{}";
-    std::string contentType = "application/json";
+    Scripted(int status_ = 200, std::string body_ = "{}", std::string contentType_ = "application/json",
+             std::string contentEncoding_ = "", int delayMs_ = 0)
+        : status(status_),
+          body(std::move(body_)),
+          contentType(std::move(contentType_)),
+          contentEncoding(std::move(contentEncoding_)),
+          delayMs(delayMs_) {}
+    int status;
+    std::string body;
+    std::string contentType;
     std::string contentEncoding;
-    int delayMs = 0;
+    int delayMs;
   };
   // The reply to the next and later requests to `path` (the path on the server, "/oaken_field/game/resume").
   void Script(const std::string& path, Scripted reply);
