@@ -19,6 +19,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/online_services.h"
 #include "online/server_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     // Server addresses: the data folder's settings file, --server over it. With no game server
     // the game stays offline on its built-in tables.
     oak::ServerSettings::LoadAndInstall(cl.server);
+    oak::OnlineServices::Install();
     if (!oak::ServerSettings::Current().game_server.empty())
       engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
     if (cl.level) {

@@ -55,6 +55,12 @@ void LocalSocialNetwork::Record(const std::string& call, const std::string& deta
   if (!DataFolder::Ensure()) return;
   const std::string path = DataFolder::PathOf(kCallLogFile);
   std::string text = Files::ReadText(path).value_or("");
+  // A record, not an archive: past its size the older half goes.
+  constexpr size_t kMaxLogBytes = 256 * 1024;
+  if (text.size() > kMaxLogBytes) {
+    size_t cut = text.find('\n', text.size() / 2);
+    text.erase(0, cut == std::string::npos ? text.size() : cut + 1);
+  }
   text += line.dump() + "\n";
   if (!Files::WriteText(path, text)) Log::Warning("[Social] the call log could not be written");
 }
