@@ -1,9 +1,12 @@
 #include "online/online_services.h"
 
+#include "data/game_data_load_manager.h"
 #include "data/server_data_table.h"
 #include "engine/core/log.h"
 #include "engine/platform/http.h"
+#include "online/net_request_resume.h"
 #include "online/online_popups.h"
+#include "online/server_settings.h"
 
 namespace oak {
 
@@ -28,6 +31,20 @@ void OnlineServices::Install() {
         });
       });
   RegisterOnlinePopupTemplates();
+}
+
+bool OnlineServices::StartUp() {
+  if (ServerSettings::Current().game_server.empty()) return false;
+  NetRequestResume::Request();
+  GameDataLoadManager* loader = GameDataLoadManager::Instance();
+  if (!loader) return false;
+  GameDataLoadManager::IsDone = false;
+  loader->StartLoadData();
+  return true;
+}
+
+bool OnlineServices::StartUpDone() {
+  return ServerSettings::Current().game_server.empty() || GameDataLoadManager::IsDone;
 }
 
 }  // namespace oak
