@@ -24,6 +24,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (Engine* e = Engine::Current()) e->NoteStartReady(this);
   if (!gameObject_ || !gameObject_->activeInHierarchy() || IsPendingDestroy()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;

@@ -39,6 +39,7 @@ void Engine::Reset() {
   delayed_.clear();
   delayedScratch_.clear();
   startQueue_.clear();
+  startPending_ = false;
   quitRequested_ = false;
   for (auto& h : ResetHooks()) SafeCall("Reset", h);
   Time::Reset();
@@ -79,6 +80,7 @@ void Engine::RegisterComponent(Component* c) {
   if (!c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
+    startPending_ = true;
   }
 }
 
@@ -86,6 +88,7 @@ bool Engine::SeqBefore(uint64_t seq, const Component* c) { return seq < c->seq_;
 bool Engine::SeqLess(const Component* a, const Component* b) { return a->seq_ < b->seq_; }
 
 void Engine::SyncListed(Component* c) {
+  NoteStartReady(c);
   const uint8_t mask = c->hookMask_ & Component::kAllHooks;
   if (!mask || c->isTransform_ || c->seq_ == 0) return;
   const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_;
@@ -282,20 +285,25 @@ void Engine::Step(double dt) {
 
   RunHooks(EnginePhase::PlatformEvents);
 
-  // Start: components made before this frame; those made now wait for the next one.
-  startBatch_.swap(startQueue_);
-  startQueue_.clear();
-  for (size_t i = 0; i < startBatch_.size(); ++i) {
-    Component* c = startBatch_[i].Get();
-    if (!c || c->IsPendingDestroy() || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      startQueue_.push_back(startBatch_[i]);  // starts when first enabled
-      continue;
+  // Start: components made before this frame; those made now wait for the next one. Unless a
+  // queued component was made, activated or enabled since the last walk, every entry is still
+  // waiting for its object and the walk would leave the queue as it is.
+  if (startPending_) {
+    startPending_ = false;
+    startBatch_.swap(startQueue_);
+    startQueue_.clear();
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i].Get();
+      if (!c || c->IsPendingDestroy() || c->started_) continue;
+      if (!c->isActiveAndEnabled()) {
+        startQueue_.push_back(startBatch_[i]);  // starts when first enabled
+        continue;
+      }
+      c->started_ = true;
+      SafeCall("Start", [&] { c->Start(); });
     }
-    c->started_ = true;
-    SafeCall("Start", [&] { c->Start(); });
+    startBatch_.clear();
   }
-  startBatch_.clear();
 
   // Fixed steps on unscaled time, at most five a frame.
   Time::s_.fixedAccumulator += dt;

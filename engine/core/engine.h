@@ -105,8 +105,14 @@ class Engine {
   uint64_t nextSeq_ = 1;
   int passDepth_ = 0;        // a pass over a hook list is running
   bool listsDirty_ = false;  // entries to drop or merge before the next pass
+  // Components not yet started, in the order they start. Those of inactive objects stay queued
+  // in place; the queue is walked only when one of its entries may have become ready.
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startBatch_;
+  bool startPending_ = false;
+  void NoteStartReady(const Component* c) {
+    if (!c->started_) startPending_ = true;
+  }
   std::vector<std::unique_ptr<GameObject>> deadObjects_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   struct Delayed {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,81 @@ TEST_F(ObjectsTest, UpdatesRunInCreationOrderAndNewComponentsStartNextFrame) {
                        "late.LateUpdate"}));
 }
 
+// Components waiting for their object keep their place in the start queue however long they
+// wait: they start in queue order, where one made during a Start comes right after the starting
+// one, before the waiting ones queued behind it.
+TEST_F(ObjectsTest, WaitingComponentsStartInQueueOrderWhenReady) {
+  struct Maker : Component {
+    Ref<GameObject> made;
+    void Start() override {
+      Note("m.Start");
+      GameObject* go = GameObject::Create("late");
+      go->SetActive(false);
+      go->Add<Journaled>("late");
+      made = go;
+    }
+  };
+  GameObject* first = GameObject::Create("first");
+  first->SetActive(false);
+  first->Add<Journaled>("first");
+  GameObject::Create("m")->Add<Maker>();
+  GameObject* waiting = GameObject::Create("waiting");
+  waiting->SetActive(false);
+  waiting->Add<Journaled>("waiting");
+  GameObject* off = GameObject::Create("off");
+  Journaled* disabled = off->Add<Journaled>("off");
+  disabled->SetEnabled(false);
+  RunFrames(1);
+  Maker* m = GameObject::FindFirstActive<Maker>();
+  ASSERT_TRUE(m && m->made);
+  RunFrames(30);  // nothing becomes ready for a while
+  Take();
+  // Made ready in the reverse of queue order, all in one frame.
+  disabled->SetEnabled(true);
+  m->made->SetActive(true);
+  waiting->SetActive(true);
+  first->SetActive(true);
+  Take();
+  RunFrames(1);
+  V starts;
+  for (auto& s : Take()) {
+    if (s.ends_with(".Start")) starts.push_back(s);
+  }
+  EXPECT_EQ(starts, (V{"first.Start", "late.Start", "waiting.Start", "off.Start"}));
+  // Each way of becoming ready, alone, after many idle frames: Start comes before the first Update.
+  struct ReadyCase {
+    const char* name;
+    std::function<void(GameObject*parent, GameObject*obj, Component*c)> wait, ready;
+  };
+  const ReadyCase cases[] = {
+      {"object activated", [](GameObject*, GameObject* o, Component*) { o->SetActive(false); },
+       [](GameObject*, GameObject* o, Component*) { o->SetActive(true); }},
+      {"parent activated", [](GameObject* p, GameObject*, Component*) { p->SetActive(false); },
+       [](GameObject* p, GameObject*, Component*) { p->SetActive(true); }},
+      {"component enabled", [](GameObject*, GameObject*, Component* c) { c->SetEnabled(false); },
+       [](GameObject*, GameObject*, Component* c) { c->SetEnabled(true); }},
+      {"moved under an active parent", [](GameObject* p, GameObject*, Component*) { p->SetActive(false); },
+       [](GameObject*, GameObject* o, Component*) { o->SetParent(nullptr); }},
+  };
+  for (const ReadyCase& c : cases) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* obj = GameObject::Create("slow", parent);
+    Component* comp = obj->Add<Journaled>("slow");
+    c.wait(parent, obj, comp);
+    RunFrames(20);
+    Take();
+    c.ready(parent, obj, comp);
+    RunFrames(1);
+    V got;
+    for (auto& s : Take()) {
+      if (s == "slow.Start" || s == "slow.Update") got.push_back(s);
+    }
+    EXPECT_EQ(got, (V{"slow.Start", "slow.Update"})) << c.name;
+    GameObject::Destroy(parent);
+    GameObject::Destroy(obj);
+    RunFrames(1);
+  }
+}
 TEST_F(ObjectsTest, RefReadsNoneOnlyAfterTheSweep) {
   GameObject* go = GameObject::Create("x");
   auto* j = go->Add<Journaled>("x");
