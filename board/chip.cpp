@@ -109,7 +109,10 @@ void Chip::ParentRemove() {
   if (h->chip.Get() == this) {
     h->chip.Reset();
     // The cell grid must not keep a colour for a piece that left.
-    if (Slot* s = h->slot.Get()) s->WriteChipGrid(-1);
+    if (Slot* s = h->slot.Get()) {
+      s->WriteChipGrid(-1);
+      SlotGravity::WakeFeeders(s);
+    }
   }
   parentSlot.Reset();
 }

@@ -61,6 +61,7 @@ void Slot::SetChip(Chip* piece) {
     if (old->parentSlot.Get() == h) old->parentSlot.Reset();
   }
   h->chip.Reset();
+  SlotGravity::WakeFeeders(this);
 }
 
 BlockInterface* Slot::GetBlock() const { return block.Get(); }
@@ -137,6 +138,11 @@ void Slot::SetWall(Side side) {
   wallMask[i] = true;
   if (Slot* n = nearSlot[i].Get()) n->nearSlot[Index(Utils::MirrorSide(side))].Reset();
   nearSlot[i].Reset();
+}
+
+void Slot::SetDropDirection(DropDirection dir) {
+  dropDirection = dir;
+  SlotGravity::WakeCell(this);
 }
 
 bool Slot::IsExistDropWall() const {

@@ -35,6 +35,12 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::SetAsleep(bool asleep) {
+  if (asleep_ == asleep) return;
+  asleep_ = asleep;
+  if (Engine* e = Engine::Current()) e->SyncListed(this);
+}
+
 TaskHandle Component::StartTask(Task<> task) {
   Engine* e = Engine::Current();
   if (!e || IsPendingDestroy()) return {};

@@ -58,6 +58,16 @@ class Component : public Object {
   // ENGINE_CLONEABLE(Type); the rest are left out of the copy with a log line.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
+  // A sleeping component gets no Update, LateUpdate or FixedUpdate and is otherwise unchanged:
+  // still enabled, its tasks still run. Waking gives it back its place in the creation order;
+  // woken during a pass, it runs in that pass unless the pass has gone by it. For components
+  // that know when their per-frame hooks would do nothing, and who wakes them.
+  void Sleep() { SetAsleep(true); }
+  void Wake() {
+    if (asleep_) SetAsleep(false);
+  }
+  bool asleep() const { return asleep_; }
+
   // Engine bookkeeping.
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
@@ -84,14 +94,16 @@ class Component : public Object {
     return m;
   }
   bool startQueued_ = false;
-  // Per-frame lists: the engine lists only components whose object is active in the hierarchy.
+  // Per-frame lists: the engine lists only awake components whose object is active in the hierarchy.
   // `listed_` is that wish; the two others say where the entry physically sits, since lists change
   // only between passes (a removed entry stays until the next pass, an added one waits to merge).
   // Bits: they fit in the padding after the other flags.
   bool listed_ : 1 = false;
   bool inLive_ : 1 = false;
   bool inAdded_ : 1 = false;
+  bool asleep_ : 1 = false;
   int taskCount_ = 0;
+  void SetAsleep(bool asleep);
 };
 
 #define ENGINE_CLONEABLE(Type) \

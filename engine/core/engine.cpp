@@ -65,6 +65,20 @@ void Engine::RemoveDestroyListener(int token) {
   std::erase_if(destroyListeners_, [&](auto& p) { return p.first == token; });
 }
 
+int Engine::AddDestroyRequestListener(std::function<void(Object*)> fn) {
+  int t = nextToken_++;
+  destroyRequestListeners_.emplace_back(t, std::move(fn));
+  return t;
+}
+
+void Engine::RemoveDestroyRequestListener(int token) {
+  std::erase_if(destroyRequestListeners_, [&](auto& p) { return p.first == token; });
+}
+
+void Engine::NotifyDestroyRequested(Object* o) {
+  for (size_t i = 0; i < destroyRequestListeners_.size(); ++i) destroyRequestListeners_[i].second(o);
+}
+
 void Engine::RunHooks(EnginePhase phase) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
@@ -91,7 +105,7 @@ void Engine::SyncListed(Component* c) {
   NoteStartReady(c);
   const uint8_t mask = c->hookMask_ & Component::kAllHooks;
   if (!mask || c->isTransform_ || c->seq_ == 0) return;
-  const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_;
+  const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_ && !c->asleep_;
   if (want == c->listed_) return;
   c->listed_ = want;
   listsDirty_ = true;

@@ -43,6 +43,10 @@ class Engine {
   // (tweens and pools drop their bookkeeping there).
   int AddDestroyListener(std::function<void(Object*)> fn);
   void RemoveDestroyListener(int token);
+  // Called when an object or component is asked to be destroyed (at once, or when its delay
+  // runs out): from then on it reads as pending, although its memory stays until the sweep.
+  int AddDestroyRequestListener(std::function<void(Object*)> fn);
+  void RemoveDestroyRequestListener(int token);
 
   // Application events reach every component hook and these events' listeners.
   void SendApplicationPause(bool paused);
@@ -74,13 +78,15 @@ class Engine {
   void RunHooks(EnginePhase phase);
   void FreeObjectTree(GameObject* o);
   void NotifyDestroyed(Object* o);
+  void NotifyDestroyRequested(Object* o);
 
   static inline Engine* current_ = nullptr;
 
   SceneManager scenes_;
   TaskScheduler componentTasks_;
   TaskScheduler routines_;
-  // Components that override one per-frame hook and whose object is active in the hierarchy.
+  // Components that override one per-frame hook, are awake and whose object is active in the
+  // hierarchy.
   // `live` is in creation order and changes only between passes: a pass skips entries no longer
   // listed, and visits entries added during it in creation order through `added`, which is
   // merged into `live` before the next pass.
@@ -128,6 +134,7 @@ class Engine {
   };
   std::vector<Hook> hooks_;
   std::vector<std::pair<int, std::function<void(Object*)>>> destroyListeners_;
+  std::vector<std::pair<int, std::function<void(Object*)>>> destroyRequestListeners_;
   int nextToken_ = 1;
   bool quitRequested_ = false;
   bool sweeping_ = false;

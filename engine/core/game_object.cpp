@@ -257,6 +257,7 @@ void GameObject::Destroy(GameObject* object, float delay) {
   object->MarkPendingRecursive();
   std::unique_ptr<GameObject> self = object->DetachFromOwner();
   if (self) engine->Graveyard(std::move(self));
+  engine->NotifyDestroyRequested(object);
 }
 
 void GameObject::Destroy(Component* component, float delay) {
@@ -272,16 +273,18 @@ void GameObject::Destroy(Component* component, float delay) {
   }
   GameObject* go = component->gameObject_;
   component->pendingDestroy_ = true;
-  if (!go) return;
-  auto& list = go->components_;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == component) {
-      std::unique_ptr<Component> c = std::move(*it);
-      list.erase(it);
-      engine->Graveyard(std::move(c));
-      return;
+  if (go) {
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == component) {
+        std::unique_ptr<Component> c = std::move(*it);
+        list.erase(it);
+        engine->Graveyard(std::move(c));
+        break;
+      }
     }
   }
+  engine->NotifyDestroyRequested(component);
 }
 
 GameObject* GameObject::Instantiate(const GameObject* original, GameObject* parent, bool worldPositionStays) {

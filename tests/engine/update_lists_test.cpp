@@ -2,6 +2,7 @@
 // every way an object's activity in the hierarchy changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -182,6 +183,95 @@ TEST_F(UpdateListsTest, ChangesDuringThePassKeepOrderAndVisitOnce) {
     EXPECT_EQ(Frame(), tc.thisFrame);
     EXPECT_EQ(Frame(), tc.nextFrame);
   }
+}
+
+// Sleeping takes a component out of every per-frame pass like deactivation does, and waking
+// brings it back at its place in the creation order.
+TEST_F(UpdateListsTest, SleepAndWakeKeepOrderAndVisitOnce) {
+  auto sleep = [](const char* t) { return [t](auto& o) { o[t]->template Get<Tick>()->Sleep(); }; };
+  auto wake = [](const char* t) { return [t](auto& o) { o[t]->template Get<Tick>()->Wake(); }; };
+  const std::vector<DuringPassCase> cases = {
+      {"put a later one to sleep", {}, "a", sleep("c"), {"a", "b", "d", "e"}, {"a", "b", "d", "e"}},
+      {"sleep itself", {}, "b", sleep("b"), {"a", "b", "c", "d", "e"}, {"a", "c", "d", "e"}},
+      {"wake a later one: runs at its place",
+       {"d"},
+       "b",
+       wake("d"),
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"wake an earlier one: waits for the next frame",
+       {"a"},
+       "c",
+       wake("a"),
+       {"b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"sleep and wake a later one: once",
+       {},
+       "a",
+       [](auto& o) {
+         o["c"]->template Get<Tick>()->Sleep();
+         o["c"]->template Get<Tick>()->Wake();
+       },
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"a sleeping one stays asleep through reactivation",
+       {"c"},
+       "a",
+       [](auto& o) {
+         o["c"]->SetActive(false);
+         o["c"]->SetActive(true);
+       },
+       {"a", "b", "d", "e"},
+       {"a", "b", "d", "e"}},
+      {"an inactive one woken runs once activated",
+       {"c"},
+       "a",
+       [](auto& o) {
+         o["c"]->SetActive(false);
+         o["c"]->template Get<Tick>()->Wake();
+         o["c"]->SetActive(true);
+       },
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    engine_->Reset();
+    obj.clear();
+    MakeFive();
+    for (auto& t : tc.inactive) tick(t)->Sleep();  // here: the ones asleep before the frame
+    Frame();
+    auto* actor = tick(tc.actor);
+    actor->act = [&] { tc.act(obj); };
+    EXPECT_EQ(Frame(), tc.thisFrame);
+    EXPECT_EQ(Frame(), tc.nextFrame);
+  }
+}
+
+// Asleep: no FixedUpdate, Update or LateUpdate, but still enabled and its tasks run.
+TEST_F(UpdateListsTest, ASleepingComponentKeepsItsTasksAndEnabledFlag) {
+  MakeFive();
+  int resumed = 0;
+  struct Counting {
+    static Task<> Run(int* n) {
+      for (;;) {
+        ++*n;
+        co_await NextFrame();
+      }
+    }
+  };
+  tick("b")->StartTask(Counting::Run(&resumed));
+  tick("b")->Sleep();
+  run.clear();
+  RunFrames(3);  // fixed steps included
+  for (const std::string& s : run) EXPECT_NE(s.substr(0, 1), "b") << s;
+  EXPECT_GE(resumed, 3);
+  EXPECT_TRUE(tick("b")->enabled());
+  EXPECT_TRUE(tick("b")->asleep());
+  tick("b")->Wake();
+  run.clear();
+  RunFrames(1);
+  EXPECT_NE(std::find(run.begin(), run.end(), "b.L"), run.end());
 }
 
 // A component activated during the pass by one that itself came in during the pass.
