@@ -43,6 +43,7 @@ Chip::~Chip() = default;
 void Chip::SetMove(bool value) {
   move_ = value;
   if (value) {
+    Wake();
     gravityUnit_.Raise();
   } else {
     gravityUnit_.Lower();
@@ -62,6 +63,7 @@ void Chip::SetMutekiTime(float sec) {
   mutekiDurationTime = 0;
   isMuteki_ = true;
   mutekiSetTime = sec;
+  Wake();
 }
 
 int Chip::GetPotential(int power) {
@@ -106,6 +108,7 @@ bool Chip::IsMatchable(const GameMain* gm) const {
 void Chip::ParentRemove() {
   SlotForChip* h = parentSlot.Get();
   if (!h) return;
+  Wake();
   if (h->chip.Get() == this) {
     h->chip.Reset();
     // The cell grid must not keep a colour for a piece that left.
@@ -308,17 +311,27 @@ void Chip::Awake() {
 
 void Chip::Update() {
   RunDrop();
-  if (!isMuteki_) return;
-  if (mutekiDurationTime >= mutekiSetTime) {
-    isMuteki_ = false;
-  } else if (const GameMain* gm = GameMain::main.Get(); gm && gm->CanIMatch()) {
-    isMuteki_ = false;
-  } else {
-    mutekiDurationTime += engine::Time::deltaTime();
+  if (isMuteki_) {
+    if (mutekiDurationTime >= mutekiSetTime) {
+      isMuteki_ = false;
+    } else if (const GameMain* gm = GameMain::main.Get(); gm && gm->CanIMatch()) {
+      isMuteki_ = false;
+    } else {
+      mutekiDurationTime += engine::Time::deltaTime();
+    }
   }
+  if (!KindUpdate() && AtRest()) SleepUntilMoved();
+}
+
+bool Chip::AtRest() const {
+  if (move_ || isMuteki_ || moveVector.x != 0 || moveVector.y != 0 || moveVector.z != 0) return false;
+  // Without a holder the fall step only lands a falling piece; on its cell it does nothing.
+  SlotForChip* h = parentSlot.Get();
+  return !h || (gameObject()->parent() == h->gameObject() && AtZero(transform()->localPosition()));
 }
 
 void Chip::OnSpawned() {
+  Wake();
   movementID = 0;
   if (matchingUnit_.held()) matchingUnit_.Lower();
   isMatching_ = false;

@@ -58,7 +58,10 @@ void Slot::SetChip(Chip* piece) {
   WriteChipGrid(-1);
   if (Chip* old = h->chip.Get()) {
     // Links stay two-way: a piece its cell let go of has no holder.
-    if (old->parentSlot.Get() == h) old->parentSlot.Reset();
+    if (old->parentSlot.Get() == h) {
+      old->parentSlot.Reset();
+      old->Wake();
+    }
   }
   h->chip.Reset();
   SlotGravity::WakeFeeders(this);

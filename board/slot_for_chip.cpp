@@ -20,7 +20,10 @@ Chip* SlotForChip::GetChip() const {
 
 void SlotForChip::SetChip(Chip* piece) {
   if (!piece) return;
-  if (Chip* held = chip.Get(); held && held != piece) held->parentSlot.Reset();
+  if (Chip* held = chip.Get(); held && held != piece) {
+    held->parentSlot.Reset();
+    held->Wake();
+  }
   chip = piece;
   engine::GameObject* go = piece->gameObject();
   if (go->parent() && go->parent() != gameObject()) go->SetParent(gameObject(), true);
@@ -33,6 +36,7 @@ void SlotForChip::SetChip(Chip* piece) {
     }
   }
   piece->parentSlot = this;
+  piece->Wake();
   if (Slot* s = slot.Get()) {
     s->WriteChipGrid(piece->chipType == ChipType::BringDown ? 2 : piece->id);
     SlotGravity::WakeCell(s);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -36,9 +37,18 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::SetAsleep(bool asleep) {
+  if (!asleep) wakesOnMove_ = false;
   if (asleep_ == asleep) return;
   asleep_ = asleep;
   if (Engine* e = Engine::Current()) e->SyncListed(this);
+}
+
+void Component::SleepUntilMoved() {
+  Transform* t = transform();
+  if (!t) return;
+  SetAsleep(true);
+  wakesOnMove_ = true;
+  t->wakeOnMove_ = true;
 }
 
 TaskHandle Component::StartTask(Task<> task) {

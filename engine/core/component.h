@@ -67,6 +67,8 @@ class Component : public Object {
     if (asleep_) SetAsleep(false);
   }
   bool asleep() const { return asleep_; }
+  // Sleeps until woken, or until its object's Transform changes its local position or parent.
+  void SleepUntilMoved();
 
   // Engine bookkeeping.
   bool awoken() const { return awoken_; }
@@ -75,6 +77,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Transform;
   GameObject* gameObject_ = nullptr;
   uint64_t seq_ = 0;  // creation order, which is update order
   bool enabled_ = true;
@@ -102,6 +105,7 @@ class Component : public Object {
   bool inLive_ : 1 = false;
   bool inAdded_ : 1 = false;
   bool asleep_ : 1 = false;
+  bool wakesOnMove_ : 1 = false;
   int taskCount_ = 0;
   void SetAsleep(bool asleep);
 };

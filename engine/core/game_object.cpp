@@ -122,6 +122,7 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> t) {
   t->isTransform_ = true;
   t->awoken_ = t->started_ = true;
   Transform* raw = t.get();
+  raw->wakeOnMove_ = transform_->wakeOnMove_;  // sleepers of this object keep waiting for a move
   // The old transform's handle must read none: it leaves through the graveyard.
   std::unique_ptr<Component> old = std::move(components_[0]);
   components_[0] = std::move(t);
@@ -188,6 +189,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     transform_->SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
+  transform_->Moved();
   PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "board/animation_assistant.h"
 #include "board/slot_gravity.h"
 #include "data/level_file.h"
 #include "engine/core/game_object.h"
@@ -38,7 +39,7 @@ struct Case {
 class Sleeping : public oaktest::BoardTest {
  protected:
   // One disturbance, drawn from `rng`: crushes, pieces taken back or destroyed outright, pauses,
-  // hints and new special pieces.
+  // hints, new special pieces, pieces pushed off their cells or out of them, swaps.
   void Disturb(engine::Random& rng) {
     const int x = rng.Next(9), y = rng.Next(9);
     const int what = rng.Next(100);
@@ -52,18 +53,37 @@ class Sleeping : public oaktest::BoardTest {
       if (Chip* c = ChipAt(x, y)) engine::GameObject::Destroy(c->gameObject());
     } else if (what < 88) {
       if (Slot* s = At(x, y)) s->PauseGravity(rng.Range(0.05f, 0.5f));
-    } else if (what < 94) {
+    } else if (what < 91) {
       if (Chip* c = ChipAt(x, y)) c->CloseToYou(gm->eventCount, {1, 0, 0});
+    } else if (what < 93) {
+      if (Chip* c = ChipAt(x, y)) c->transform()->SetPosition(c->transform()->position() + engine::Vector3{3, 40, 0});
+    } else if (what < 94) {
+      if (Chip* c = ChipAt(x, y)) c->transform()->SetLocalPositionX(-20);
+    } else if (what < 95) {
+      if (Chip* c = ChipAt(x, y)) c->gameObject()->SetParent(bm->slotGroup.Get(), rng.Next(2) == 0);
+    } else if (what < 97) {
+      AnimationAssistant::SwapPiecesNow(ChipAt(x, y), ChipAt(x, y + 1));
     } else {
       gm->EventCounter();
     }
+  }
+
+  void WakeEverything() {
+    SlotGravity::WakeAll();
+    std::vector<engine::Scene*> scenes = eng().scenes().loadedScenes();
+    scenes.push_back(eng().scenes().persistentScene());
+    std::vector<Chip*> pieces;
+    for (engine::Scene* scene : scenes) {
+      for (const auto& root : scene->roots()) root->GetAllInChildren<Chip>(pieces, true);
+    }
+    for (Chip* c : pieces) c->Wake();
   }
 
   // One hash per frame of every cell's piece, its place and motion, and the busy counters.
   std::vector<uint64_t> Play(const Case& c, bool wakeEveryFrame) {
     TearDown();
     SetUp();
-    if (wakeEveryFrame) eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [] { SlotGravity::WakeAll(); });
+    if (wakeEveryFrame) eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [this] { WakeEverything(); });
     if (c.level == 0) {
       std::map<std::pair<int, int>, std::string> cells;
       for (int x = 0; x < 9; ++x) cells[{x, 8}] = "R:G";
@@ -133,8 +153,19 @@ TEST_F(Sleeping, ABoardAtRestSleepsAndACrushWakesTheCellsAbove) {
   ASSERT_TRUE(Settle()) << Picture();
   RunFrames(1);
   auto asleep = [&](int x, int y) { return At(x, y)->slotGravity->asleep(); };
-  for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 4; ++y) EXPECT_TRUE(asleep(x, y)) << x << "," << y;
+  for (int x = 0; x < 3; ++x) {
+    for (int y = 0; y < 4; ++y) {
+      EXPECT_TRUE(asleep(x, y)) << x << "," << y;
+      EXPECT_TRUE(ChipAt(x, y)->asleep()) << "the piece resting in " << x << "," << y;
+    }
+  }
+  // A piece nudged off its cell wakes and creeps back.
+  Chip* nudged = ChipAt(0, 0);
+  nudged->transform()->SetLocalPositionX(0.05f);
+  EXPECT_FALSE(nudged->asleep());
+  RunFrames(2);
+  EXPECT_EQ(nudged->transform()->localPosition().x, 0);
+  EXPECT_TRUE(nudged->asleep());
   // The middle cell empties: the cells next to it, among them those that fall into it, wake;
   // the top row sleeps on.
   ChipAt(1, 1)->HideChip(false);

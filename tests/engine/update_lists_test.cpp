@@ -274,6 +274,62 @@ TEST_F(UpdateListsTest, ASleepingComponentKeepsItsTasksAndEnabledFlag) {
   EXPECT_NE(std::find(run.begin(), run.end(), "b.L"), run.end());
 }
 
+// A component sleeping until its object moves wakes on every change of place or parent, and
+// on nothing else.
+TEST_F(UpdateListsTest, SleepUntilMovedWakesOnPlaceAndParentOnly) {
+  struct MoveCase {
+    const char* name;
+    std::function<void(GameObject*, GameObject*)> act;
+    bool wakes;
+  };
+  const MoveCase cases[] = {
+      {"local position",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalPosition({1, 0, 0});
+       },
+       true},
+      {"local x", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionX(2); }, true},
+      {"local y", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionY(2); }, true},
+      {"local z", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionZ(2); }, true},
+      {"world position",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetPosition({0, 3, 0});
+       },
+       true},
+      {"world y", [](GameObject* o, GameObject*) { o->transform()->SetPositionY(4); }, true},
+      {"parent, keeping world", [](GameObject* o, GameObject* p) { o->SetParent(p, true); }, true},
+      {"parent, keeping local", [](GameObject* o, GameObject* p) { o->SetParent(p, false); }, true},
+      {"scale",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalScale({2, 2, 1});
+       },
+       false},
+      {"rotation",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalEulerAngles({0, 0, 30});
+       },
+       false},
+      {"the parent moves",
+       [](GameObject*, GameObject* p) {
+         p->transform()->SetPosition({5, 5, 0});
+       },
+       false},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->Reset();
+    obj.clear();
+    MakeFive();
+    GameObject* parent = GameObject::Create("p");
+    if (std::string(c.name) == "the parent moves") obj["c"]->SetParent(parent, false);
+    tick("c")->SleepUntilMoved();
+    EXPECT_EQ(Frame(), (V{"a", "b", "d", "e"}));
+    c.act(obj["c"], parent);
+    EXPECT_EQ(!tick("c")->asleep(), c.wakes);
+    EXPECT_EQ(Frame(), c.wakes ? (V{"a", "b", "c", "d", "e"}) : (V{"a", "b", "d", "e"}));
+  }
+}
+
 // A component activated during the pass by one that itself came in during the pass.
 TEST_F(UpdateListsTest, ActivationChainDuringThePassRunsInOrder) {
   MakeFive();
