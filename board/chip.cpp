@@ -218,7 +218,7 @@ bool Chip::StopBounceEffect() {
 void Chip::SetBoundEffect() {
   engine::Animator* a = aniController.Get();
   if (a && a->HasController() && !isBouncePlaying && gameObject()->activeInHierarchy()) {
-    if (!dynamic_cast<BombMixEffect*>(this)) a->SetTrigger("setBounce");
+    if (!engine::ComponentAs<BombMixEffect>(this)) a->SetTrigger("setBounce");
     if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(BounceWait(), this);
     isBouncePlaying = true;
   }

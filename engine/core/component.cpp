@@ -1,5 +1,9 @@
 #include "engine/core/component.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -10,6 +14,14 @@ namespace engine {
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), hookMask_(other.hookMask_) {}
 
 Component::~Component() = default;
+
+uint16_t Component::AssignTypeId() const {
+  // Main thread only, like the rest of the engine. Type ids are never reused.
+  static std::unordered_map<std::type_index, uint16_t> ids;
+  auto [it, added] = ids.try_emplace(std::type_index(typeid(*this)), static_cast<uint16_t>(ids.size() + 1));
+  typeId_ = it->second;
+  return typeId_;
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 

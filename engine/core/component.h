@@ -5,10 +5,12 @@
 // of effective activity; Start once before the first Update (a component made during a frame
 // starts next frame); Update/LateUpdate/FixedUpdate while enabled and active; OnDestroy at the
 // end-of-frame sweep. The enabled flag gates the updates only, not the component's tasks.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/task/task.h"
@@ -20,10 +22,16 @@ class Transform;
 
 class Component : public Object {
  public:
-  Component() = default;
+  Component() : Object(Kind::Component) {}
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
   ~Component() override;
+
+  // The object as a component, none when it is none or not one.
+  static Component* Of(Object* o) { return o && o->kind() == Kind::Component ? static_cast<Component*>(o) : nullptr; }
+  static const Component* Of(const Object* o) {
+    return o && o->kind() == Kind::Component ? static_cast<const Component*>(o) : nullptr;
+  }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -70,6 +78,10 @@ class Component : public Object {
   // Sleeps until woken, or until its object's Transform changes its local position or parent.
   void SleepUntilMoved();
 
+  // A small number for the component's concrete type, the same for every component of that type;
+  // given out the first time it is asked for.
+  uint16_t typeId() const { return typeId_ ? typeId_ : AssignTypeId(); }
+
   // Engine bookkeeping.
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
@@ -106,9 +118,38 @@ class Component : public Object {
   bool inAdded_ : 1 = false;
   bool asleep_ : 1 = false;
   bool wakesOnMove_ : 1 = false;
+  mutable uint16_t typeId_ = 0;  // not copied: a clone may be of a base type
   int taskCount_ = 0;
   void SetAsleep(bool asleep);
+  uint16_t AssignTypeId() const;
 };
+
+// `c` as a T (a subclass of it included), or none: the dynamic_cast is learnt once per concrete
+// type, then it is a table lookup by type id. For the component queries on the per-frame path.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    // Per type id: the offset from the Component to the T, or one of the two marks.
+    static constexpr int32_t kUnknown = INT32_MIN, kNotA = INT32_MIN + 1;
+    static std::vector<int32_t> offsets;
+    const uint16_t id = c->typeId();
+    if (id < offsets.size() && offsets[id] != kUnknown) {
+      const int32_t o = offsets[id];
+      return o == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + o);
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (id >= offsets.size()) offsets.resize(id + 1u, kUnknown);  // once per new type
+    offsets[id] = t ? static_cast<int32_t>(reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)) : kNotA;
+    return t;
+  }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+  return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 #define ENGINE_CLONEABLE(Type) \
   std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); }

@@ -356,9 +356,9 @@ void Engine::Step(double dt) {
       if (!o || o->IsPendingDestroy()) continue;
       if (item.remaining > 0) {
         delayed_.push_back(item);
-      } else if (auto* go = dynamic_cast<GameObject*>(o)) {
+      } else if (GameObject* go = GameObject::Of(o)) {
         GameObject::Destroy(go);
-      } else if (auto* comp = dynamic_cast<Component*>(o)) {
+      } else if (Component* comp = Component::Of(o)) {
         GameObject::Destroy(comp);
       }
     }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(std::string name) : Object(Kind::GameObject), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
   t->isTransform_ = true;

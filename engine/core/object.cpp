@@ -39,7 +39,7 @@ void ObjectRegistry::Unregister(uint32_t index) {
 size_t ObjectRegistry::LiveCount() { return Live(); }
 
 Object::Object() { ObjectRegistry::Register(this, index_, generation_); }
-Object::Object(const Object&) : Object() {}
+Object::Object(const Object& other) : Object() { kind_ = other.kind_; }
 Object& Object::operator=(const Object&) { return *this; }
 Object::~Object() { ObjectRegistry::Unregister(index_); }
 

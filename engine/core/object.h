@@ -18,9 +18,13 @@ class Object {
   uint32_t handleIndex() const { return index_; }
   uint32_t handleGeneration() const { return generation_; }
   bool IsPendingDestroy() const { return pendingDestroy_; }
+  // What the object is, without a dynamic_cast (GameObject::Of and Component::Of use it).
+  enum class Kind : uint8_t { Other, GameObject, Component };
+  Kind kind() const { return kind_; }
 
  protected:
   Object();
+  explicit Object(Kind kind) : Object() { kind_ = kind; }
 
  private:
   friend class Engine;
@@ -28,6 +32,7 @@ class Object {
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
   bool pendingDestroy_ = false;
+  Kind kind_ = Kind::Other;
 };
 
 struct ObjectSlot {

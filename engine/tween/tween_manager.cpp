@@ -118,9 +118,9 @@ TweenId TweenManager::Acquire(Object* target) {
   r.bornSerial = inPhase_ ? serial_ : 0;
   r.targetIndex = target->handleIndex();
   r.targetGeneration = target->handleGeneration();
-  const GameObject* owner = dynamic_cast<const GameObject*>(target);
+  const GameObject* owner = GameObject::Of(target);
   if (!owner) {
-    if (auto* c = dynamic_cast<const Component*>(target)) owner = c->gameObject();
+    if (const Component* c = Component::Of(target)) owner = c->gameObject();
   }
   if (owner) {
     r.ownerIndex = owner->handleIndex();
@@ -638,11 +638,11 @@ void TweenManager::KillRecord(TweenRecord& r, bool complete) {
 
 bool TweenManager::Matches(const TweenRecord& r, Object* target, bool includeChildren) const {
   if (r.targetIndex == target->handleIndex() && r.targetGeneration == target->handleGeneration()) return true;
-  auto* go = dynamic_cast<GameObject*>(target);
+  GameObject* go = GameObject::Of(target);
   if (!go) return false;
   if (r.ownerIndex == go->handleIndex() && r.ownerGeneration == go->handleGeneration()) return true;
   if (includeChildren && r.ownerIndex != 0) {
-    auto* owner = dynamic_cast<GameObject*>(ObjectRegistry::Lookup(r.ownerIndex, r.ownerGeneration));
+    GameObject* owner = GameObject::Of(ObjectRegistry::Lookup(r.ownerIndex, r.ownerGeneration));
     if (owner && owner->IsChildOf(go)) return true;
   }
   return false;

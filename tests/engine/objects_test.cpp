@@ -321,6 +321,51 @@ TEST_F(ObjectsTest, ComponentQueriesIncludeSubclassesAndRespectActivity) {
   EXPECT_TRUE(on->Has<Derived>());
 }
 
+// Queries by type answer as dynamic_cast does, the first time a type is seen and every time
+// after: subclasses, a second base of a component (the pointer moves), unrelated types, a clone
+// that is of its base type, and objects told apart from components.
+TEST_F(ObjectsTest, TypeQueriesAnswerAsDynamicCastEveryTime) {
+  struct Tag {
+    virtual ~Tag() = default;
+    int tag = 7;
+  };
+  struct Base : Component {
+    ENGINE_CLONEABLE(Base)
+  };
+  struct Derived : Base {};                // its clone is a Base
+  struct Tagged : Component, Tag {};       // Tag sits after Component
+  struct TaggedFirst : Tag, Component {};  // Component sits after Tag
+  GameObject* go = GameObject::Create("go");
+  Component* parts[] = {go->Add<Base>(), go->Add<Derived>(), go->Add<Tagged>(), go->Add<TaggedFirst>(),
+                        go->transform()};
+  for (int round = 0; round < 2; ++round) {
+    for (Component* c : parts) {
+      EXPECT_EQ(ComponentAs<Base>(c), dynamic_cast<Base*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Derived>(c), dynamic_cast<Derived*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Tag>(c), dynamic_cast<Tag*>(c)) << round;
+      EXPECT_EQ(ComponentAs<const Tagged>(static_cast<const Component*>(c)), dynamic_cast<const Tagged*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Transform>(c), dynamic_cast<Transform*>(c)) << round;
+    }
+  }
+  EXPECT_EQ(ComponentAs<Tag>(parts[3])->tag, 7);
+  EXPECT_NE(parts[0]->typeId(), parts[1]->typeId());
+  EXPECT_EQ(parts[0]->typeId(), GameObject::Create("other")->Add<Base>()->typeId());
+  std::vector<Tag*> tags;
+  go->GetAll<Tag>(tags);
+  EXPECT_EQ(tags, (std::vector<Tag*>{dynamic_cast<Tag*>(parts[2]), dynamic_cast<Tag*>(parts[3])}));
+  GameObject* copy = GameObject::Instantiate(go);
+  ASSERT_NE(copy, nullptr);
+  std::vector<Base*> bases;
+  copy->GetAll<Base>(bases);
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_EQ(ComponentAs<Derived>(bases[1]), nullptr) << "the clone of a Derived is a Base";
+  EXPECT_EQ(GameObject::Of(go), go);
+  EXPECT_EQ(GameObject::Of(parts[0]), nullptr);
+  EXPECT_EQ(Component::Of(parts[0]), parts[0]);
+  EXPECT_EQ(Component::Of(go), nullptr);
+  EXPECT_EQ(Component::Of(copy->transform()), copy->transform());
+}
+
 TEST_F(ObjectsTest, DeactivationPropagatesAndReparentingUnderInactiveDisables) {
   GameObject* p = GameObject::Create("p");
   GameObject* c = GameObject::Create("c", p);
