@@ -17,7 +17,7 @@ void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
 void Graphic::CrossFadeAlpha(float alpha, float, bool) { fadeAlpha_ = alpha; }
 
 RectTransform* Graphic::rectTransform() const {
-  return gameObject() ? dynamic_cast<RectTransform*>(gameObject()->transform()) : nullptr;
+  return gameObject() ? ComponentAs<RectTransform>(gameObject()->transform()) : nullptr;
 }
 
 Canvas* Graphic::canvas() const { return Canvas::FindNearest(gameObject()); }
