@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/tween/tween_manager.h"
 
 namespace engine {
 
@@ -14,18 +15,29 @@ std::vector<std::function<void()>>& ResetHooks() {
 }
 }  // namespace
 
-Engine::Engine() {
+void Engine::SetCurrent(Engine* e) {
+  current_ = e;
+  ObjectRegistry::current_ = e ? e->objects_.table : nullptr;
+  Time::s_ = e ? &e->time_ : &Time::idle_;
+}
+
+Engine::Engine() : tweens_(std::make_unique<tween_detail::TweenManager>()) {
   if (current_) Log::Error("[Engine] a second engine replaces the running one");
-  current_ = this;
-  Time::Reset();
+  SetCurrent(this);
+  tweens_->Attach(this);
+  // Values changed this frame reach the disk before anything else can happen.
+  AddPhaseHook(EnginePhase::EndOfFrame, [] { FlushDirtyPrefs(); });
 }
 
 Engine::~Engine() {
+  Engine* previous = current_;
+  SetCurrent(this);  // what goes now unregisters from this engine
   scenes_.DestroyAll(true);
   Sweep();
   componentTasks_.KillAll();
   routines_.KillAll();
-  if (current_ == this) current_ = nullptr;
+  tweens_->ResetAll();
+  SetCurrent(previous == this ? nullptr : previous);
 }
 
 void Engine::AddResetHook(std::function<void()> fn) { ResetHooks().push_back(std::move(fn)); }
@@ -41,8 +53,9 @@ void Engine::Reset() {
   startQueue_.clear();
   startPending_ = false;
   quitRequested_ = false;
+  tweens_->ResetAll();
   for (auto& h : ResetHooks()) SafeCall("Reset", h);
-  Time::Reset();
+  time_ = TimeState{};
 }
 
 int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> fn) {
@@ -294,8 +307,8 @@ void Engine::SendApplicationQuit() {
 
 void Engine::Step(double dt) {
   Engine* previous = current_;
-  current_ = this;
-  Time::Advance(dt);
+  SetCurrent(this);
+  Time::Advance(time_, dt);
 
   RunHooks(EnginePhase::PlatformEvents);
 
@@ -320,14 +333,14 @@ void Engine::Step(double dt) {
   }
 
   // Fixed steps on unscaled time, at most five a frame.
-  Time::s_.fixedAccumulator += dt;
+  time_.fixedAccumulator += dt;
   int fixedSteps = 0;
-  while (Time::s_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
-    Time::s_.fixedAccumulator -= Time::fixedDeltaTime();
+  while (time_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
+    time_.fixedAccumulator -= Time::fixedDeltaTime();
     ++fixedSteps;
     RunPass(fixedList_, [](Component* c) { SafeCall("FixedUpdate", [&] { c->FixedUpdate(); }); });
   }
-  if (fixedSteps == 5) Time::s_.fixedAccumulator = 0;
+  if (fixedSteps == 5) time_.fixedAccumulator = 0;
 
   RunPass(
       updateList_, [](Component * c) __attribute__((always_inline)) {
@@ -369,9 +382,8 @@ void Engine::Step(double dt) {
   if (scenes_.HasPending()) scenes_.ProcessPending();
 
   RunHooks(EnginePhase::EndOfFrame);
-  FlushDirtyPrefs();  // values changed this frame reach the disk before anything else can happen
   RunHooks(EnginePhase::Render);
-  current_ = previous ? previous : this;
+  SetCurrent(previous ? previous : this);
 }
 
 }  // namespace engine

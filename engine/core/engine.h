@@ -17,6 +17,10 @@
 
 namespace engine {
 
+namespace tween_detail {
+class TweenManager;
+}
+
 enum class EnginePhase { PlatformEvents, Tweens, EndOfFrame, Render };
 
 class Engine {
@@ -26,13 +30,15 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The running engine; none outside a run.
+  // The running engine; none outside a run. Its object table, clock and tweens are the ones
+  // handles, Time and Tweens use.
   static Engine* Current() { return current_; }
 
   void Step(double dt);
   static constexpr double kFixedStep = 1.0 / 60.0;
 
   SceneManager& scenes() { return scenes_; }
+  tween_detail::TweenManager& tweens() { return *tweens_; }
   TaskScheduler& componentTasks() { return componentTasks_; }
   TaskScheduler& routines() { return routines_; }
 
@@ -55,8 +61,8 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Test reset: destroys every object (persistent ones too), kills all tasks and runs the
-  // registered static-reset hooks (singletons, `main` pointers).
+  // Test reset: destroys every object (persistent ones too), kills all tasks and tweens, starts
+  // the clock again and runs the registered static-reset hooks (singletons, `main` pointers).
   void Reset();
   // Static-reset hooks are registered once per process by code that keeps statics.
   static void AddResetHook(std::function<void()> fn);
@@ -81,7 +87,21 @@ class Engine {
   void NotifyDestroyRequested(Object* o);
 
   static inline Engine* current_ = nullptr;
+  static void SetCurrent(Engine* e);
 
+  // First, so it goes last: objects still alive when the engine goes unregister from it then. A
+  // table that still holds objects (ones never attached to anything) is left to them.
+  struct OwnedTable {
+    ObjectTable* table = new ObjectTable();
+    OwnedTable() = default;
+    OwnedTable(const OwnedTable&) = delete;
+    OwnedTable& operator=(const OwnedTable&) = delete;
+    ~OwnedTable() {
+      if (table->LiveCount() == 0) delete table;
+    }
+  } objects_;
+  TimeState time_;
+  std::unique_ptr<tween_detail::TweenManager> tweens_;
   SceneManager scenes_;
   TaskScheduler componentTasks_;
   TaskScheduler routines_;
