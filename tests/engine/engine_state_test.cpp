@@ -1,12 +1,16 @@
 // The engine's own state belongs to the engine: a new engine starts with its own clock, object
-// table and tweens, whatever the one before left, and handles of another engine read as none.
+// table and tweens, whatever the one before left; handles and tweens of another engine read as
+// none; cameras and renderers are listed from construction to destruction, copies included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
 #include "tests/support/engine_fixture.h"
 
@@ -50,6 +54,34 @@ TEST_F(EngineStateTest, ANewEngineStartsFreshWithoutAReset) {
   Tweens::LocalMoveX(next->transform(), 1, 0.25f);
   RunFrames(20);
   EXPECT_FLOAT_EQ(next->transform()->localPosition().x, 1.0f) << "tweens run in the new engine";
+}
+
+TEST_F(EngineStateTest, CamerasAndRenderersAreListedWhileTheyLive) {
+  auto listed = [](const auto& all, const auto* c) { return std::find(all.begin(), all.end(), c) != all.end(); };
+  const size_t cameras = Camera::Registered().size(), renderers = RenderComponent::Registered().size();
+  GameObject* go = GameObject::Create("a");
+  auto* cam = go->Add<Camera>();
+  SpriteRenderer* r[3];
+  for (auto*& s : r) s = GameObject::Create("s")->Add<SpriteRenderer>("chip_0");
+  EXPECT_EQ(Camera::Registered().size(), cameras + 1);
+  EXPECT_EQ(RenderComponent::Registered().size(), renderers + 3);
+  EXPECT_LT(r[0]->creationSerial(), r[1]->creationSerial());
+  EXPECT_LT(r[1]->creationSerial(), r[2]->creationSerial());
+  GameObject* copy = GameObject::Instantiate(go);
+  auto* camCopy = copy->Get<Camera>();
+  ASSERT_NE(camCopy, nullptr);
+  EXPECT_TRUE(listed(Camera::Registered(), camCopy));
+  EXPECT_GT(camCopy->creationSerial(), cam->creationSerial()) << "a copy is a new member";
+  // The first renderer leaves: the others stay listed.
+  GameObject::Destroy(r[0]->gameObject());
+  RunFrames(1);
+  EXPECT_EQ(RenderComponent::Registered().size(), renderers + 2);
+  EXPECT_TRUE(listed(RenderComponent::Registered(), r[1]));
+  EXPECT_TRUE(listed(RenderComponent::Registered(), r[2]));
+  GameObject::Destroy(go);
+  GameObject::Destroy(copy);
+  RunFrames(1);
+  EXPECT_EQ(Camera::Registered().size(), cameras);
 }
 
 }  // namespace
