@@ -144,8 +144,9 @@ void Slot::SetWall(Side side) {
 }
 
 void Slot::SetDropDirection(DropDirection dir) {
+  if (dir == dropDirection) return;
   dropDirection = dir;
-  SlotGravity::WakeCell(this);
+  SlotGravity::Unlink(this);
 }
 
 bool Slot::IsExistDropWall() const {

@@ -107,7 +107,8 @@ class Slot : public engine::Component {
   bool IsExistDropWall() const;
 
   // --- falling control ---
-  // Wakes the cell's falling (it may now fall into another neighbour).
+  // The cell's falling stays awake until the board links its cells again (it may now fall into
+  // another neighbour).
   void SetDropDirection(DropDirection dir);
   void SetDropLock(bool b) { dropLock_ = b; }
   bool DropLock() const { return dropLock_; }

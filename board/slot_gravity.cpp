@@ -75,6 +75,13 @@ void SlotGravity::WakeCell(const Slot* cell) {
   if (SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr) g->Wake();
 }
 
+void SlotGravity::Unlink(const Slot* cell) {
+  if (SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr) {
+    g->linked_ = false;
+    g->Wake();
+  }
+}
+
 void SlotGravity::WakeFeeders(const Slot* cell) {
   SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr;
   if (!g) return;  // a cell without one is known to no sleeping cell
@@ -112,8 +119,7 @@ void SlotGravity::Relink(BoardManager& bm) {
     const Slot* s = g ? g->slot.Get() : nullptr;
     if (!s) continue;
     g->linked_ = true;
-    for (const auto& link : s->nearSlot) {
-      const Slot* n = link.Get();
+    for (const Slot* n : {s->GetNearSlotDropDown(), s->GetNearSlotDropDownLeft(), s->GetNearSlotDropDownRight()}) {
       if (!n) continue;
       SlotGravity* ng = n->slotGravity.Get();
       if (!ng) {
