@@ -25,6 +25,8 @@ void EngineTest::SetUp() {
   engine::Reachability::Reset();
   engine::Clock::Reset();
   engine_ = std::make_unique<engine::Engine>();
+  // A new engine has its own objects, clock and tweens; the reset is for the statics of engine
+  // modules and game code that outlive an engine (templates, pools, `main` handles).
   engine_->Reset();
 }
 
