@@ -36,6 +36,7 @@ class BlockInterface;
 class Chip;
 class MapData;
 class Slot;
+class SlotGravity;
 class Wall;
 
 class BoardManager : public engine::Component {
@@ -64,6 +65,8 @@ class BoardManager : public engine::Component {
   std::vector<engine::Ref<Wall>> listWall;
   std::vector<engine::Ref<Slot>> listRailStartSlot;
   std::vector<engine::Ref<engine::GameObject>> listCowBell;
+  // The falling components of the board's cells, as last linked (SlotGravity::Relink).
+  std::vector<engine::Ref<SlotGravity>> listGravity;
   int remainRescueFriendInBoard = 0;
   // Cell background sprites, chosen by (x + y) mod 2.
   std::array<std::string, 2> SpritesSlotBackground{"slot_bg_0", "slot_bg_1"};
@@ -205,6 +208,11 @@ class BoardManager : public engine::Component {
 
   std::shared_ptr<MapData> level_;
   std::array<engine::Ref<Slot>, kMaxCells> slots_{};
+  // Something destroyed may have emptied a cell: every cell wakes at once and on the next two
+  // frames' start, by when the sweep has freed it.
+  int destroyRequestToken_ = 0;
+  int wakePhaseToken_ = 0;
+  int wakeAllFrames_ = 0;
 };
 
 }  // namespace oak

@@ -245,6 +245,7 @@ void BoardManager::GenerateSlots() {
   std::vector<Slot*> cells;
   root->GetAllInChildren<Slot>(cells, true);
   for (Slot* s : cells) s->Initialize();
+  SlotGravity::Relink(*this);
   ValidateTeleports();
 }
 

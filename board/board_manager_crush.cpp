@@ -53,7 +53,7 @@ bool BoardManager::SlotCrush(int x, int y, bool radius, ScoreType scoreType, boo
   if (includeCrushChip && cell) {
     if (Chip* piece = cell->GetChip(); piece && !piece->IsMuteki()) {
       // Every hit on a piece scores, but a combination effect in its cell is no piece to hit.
-      if (!dynamic_cast<const BombMixEffect*>(piece)) SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
+      if (!engine::ComponentAs<const BombMixEffect>(piece)) SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
       // A line bomb already firing is not turned again: a second hit would restart it as the
       // other kind and count it for the colour goals twice.
       if (piece->gameObject()->activeInHierarchy() && !piece->destroing) {

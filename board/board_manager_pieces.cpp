@@ -101,7 +101,7 @@ Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
   Chip* piece =
       SpawnPiece(static_cast<int>(SpawnStringBlockType::BringDownObjectBag), x, y, position, "BringDownObject");
   if (!piece) return nullptr;
-  if (auto* b = dynamic_cast<BringDownChip*>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
+  if (auto* b = engine::ComponentAs<BringDownChip>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
   if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;
   return piece;
@@ -148,7 +148,7 @@ Chip* BoardManager::AddPowerup(int x, int y, Powerup p, int setChipId) {
     case Powerup::BringDownObject: return GetBringDownChip(tx, ty, at);
     case Powerup::Chameleon: {
       Chip* c = GetNewSimpleChip(tx, ty, at, color);
-      if (auto* simple = dynamic_cast<SimpleChip*>(c)) simple->SetPowerupChameleon();
+      if (auto* simple = engine::ComponentAs<SimpleChip>(c)) simple->SetPowerupChameleon();
       return c;
     }
     case Powerup::OreoCracker: return GetOreoCrackerChip(tx, ty, at);

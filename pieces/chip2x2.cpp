@@ -163,7 +163,7 @@ Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
   Pick(all, list, [](Slot* s) {
     const Chip* c = s->GetChip();
     // A combination effect sits in its cell like a piece, but no crush takes it.
-    return c && !c->isSpecialBlock && !dynamic_cast<const BombMixEffect*>(c) && s->canBeCrush;
+    return c && !c->isSpecialBlock && !engine::ComponentAs<const BombMixEffect>(c) && s->canBeCrush;
   });
   return Reserve(AnyOf(list));
 }

@@ -22,7 +22,7 @@ namespace {
 // Pieces that are real targets: not effects, resting in a cell.
 void BoardPieces(std::vector<Chip*>& out) {
   BoardManager::OnBoard(out);
-  std::erase_if(out, [](Chip* c) { return dynamic_cast<BombMixEffect*>(c) || !c->GetSlot() || c->destroing; });
+  std::erase_if(out, [](Chip* c) { return engine::ComponentAs<BombMixEffect>(c) || !c->GetSlot() || c->destroing; });
 }
 }  // namespace
 

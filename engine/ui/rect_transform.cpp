@@ -12,7 +12,7 @@ bool RectTransform::DrivenByCanvas() const {
 }
 
 bool RectTransform::ParentRect(Rect* out) const {
-  auto* prt = dynamic_cast<RectTransform*>(parent());
+  auto* prt = ComponentAs<RectTransform>(parent());
   if (!prt) return false;
   prt->Sync();
   *out = prt->cachedRect();
@@ -63,7 +63,7 @@ void RectTransform::SyncChildren() const {
   if (!go) return;
   Rect mine = cachedRect();
   for (auto& ch : go->children()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) {
+    if (auto* rt = ComponentAs<RectTransform>(ch->transform())) {
       rt->SyncWithParentRect(&mine);
       rt->SyncChildren();
     }
@@ -77,14 +77,14 @@ Vector2 RectTransform::anchoredPosition() const {
 
 // Setters: take over outside writes first, change, place this rectangle again, then its
 // children (their places depend on this size and pivot).
-#define RT_RELAYOUT(changeChildren)                     \
-  do {                                                  \
-    Rect pr;                                            \
-    auto* prt = dynamic_cast<RectTransform*>(parent()); \
-    bool has = prt && !DrivenByCanvas();                \
-    if (has) pr = prt->cachedRect();                    \
-    Apply(has ? &pr : nullptr);                         \
-    if (changeChildren) SyncChildren();                 \
+#define RT_RELAYOUT(changeChildren)                   \
+  do {                                                \
+    Rect pr;                                          \
+    auto* prt = ComponentAs<RectTransform>(parent()); \
+    bool has = prt && !DrivenByCanvas();              \
+    if (has) pr = prt->cachedRect();                  \
+    Apply(has ? &pr : nullptr);                       \
+    if (changeChildren) SyncChildren();               \
   } while (0)
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
@@ -153,7 +153,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Sync();
   Rect pr{};
-  auto* prt = dynamic_cast<RectTransform*>(parent());
+  auto* prt = ComponentAs<RectTransform>(parent());
   if (prt) pr = prt->cachedRect();
   if (axis == RectAxis::Horizontal)
     sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
@@ -211,7 +211,7 @@ GameObject* CreateUIObject(std::string name, GameObject* parent) {
 
 RectTransform* EnsureRectTransform(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
+  if (auto* rt = ComponentAs<RectTransform>(go->transform())) return rt;
   return go->ReplaceTransform<RectTransform>();
 }
 
