@@ -22,6 +22,7 @@
 #include "level/popup_game_quit.h"
 #include "level/popup_game_start.h"
 #include "level/pre_booster_toggle.h"
+#include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/ui_style.h"
 
@@ -488,7 +489,7 @@ void RegisterWorldEffect(const char* name, const char* sprite, float size, engin
 }  // namespace
 
 void RegisterLevelPopupTemplates() {
-  RegisterCommonPopupTemplates();
+  if (!engine::Templates::Has(PopupManager::kPopupListTemplate)) RegisterCommonPopupTemplates();
   AddPopupListEntry(PopupType::PopupGameStart, T::kGameStart);
   AddPopupListEntry(PopupType::PopupGameMessageStart, T::kGameMessageStart);
   AddPopupListEntry(PopupType::PopupGameOver, T::kGameOver);
