@@ -105,6 +105,7 @@ void CPanelGameUI::Start() {
 }
 
 void CPanelGameUI::OnDestroy() {
+  CPanel::OnDestroy();
   if (instance_.Get() == this) instance_.Reset();
 }
 
@@ -157,6 +158,7 @@ void CPanelGameUI::SetTargetScore(int targetScore) {
 }
 
 void CPanelGameUI::Update() {
+  PanelStep();
   if (oldScore_ >= targetScore_) {
     if (currentScore_ != targetScore_ && lerpScoreTimeDuration_ >= 1) ShowScore(targetScore_);
     return;

@@ -16,6 +16,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/texture_2d.h"
+#include "level/c_panel.h"
 
 namespace engine {
 class Canvas;
@@ -29,7 +31,7 @@ namespace oak {
 class InGameUIOrientationPortrait;
 enum class SpawnStringEffectType : int;
 
-class CPanelGameUI : public engine::Component {
+class CPanelGameUI : public CPanel {
  public:
   enum class GameCameraMaskingType : int { Marigrove = 0, Digging = 1 };
   static constexpr float MaskBoardOffsetValue = 312;
@@ -93,6 +95,8 @@ class CPanelGameUI : public engine::Component {
   void InitGameCameraMasking(GameCameraMaskingType maskingType);
   void EnableGameCameraMasking(GameCameraMaskingType maskingType);
   void DisableGameCameraMasking();
+  // The mask's picture (alpha 0 over the board), read by tests.
+  const engine::Texture2D& MaskTexture() const { return maskTexture_; }
 
   // A short notice in the middle of the screen (empty hides it).
   void ShowNotice(const std::string& text);
@@ -135,6 +139,7 @@ class CPanelGameUI : public engine::Component {
   bool moveCountShown_ = false;
   engine::Ref<engine::GameObject> canvas_;
   engine::Ref<engine::Text> scoreText_, noticeText_;
+  engine::Texture2D maskTexture_;
 };
 
 }  // namespace oak

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/level_tokens.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -187,6 +188,34 @@ TEST_F(LevelPopups, APreGameBoosterIsPlacedAtTheStartAndUsedUp) {
   EXPECT_EQ(specials, 2);
   EXPECT_EQ(Player().BoosterStock(BoosterType::PreSimpleBomb), 1);
   EXPECT_FALSE(Player().runPreBooster[2]);
+}
+
+}  // namespace
+
+namespace {
+using namespace oak;
+
+class HudMask : public oaktest::LevelFlowTest {};
+
+TEST_F(HudMask, TheDiggingMaskIsClearOverTheBoardAndOpaqueElsewhere) {
+  ASSERT_TRUE(StartLevel(Spec(20, "N1:12")));
+  CPanelGameUI* hud = CPanelGameUI::Instance();
+  hud->EnableGameCameraMasking(CPanelGameUI::GameCameraMaskingType::Digging);
+  const engine::Texture2D& mask = hud->MaskTexture();
+  ASSERT_TRUE(mask);
+  const engine::Vector3 centre = engine::Camera::main()->WorldToScreenPoint(bm()->slotGroup->transform()->position());
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  struct Case {
+    int x, y, alpha;
+  };
+  // 312 units each way from the board's middle are open, edges included; the rest is covered.
+  const Case cases[] = {{cx, cy, 0},         {cx - 311, cy, 0}, {cx + 310, cy + 310, 0}, {cx - 320, cy, 255},
+                        {cx, cy + 320, 255}, {0, 0, 255},       {719, 1279, 255}};
+  for (const Case& c : cases) EXPECT_EQ(mask.GetPixel32(c.x, c.y).a, c.alpha) << c.x << "," << c.y;
+  EXPECT_TRUE(hud->ObjBGMask->activeSelf());
+  EXPECT_FALSE(hud->ImageBGMask->sprite().empty());
+  hud->DisableGameCameraMasking();
+  EXPECT_FALSE(hud->ObjBGMask->activeSelf());
 }
 
 }  // namespace
