@@ -1,5 +1,5 @@
 // The board's own turn after a move (rails, crows, pastry bags, green slime, then the event
-// counter) and the start of play (the board's first turn and the start-of-play items). The
+// counter); the start of play and its items are in game_main_start_items.cpp. The
 // obstacle steps wait for an idle board; the obstacles themselves act through their own kinds.
 #include <vector>
 
@@ -12,11 +12,6 @@
 #include "shell/utils.h"
 
 namespace oak {
-
-namespace {
-// The frame rate for rest.
-constexpr int kLowFPS = 60;
-}  // namespace
 
 engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
   while (!Slot::isFirstJellyComplete) co_await engine::NextFrame();

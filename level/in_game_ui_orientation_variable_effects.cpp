@@ -9,6 +9,7 @@
 
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -72,10 +73,16 @@ engine::Random& LookRandom() {
 }
 
 // The hint flag lives on the UI manager when there is one.
-bool& ShakeFlag() {
-  static bool local = false;
-  if (UIManager* ui = UIManager::Existing()) return ui->shakeSelectedBooster;
+bool& LocalShakeFlag() {
+  static bool local = [] {
+    engine::Engine::AddResetHook([] { LocalShakeFlag() = false; });
+    return false;
+  }();
   return local;
+}
+bool& ShakeFlag() {
+  if (UIManager* ui = UIManager::Existing()) return ui->shakeSelectedBooster;
+  return LocalShakeFlag();
 }
 
 // "+N" rising over the counter, and a flash behind it.
