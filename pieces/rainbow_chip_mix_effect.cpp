@@ -87,8 +87,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
         engine::Tweens::Move(fx->transform(), s->transform()->position(), delay).SetEase(engine::Ease::InOutCubic);
         engine::Pools::Despawn(fx, delay);
       }
-      bm->DelaySlotCrush(delay, s->x, s->y, true, ScoreType::ChipCrushByItemBlock, true, 0, targetId, Side::Null, jelly,
-                         -1);
+      bm->DelaySlotCrush(delay, s->x, s->y, {.radius = true, .fromCrushId = targetId, .doPaintJelly = jelly});
       pending = std::max(pending, delay);
     }
     co_await engine::Seconds(kThrowInterval);
@@ -98,7 +97,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
 
   ParentRemove();
   if (BoardManager* bm = BoardManager::main.Get()) {
-    bm->SlotCrush(sx, sy, false, ScoreType::Match3, false, 0, -1, Side::Null, jelly, -1, false);
+    bm->SlotCrush(sx, sy, {.scoreType = ScoreType::Match3, .includeCrushChip = false, .doPaintJelly = jelly});
   }
   ReturnRainbowUse(useObject_);
   destroingLock = false;

@@ -69,13 +69,16 @@ void SimpleBomb::Explode() {
       const int tx = cell.x + dx, ty = cell.y + dy;
       if (Slot* t = bm->GetSlot(tx, ty); t && t->IsPaintedJelly) isPaintJelly = true;
       if (InsideBoard(tx, ty)) {
-        bm->SlotCrush(tx, ty, false, ScoreType::ChipCrushByItemBlock, true, 0, id, RollingDirection(dx, dy),
-                      isPaintJelly, -1, false);
+        bm->SlotCrush(tx, ty, {.fromCrushId = id, .crushDir = RollingDirection(dx, dy), .doPaintJelly = isPaintJelly});
       }
       isPaintJelly = isPaintJellyRoot;
     }
   }
-  bm->SlotCrush(cell.x, cell.y, false, ScoreType::CrushItem5x1, false, 0, id, Side::Null, isPaintJellyRoot, -1, false);
+  bm->SlotCrush(cell.x, cell.y,
+                {.scoreType = ScoreType::CrushItem5x1,
+                 .includeCrushChip = false,
+                 .fromCrushId = id,
+                 .doPaintJelly = isPaintJellyRoot});
 }
 
 }  // namespace oak
