@@ -339,30 +339,33 @@ void BoardManager::ValidateTeleports() {
 }
 
 BoardManager::BlockTemplate BoardManager::BlockTemplateOf(IBlockType t) {
-  const int v = static_cast<int>(t);
   auto letter = [](int i) { return std::string(chipTypesSimple[std::clamp(i, 0, 5)]); };
+  auto lv = [](const BlockRun& run, IBlockType type) { return std::to_string(run.LevelOf(type)); };
   if (t == IBlockType::ChocolateJail) return {"ChocolateJail", "ChocolateJail_", false};
-  if (v >= 3 && v <= 8) return {"Eff_jam_" + letter(v - 3), "JamBottle_", false};
-  if (v >= 9 && v <= 11) return {"Obstacle_Crunky_lv" + std::to_string(v - 8), "Block_", false};
+  if (kCandyFactoryRun.Contains(t)) return {"Eff_jam_" + letter(kCandyFactoryRun.GroupOf(t)), "JamBottle_", false};
+  if (kCrunkyRun.Contains(t)) return {"Obstacle_Crunky_lv" + lv(kCrunkyRun, t), "Block_", false};
   if (t == IBlockType::RescueFriend) return {"Obstacle_gingerman_idle", "RescueFriend", false};
   if (t == IBlockType::Crow) return {"Eff_Crow_idle", "Block_", false};
   if (t == IBlockType::MagicalCrow) return {"Eff_MC_idle", "Block_", false};
   if (t == IBlockType::PastryBag) return {"Obstacle_pastrybag_idle", "PastryBag_", false};
-  if (v >= 21 && v <= 23) return {"Obstacle_D_normal_lv" + std::to_string(v - 20), "Block_", false};
-  if (v >= 24 && v <= 26) return {"Obstacle_D_normal_Candy_lv" + std::to_string(v - 23), "Block_", false};
-  if (v >= 27 && v <= 29) return {"Obstacle_D_Question_b1_lv" + std::to_string(v - 26), "Block_", false};
-  if (v >= 30 && v <= 32) return {"Obstacle_D_Question_b2_lv" + std::to_string(v - 29), "Block_", false};
-  if (v >= 33 && v <= 35) return {"Obstacle_D_Question_b3_lv" + std::to_string(v - 32), "Block_", false};
+  if (kDiggingRun.Contains(t)) return {"Obstacle_D_normal_lv" + lv(kDiggingRun, t), "Block_", false};
+  if (kDiggingCandyRun.Contains(t)) return {"Obstacle_D_normal_Candy_lv" + lv(kDiggingCandyRun, t), "Block_", false};
+  if (kDiggingBombRun.Contains(t)) {
+    const std::string bomb = std::to_string(kDiggingBombRun.GroupOf(t) + 1);
+    return {"Obstacle_D_Question_b" + bomb + "_lv" + lv(kDiggingBombRun, t), "Block_", false};
+  }
   if (t == IBlockType::GreenSlime) return {"Obstacle_Slime_body_idle", "Slime_", true};
   if (t == IBlockType::DiggingBlank) return {"Obstacle_D_Blank", "DigBlank_", false};
   if (t == IBlockType::MilkCarton) return {"Obstacle_MilkCarton", "MilkCorton_", true};
   if (t == IBlockType::Pocket) return {"Obstacle_Pocket", "Pocket_", true};
-  if (v >= 42 && v <= 50) {
-    int g = (v - 42) / 3 + 1, hp = (v - 42) % 3 + 1;
-    return {"Obstacle_D_normal_Treasure_G" + std::to_string(g) + "_lv" + std::to_string(hp), "Block_", false};
+  if (kDiggingTreasureRun.Contains(t)) {
+    const std::string grade = std::to_string(kDiggingTreasureRun.GroupOf(t) + 1);
+    return {"Obstacle_D_normal_Treasure_G" + grade + "_lv" + lv(kDiggingTreasureRun, t), "Block_", false};
   }
-  if (v >= 51 && v <= 68) return {"Obstacle_Sprite_Drink_" + letter((v - 51) / 3), "SpriteDrink_", true};
-  if (v >= 69 && v <= 75) return {"Obstacle_Number_Chocolate", "NumberChocolate_", true};
+  if (kSpriteDrinkRun.Contains(t)) {
+    return {"Obstacle_Sprite_Drink_" + letter(kSpriteDrinkRun.GroupOf(t)), "SpriteDrink_", true};
+  }
+  if (kNumberChocolateRun.Contains(t)) return {"Obstacle_Number_Chocolate", "NumberChocolate_", true};
   return {};
 }
 
@@ -395,14 +398,13 @@ void BoardManager::CompatibleCreateBlock(int x, int y, IBlockType type) {
   go->SetParent(cell->gameObject(), true);
   if (block->blockType == IBlockType::None) block->blockType = type;
   engine::Ref<BlockInterface> ref(block);
-  const int v = static_cast<int>(type);
-  if (v >= 3 && v <= 8) listCandyFactory.push_back(ref);
+  if (kCandyFactoryRun.Contains(type)) listCandyFactory.push_back(ref);
   if (type == IBlockType::RescueFriend) ++remainRescueFriendInBoard;
   if (type == IBlockType::Crow || type == IBlockType::MagicalCrow) listCrowBlock.push_back(ref);
   if (type == IBlockType::PastryBag) listPastryBag.push_back(ref);
   if (type == IBlockType::GreenSlime) listSlime.push_back(ref);
   if (type == IBlockType::MilkCarton) listMilkCarton.push_back(ref);
-  if (v >= 69 && v <= 75) listNumberChocolate.push_back(ref);
+  if (kNumberChocolateRun.Contains(type)) listNumberChocolate.push_back(ref);
   if (type == IBlockType::DiggingBlank) {
     cell->canBeCrush = false;
     cell->canBeControl = false;
@@ -634,8 +636,8 @@ void BoardManager::GenerateEmptyTile() {
       Slot* s = GetSlot(x, y);
       if (!s) continue;
       s->GenerateEmptyLayer();
-      const int b = static_cast<int>(boardData->blocks[x][y]);
-      if ((b >= 3 && b <= 8) || b == static_cast<int>(IBlockType::PastryBag)) s->EnableEmptyLayer();
+      const IBlockType b = boardData->blocks[x][y];
+      if (kCandyFactoryRun.Contains(b) || b == IBlockType::PastryBag) s->EnableEmptyLayer();
     }
   }
 }
@@ -718,7 +720,8 @@ void BoardManager::GenerateRescueGingerMan() {
 
 // ---------------------------------------------------------------- piece factories
 
-Chip* BoardManager::SpawnPiece(int type, int x, int y, engine::Vector3 position, const std::string& name) {
+Chip* BoardManager::SpawnPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position,
+                               const std::string& name) {
   Slot* cell = GetSlot(x, y);
   // A piece with no cell to go into would float free of the board: none is made.
   if (!cell) return nullptr;
@@ -737,7 +740,8 @@ Chip* BoardManager::SpawnPiece(int type, int x, int y, engine::Vector3 position,
 
 Chip* BoardManager::GetNewSimpleChip(int x, int y, engine::Vector3 position, int id) {
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id, x, y, position, std::string("Chip_") + chipTypes[id]);
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::SimpleBlockRed, id), x, y, position,
+                           std::string("Chip_") + chipTypes[id]);
   if (!piece) return nullptr;
   if (Slot* s = GetSlot(x, y)) s->SetChip(piece);
   return piece;
@@ -747,8 +751,8 @@ Chip* BoardManager::GetNewSimpleChip(int x, int y, engine::Vector3 position) {
   return GetNewSimpleChip(x, y, position, boardData ? boardData->GetRandomChip() : 0);
 }
 
-Chip* BoardManager::SpecialPiece(int type, int x, int y, engine::Vector3 position, const std::string& name,
-                                 bool isCombination) {
+Chip* BoardManager::SpecialPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position,
+                                 const std::string& name, bool isCombination) {
   Chip* piece = SpawnPiece(type, x, y, position, name);
   if (!piece) return nullptr;
   piece->isSpecialBlock = true;
@@ -760,27 +764,30 @@ Chip* BoardManager::SpecialPiece(int type, int x, int y, engine::Vector3 positio
 
 Chip* BoardManager::GetNewBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 6, x, y, position, std::string("Bomb_") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::BombRed, id), x, y, position,
+                      std::string("Bomb_") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewColorHBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 12, x, y, position, std::string("ColorHBomb") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::HBombRed, id), x, y, position,
+                      std::string("ColorHBomb") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewColorVBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 18, x, y, position, std::string("ColorVBomb") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::VBombRed, id), x, y, position,
+                      std::string("ColorVBomb") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewRainbowBomb(int x, int y, engine::Vector3 position, bool isCombination) {
-  return SpecialPiece(24, x, y, position, "RainbowBomb", isCombination);
+  return SpecialPiece(SpawnStringBlockType::RainbowBomb, x, y, position, "RainbowBomb", isCombination);
 }
 
 Chip* BoardManager::GetNewChip2x2(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   // Colours outside 0..5 have no box piece.
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id + 88, x, y, position, "");
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::Chip2x2Red, id), x, y, position, "");
   if (!piece) return nullptr;
   Slot* s = GetSlot(x, y);
   piece->gameObject()->SetParent(s->gameObject(), true);
@@ -793,7 +800,8 @@ Chip* BoardManager::GetNewChip2x2(int x, int y, engine::Vector3 position, int id
 
 Chip* BoardManager::GetNewPlusMoveChip(int x, int y, engine::Vector3 position, int id) {
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id + 50, x, y, position, std::string("PMChip_") + chipTypes[id]);
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::PlusMoveChipRed, id), x, y, position,
+                           std::string("PMChip_") + chipTypes[id]);
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
   piece->ShowCreateEffect(false);
@@ -801,8 +809,7 @@ Chip* BoardManager::GetNewPlusMoveChip(int x, int y, engine::Vector3 position, i
 }
 
 Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
-  Chip* piece =
-      SpawnPiece(static_cast<int>(SpawnStringBlockType::BringDownObjectBag), x, y, position, "BringDownObject");
+  Chip* piece = SpawnPiece(SpawnStringBlockType::BringDownObjectBag, x, y, position, "BringDownObject");
   if (!piece) return nullptr;
   if (auto* b = dynamic_cast<BringDownChip*>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
@@ -811,7 +818,7 @@ Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
 }
 
 Chip* BoardManager::GetOreoCrackerChip(int x, int y, engine::Vector3 position) {
-  Chip* piece = SpawnPiece(static_cast<int>(SpawnStringBlockType::OreoCracker), x, y, position, "Oreo");
+  Chip* piece = SpawnPiece(SpawnStringBlockType::OreoCracker, x, y, position, "Oreo");
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
   if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;

@@ -37,6 +37,7 @@ class Chip;
 class MapData;
 class Slot;
 class Wall;
+enum class SpawnStringBlockType : int;
 
 // One hit of BoardManager::SlotCrush with named parts, for call sites that say what they mean:
 //   bm->SlotCrush(x, y, {.scoreType = ScoreType::ChipCrushByItemBlock, .fromCrushId = id});
@@ -136,7 +137,7 @@ class BoardManager : public engine::Component {
   engine::Vector3 GetSlotPosition(int x, int y) const;
   Slot* GetSlotFromSlotPosition(int x, int y) const;
   bool IsInvalidCoordi(int x, int y) const;
-  static bool IsInvalidChipID(int id) { return id >= 0 && id <= 5; }
+  static bool IsInvalidChipID(int id) { return IsChipColour(id); }
   // The cell stored under a cell-map key, whatever the slot flags say.
   Slot* SlotAtKey(int key) const { return key >= 0 && key < kMaxCells ? slots_[key].Get() : nullptr; }
 
@@ -225,8 +226,9 @@ class BoardManager : public engine::Component {
  private:
   engine::Task<> DelayedCrush(float delay, int x, int y, SlotHit hit);
   // A pooled piece of the kind for cell (x, y) at a world position, or none.
-  Chip* SpawnPiece(int type, int x, int y, engine::Vector3 position, const std::string& name);
-  Chip* SpecialPiece(int type, int x, int y, engine::Vector3 position, const std::string& name, bool isCombination);
+  Chip* SpawnPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name);
+  Chip* SpecialPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name,
+                     bool isCombination);
   engine::GameObject* MakeMarker(const char* key, Slot* cell, engine::Vector3 p);
   void ValidateTeleports();
   void ClearBoardState();

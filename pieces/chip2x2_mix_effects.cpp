@@ -214,8 +214,8 @@ void Chip2x2SimpleBombMixEffect::onCompleteHovering(Slot* targetSlot, bool isPai
     return;
   }
   if (SpawnStringBlock::IsColour(targetId)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + targetId, targetSlot->transform()->position(),
-                 1.5f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::BombCrushRed, targetId)),
+                 targetSlot->transform()->position(), 1.5f);
   }
   StartTask(Landing(targetSlot->x, targetSlot->y, isPaintJelly));
 }

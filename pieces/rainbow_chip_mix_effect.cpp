@@ -61,7 +61,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
   if (GameMain* gm = GameMain::main.Get()) gm->EventCounter();
   co_await engine::Seconds(0.1f);
 
-  const int colour = targetId >= 0 && targetId < 6 ? targetId : MostFrequentColour();
+  const int colour = IsChipColour(targetId) ? targetId : MostFrequentColour();
   std::vector<Chip*> pieces;
   BoardPieces(pieces);
   std::vector<engine::Ref<Slot>> targets;

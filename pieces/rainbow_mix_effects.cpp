@@ -115,7 +115,7 @@ engine::Task<> RainbowBombMixEffect::Run() {
 
   targets_.reserve(kMaxCells);
   specials_.reserve(2 * kMaxCells);
-  ListTargets(targetId >= 0 && targetId < 6 ? targetId : -1);
+  ListTargets(IsChipColour(targetId) ? targetId : -1);
   ListSpecials();
 
   const bool lineKind = targetBomb == Powerup::ColorHBomb || targetBomb == Powerup::ColorVBomb;

@@ -22,7 +22,7 @@ void SimpleBomb::Awake() {
 void SimpleBomb::ShowCreateEffect(bool isCombine) {
   Chip::ShowCreateEffect(isCombine);
   if (SpawnStringBlock::IsColour(id))
-    ShowMakeEffect(*this, static_cast<int>(SpawnStringBlockType::BombMakeRed) + id, 0.3f);
+    ShowMakeEffect(*this, static_cast<int>(ForColour(SpawnStringBlockType::BombMakeRed, id)), 0.3f);
   canMove = false;
   StartTask(CreateWait());
 }
@@ -56,7 +56,7 @@ void SimpleBomb::Explode() {
   isPaintJellyRoot = isPaintJelly = cell.jelly;
   SetAllSpriteRenderers(false);
   if (SpawnStringBlock::IsColour(id)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + id, transform()->position(), 1.0f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::BombCrushRed, id)), transform()->position(), 1.0f);
   }
   // Out of the cell before the blast, so the bomb is never one of its own targets.
   ParentRemove();
