@@ -185,7 +185,7 @@ void GameDataLoadManager::CheckABTestUser() {
   auto* table = ServerDataTable::Instance();
   if (table && table->IsEnableABTest && table->ABTestName == "UI_US" && g == 0) {
     engine::Ref<GameDataLoadManager> self(this);
-    bool sent = NetRequestABTest::Request([self](std::optional<nlohmann::json>) {
+    bool sent = NetRequestABTest::Request([self](const std::optional<nlohmann::json>&) {
       if (auto* m = self.Get()) m->Finish();
     });
     // Dropped offline: no answer will come, so the check must not wait for one.

@@ -1,7 +1,9 @@
 #pragma once
 // Enumerations shared by the level data, the board, the pieces and the level controller.
 // The numbers are stored in level texts and save data: never renumber them.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace oak {
 
@@ -283,37 +285,24 @@ enum class MovingDirection : int {
 // Number of boss-throw weights of a level (the editor's MaxBossThrowBlockCount).
 inline constexpr int kMaxBossThrowBlockCount = 6;
 
+// Width and height of each footprint, by its number (Null is 0 x 0).
+inline constexpr int kRescueGingerManSizes[][2] = {{0, 0}, {1, 2}, {2, 1}, {2, 4}, {4, 2},
+                                                   {3, 6}, {6, 3}, {4, 8}, {8, 4}};
+
+// Numbers outside the table (negative ones wrap to large) read as 0 x 0.
 inline constexpr int GetRescueGingerManSizeWidth(RescueGingerManSize s) {
-  switch (s) {
-    case RescueGingerManSize::Size1x2: return 1;
-    case RescueGingerManSize::Size2x1: return 2;
-    case RescueGingerManSize::Size2x4: return 2;
-    case RescueGingerManSize::Size4x2: return 4;
-    case RescueGingerManSize::Size3x6: return 3;
-    case RescueGingerManSize::Size6x3: return 6;
-    case RescueGingerManSize::Size4x8: return 4;
-    case RescueGingerManSize::Size8x4: return 8;
-    default: return 0;
-  }
+  const auto i = static_cast<size_t>(s);
+  return i < std::size(kRescueGingerManSizes) ? kRescueGingerManSizes[i][0] : 0;
 }
 
 inline constexpr int GetRescueGingerManSizeHeight(RescueGingerManSize s) {
-  switch (s) {
-    case RescueGingerManSize::Size1x2: return 2;
-    case RescueGingerManSize::Size2x1: return 1;
-    case RescueGingerManSize::Size2x4: return 4;
-    case RescueGingerManSize::Size4x2: return 2;
-    case RescueGingerManSize::Size3x6: return 6;
-    case RescueGingerManSize::Size6x3: return 3;
-    case RescueGingerManSize::Size4x8: return 8;
-    case RescueGingerManSize::Size8x4: return 4;
-    default: return 0;
-  }
+  const auto i = static_cast<size_t>(s);
+  return i < std::size(kRescueGingerManSizes) ? kRescueGingerManSizes[i][1] : 0;
 }
 
 // The footprint named "Size{w}x{h}", Null when there is none.
 inline constexpr RescueGingerManSize GetRescueGingerManSize(int w, int h) {
-  for (int i = 1; i <= 8; ++i) {
+  for (size_t i = 1; i < std::size(kRescueGingerManSizes); ++i) {
     auto s = static_cast<RescueGingerManSize>(i);
     if (GetRescueGingerManSizeWidth(s) == w && GetRescueGingerManSizeHeight(s) == h) return s;
   }

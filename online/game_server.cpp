@@ -43,7 +43,7 @@ GameServer::Fields GameServer::CommonFields() {
   return f;
 }
 
-bool GameServer::Post(std::string path, Fields extra, JsonHandler onReply) {
+bool GameServer::Post(const std::string& path, Fields extra, JsonHandler onReply) {
   if (!engine::Reachability::IsOnline()) {
     engine::Log::Info("[Net] offline, command dropped: " + path);
     return false;

@@ -28,7 +28,7 @@ class GameServer {
   static Fields CommonFields();
 
   // Posts the command. False when it was dropped because the device is offline.
-  static bool Post(std::string path, Fields extra, JsonHandler onReply);
+  static bool Post(const std::string& path, Fields extra, JsonHandler onReply);
 
   // Set while a command marked as connecting waits for its answer.
   static bool IsConnecting();

@@ -114,7 +114,7 @@ engine::Task<> RainbowBombMixEffect::Run() {
   SoundSFX::Play(SFXIndex::RainbowBombStart);
 
   targets_.reserve(kMaxCells);
-  specials_.reserve(2 * kMaxCells);
+  specials_.reserve(static_cast<size_t>(kMaxCells) * 2);
   ListTargets(IsChipColour(targetId) ? targetId : -1);
   ListSpecials();
 

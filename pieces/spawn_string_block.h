@@ -117,7 +117,7 @@ class SpawnStringBlock {
   static const std::string& Get(int type) { return Names().Get(type); }
   static const std::string& Get(SpawnStringBlockType type) { return Get(static_cast<int>(type)); }
   // Adds or replaces the name of a kind (kinds outside 0..93 are ignored).
-  static void Register(int type, std::string name) { Names().Set(type, std::move(name)); }
+  static void Register(int type, std::string_view name) { Names().Set(type, name); }
 
   // An active object of that kind from the "Blocks" pool, or none. Use it within the call.
   static engine::GameObject* GetSpawnBlockObject(int type) { return Names().Spawn(type); }

@@ -95,7 +95,7 @@ class SpawnStringEffect {
 
   static const std::string& Get(int type) { return Names().Get(type); }
   static const std::string& Get(SpawnStringEffectType type) { return Get(static_cast<int>(type)); }
-  static void Register(int type, std::string name) { Names().Set(type, std::move(name)); }
+  static void Register(int type, std::string_view name) { Names().Set(type, name); }
 
   // An active effect of that kind, or none (no name, or the pool cannot make it: silent, as
   // effects are optional). Use it within the call.

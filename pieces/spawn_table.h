@@ -6,7 +6,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "data/game_enums.h"
 
@@ -45,12 +44,12 @@ class SpawnTable {
     return InTable(type) ? names_[type] : kEmpty;
   }
   // Adds or replaces the name of a kind; kinds outside the table are ignored.
-  void Set(int type, std::string name) {
+  void Set(int type, std::string_view name) {
     if (!InTable(type)) return;
-    names_[type] = std::move(name);
+    names_[type] = name;
     reported_[type] = false;
   }
-  void Set(Kind type, std::string name) { Set(static_cast<int>(type), std::move(name)); }
+  void Set(Kind type, std::string_view name) { Set(static_cast<int>(type), name); }
   // Names the six kinds from `red` on: prefix + the colour's word.
   void SetColours(Kind red, std::string_view prefix, const Colours& words) {
     for (int k = 0; k < kChipColourCount; ++k) Set(ForColour(red, k), std::string(prefix) + words[k]);
