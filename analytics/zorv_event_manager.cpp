@@ -23,4 +23,8 @@ void ZorvEventManager::SendAppEventLevelEnd(const LevelEndState& c) {
                                           {"booster", std::to_string(c.usedBoosterCount)}}});
 }
 
+void ZorvEventManager::SendAppEventInterstitialADStart(int idx) {
+  AnalyticsSink::Deliver(AnalyticsReport{"SendAppEventInterstitialADStart", {{"idx", std::to_string(idx)}}});
+}
+
 }  // namespace oak

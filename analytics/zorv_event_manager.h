@@ -20,6 +20,8 @@ class ZorvEventManager {
   // "BLOCK_MIXED": sent after each automatic shuffle.
   static void SendAppEventBlockMixed(int gid, int shuffleOccurredCount);
   static void SendAppEventLevelEnd(const LevelEndState& controller);
+  // An interstitial advert started; `idx` says from where (1 clear, 2 fail, 3 exit, 4 next).
+  static void SendAppEventInterstitialADStart(int idx);
 };
 
 }  // namespace oak

@@ -114,4 +114,32 @@ void BM_ReadAndWriteLevelFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndWriteLevelFile);
 
+// A hostile level file of about 100 KB: nine special-drop generators without weights and a drop
+// text that is nearly all empty items, as a downloaded table could carry. Must stay far below
+// 50 ms per read (the reader is linear in the items).
+std::string LongDropLevelText() {
+  MapData m;
+  m.gid = 46;
+  MapBoardData& b = m.CurrentMapBoardData();
+  for (int x = 0; x < kMaxWidth; ++x) b.AddGeneratorSpecialDropList(BoardPosition(x, 0));
+  LevelFile file = LevelFile::FromMapData(m);
+  std::string drop = "GS|40=N1H-10";
+  while (drop.size() < 100'000) drop += ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,GS|00=N2V-3";
+  file.boards[0].drop = drop;
+  return WriteLevelFile(file);
+}
+
+void BM_ReadLevelFileWithALongDropText(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  const std::string text = LongDropLevelText();
+  for (auto _ : state) {
+    auto file = ReadLevelFile(text);
+    MapData level = file->ToMapData();
+    benchmark::DoNotOptimize(level);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadLevelFileWithALongDropText)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "data/map_data.h"
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 #ifndef OAK_ASSETS_DIR
 #define OAK_ASSETS_DIR "assets"
@@ -102,14 +101,13 @@ std::optional<LevelFile> ReadLevelPath(const std::filesystem::path& path) {
     engine::Log::Error("[Level] " + path.string() + " is too large for a level file");
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Files reads only regular files and never blocks (a FIFO in the folder).
+  auto text = engine::Files::ReadText(path.string());
+  if (!text) {
     engine::Log::Error("[Level] cannot open " + path.string());
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadLevelFile(text.str(), path.string());
+  return ReadLevelFile(*text, path.string());
 }
 
 }  // namespace
@@ -133,10 +131,19 @@ std::vector<LevelFile> LoadAllBuiltInLevels() {
     engine::Log::Error("[Level] no built-in level folder " + BuiltInLevelDir().string() + ": " + ec.message());
     return out;
   }
-  for (const auto& entry : it) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    if (auto file = ReadLevelPath(entry.path())) out.push_back(std::move(*file));
+  // Only the error_code calls: a link loop or a vanished entry is logged and skipped, never thrown.
+  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (path.extension() != ".json") continue;
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc)) {
+      engine::Log::Warning("[Level] " + path.string() + " is not a readable file" +
+                           (fileEc ? ": " + fileEc.message() : std::string()) + "; skipped");
+      continue;
+    }
+    if (auto file = ReadLevelPath(path)) out.push_back(std::move(*file));
   }
+  if (ec) engine::Log::Error("[Level] listing " + BuiltInLevelDir().string() + " stopped: " + ec.message());
   std::sort(out.begin(), out.end(), [](const LevelFile& a, const LevelFile& b) { return a.level.gid < b.level.gid; });
   return out;
 }

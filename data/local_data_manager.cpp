@@ -27,6 +27,12 @@ constexpr std::array<std::pair<const char*, const char*>, 8> kTableFiles = {{
 
 std::string TableFolder() { return engine::DataFolder::PathOf(LocalDataManager::kTableFolder); }
 
+// Base64 holds no blanks: a line end left by an editor or a copy tool is not part of the text.
+std::string_view WithoutTrailingBlanks(std::string_view t) {
+  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
+  return t;
+}
+
 }  // namespace
 
 std::string LocalDataManager::CachePath(std::string_view fileName) {
@@ -62,9 +68,7 @@ std::optional<std::string> LocalDataManager::DecipheredBuiltIn(const std::string
     engine::Log::Warning("[Table] no built-in copy " + resource);
     return std::nullopt;
   }
-  std::string_view t = *text;
-  while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
-  auto plain = DataEncryption::DecryptString(t);
+  auto plain = DataEncryption::DecryptString(WithoutTrailingBlanks(*text));
   if (!plain) {
     // Most often a build whose key differs from the one the copies were made with.
     engine::Log::Error("[Table] built-in copy " + resource + " could not be deciphered with this build's key");
@@ -80,7 +84,7 @@ std::string LocalDataManager::GetFileContents(const std::string& fileName, bool 
     if (!text) {
       SetAside(path, "could not be read");
     } else {
-      auto plain = DataEncryption::DecryptString(*text);
+      auto plain = DataEncryption::DecryptString(WithoutTrailingBlanks(*text));
       if (!plain) {
         SetAside(path, "could not be deciphered");
       } else if (!plain->empty()) {
@@ -128,10 +132,17 @@ bool LocalDataManager::SaveFile(bool isResourcesFolder, const std::string& fileN
 }
 
 std::optional<ResPacketCheckTableVersion> LocalDataManager::GetTableVersion() {
-  std::string text = GetFileContents(FILE_NAME_TABLE_VERSION, false);
-  if (text.empty()) return std::nullopt;
-  auto res = ResPacketCheckTableVersion::FromText(text);
-  if (!res) engine::Log::Warning("[Table] stored table versions could not be read");
+  // As for the tables, the JSON is the real check of a cache file: garbage that passed the
+  // padding check is set aside and the built-in versions are used.
+  std::string text = GetFileContents(FILE_NAME_TABLE_VERSION, true);
+  if (!text.empty()) {
+    if (auto res = ResPacketCheckTableVersion::FromText(text)) return res;
+    SetAside(CachePath(FILE_NAME_TABLE_VERSION), "does not hold table versions");
+  }
+  auto builtIn = DecipheredBuiltIn(FILE_NAME_TABLE_VERSION);
+  if (!builtIn || builtIn->empty()) return std::nullopt;
+  auto res = ResPacketCheckTableVersion::FromText(*builtIn);
+  if (!res) engine::Log::Error("[Table] built-in copy of the table versions could not be read");
   return res;
 }
 

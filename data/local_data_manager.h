@@ -24,7 +24,8 @@ class LocalDataManager {
   static constexpr const char* FILE_NAME_TABLE_DYNAMIC_SUC_DATA_V2 = "DynamicSucDataV2.txt";
   static constexpr const char* FILE_NAME_TABLE_DYNAMIC_TRY_DATA_V2 = "DynamicTryDataV2.txt";
 
-  // The stored version reply (the built-in copy when there is no cache file), or none.
+  // The stored version reply; the built-in copy when there is no cache file or it does not hold
+  // a reply (set aside, logged); none when neither gives one.
   static std::optional<ResPacketCheckTableVersion> GetTableVersion();
   // Stores the reply with originalJson emptied, when it has a non-empty version list.
   static void SaveTableVersion(ResPacketCheckTableVersion res);

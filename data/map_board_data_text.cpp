@@ -474,22 +474,37 @@ void MapBoardData::ReadCellPart(int x, int y, std::string_view s) {
   }
 }
 
+namespace {
+
+// A section digit: an unreadable one reads as 0 (and is counted, for the log line).
+int SectionDigit(char c, int& unreadable) {
+  int d = lt::Digit(c);
+  if (d >= 0) return d;
+  ++unreadable;
+  return 0;
+}
+
+}  // namespace
+
 void MapBoardData::ReadMoving(std::string_view text) {
   for (std::string_view entry : lt::Split(text, ',')) {
     if (entry.empty()) continue;
     auto pieces = lt::Split(entry, ':');
-    bool ok = pieces.size() == 2 && pieces[0].size() == 4 && pieces[1].size() == 2;
+    // A piece of another length is not the writer's six single digits: reading digits at fixed
+    // places of it would read another section, so the entry is refused as off the board.
+    bool shaped = pieces.size() == 2 && pieces[0].size() == 4 && pieces[1].size() == 2;
     int d[6] = {};
-    if (ok) {
-      for (int i = 0; i < 4; ++i) d[i] = lt::Digit(pieces[0][i]);
-      for (int i = 0; i < 2; ++i) d[4 + i] = lt::Digit(pieces[1][i]);
-      ok = std::all_of(std::begin(d), std::end(d), [](int v) { return v >= 0; });
+    int unreadable = 0;
+    if (shaped) {
+      for (int i = 0; i < 4; ++i) d[i] = SectionDigit(pieces[0][i], unreadable);
+      for (int i = 0; i < 2; ++i) d[4 + i] = SectionDigit(pieces[1][i], unreadable);
     }
     MapDataMovingSlot section(d[0], d[1], d[2], d[3], d[4], d[5]);
-    if (!ok || !section.IsInsideBoard()) {
+    if (!shaped || !section.IsInsideBoard()) {
       Warn("moving section " + lt::Quote(entry) + " is not a section on the board, ignored");
       continue;
     }
+    if (unreadable > 0) Warn("moving section " + lt::Quote(entry) + ": an unreadable digit reads as 0");
     listMovingSlot.push_back(section);
   }
 }
@@ -498,16 +513,18 @@ void MapBoardData::ReadRotation(std::string_view text) {
   for (std::string_view entry : lt::Split(text, ',')) {
     if (entry.empty()) continue;
     auto pieces = lt::Split(entry, ':');
-    bool ok = pieces.size() == 2 && pieces[0].size() == 2 && !pieces[1].empty() && pieces[1].size() <= 2;
-    int cx = ok ? lt::Digit(pieces[0][0]) : -1;
-    int cy = ok ? lt::Digit(pieces[0][1]) : -1;
-    int size = ok ? lt::Digit(pieces[1][0]) : -1;
-    bool clockwise = ok && pieces[1].size() == 2 && pieces[1][1] == 'C';
+    bool shaped = pieces.size() == 2 && pieces[0].size() == 2 && !pieces[1].empty() && pieces[1].size() <= 2;
+    int unreadable = 0;
+    int cx = shaped ? SectionDigit(pieces[0][0], unreadable) : 0;
+    int cy = shaped ? SectionDigit(pieces[0][1], unreadable) : 0;
+    int size = shaped ? SectionDigit(pieces[1][0], unreadable) : 0;
+    bool clockwise = shaped && pieces[1].size() == 2 && pieces[1][1] == 'C';
     MapDataRotationSlot section(size % 2 == 0, cx, cy, size, clockwise);
-    if (!ok || cx < 0 || cy < 0 || size < 0 || !section.IsInsideBoard()) {
+    if (!shaped || !section.IsInsideBoard()) {
       Warn("rotating section " + lt::Quote(entry) + " is not a section on the board, ignored");
       continue;
     }
+    if (unreadable > 0) Warn("rotating section " + lt::Quote(entry) + ": an unreadable digit reads as 0");
     listRotationSlot.push_back(section);
   }
 }
@@ -526,6 +543,7 @@ void MapBoardData::ReadDrop(std::string_view text) {
   // them in cell order. Remember the listed order to restore it afterwards. An empty item stands
   // for a special-drop generator whose table has no weight.
   std::vector<BoardPosition> fixedOrder;
+  bool listedFixed[kMaxWidth][kMaxHeight] = {};
   struct SpecialItem {
     bool named;
     BoardPosition pos;
@@ -585,7 +603,10 @@ void MapBoardData::ReadDrop(std::string_view text) {
       Warn("drop entry " + lt::Quote(entry) + " has no generator on its cell, ignored");
       continue;
     }
-    fixedOrder.push_back(pos);
+    if (!listedFixed[gx][gy]) {
+      listedFixed[gx][gy] = true;
+      fixedOrder.push_back(pos);
+    }
     auto pieces = lt::Split(lt::After(entry, 3), ':');
     if (pieces.size() > static_cast<size_t>(kMaxDropList)) {
       Warn("drop entry " + lt::Quote(entry) + " has more than seven pieces; the rest are ignored");
@@ -604,24 +625,29 @@ void MapBoardData::ReadDrop(std::string_view text) {
 
   dicGeneratorDropBlock.MoveToFront(fixedOrder);
 
+  // One pass over the items with cell flags and a cursor: the text may hold any number of empty
+  // items, and a search per item made a long text take minutes.
+  bool named[kMaxWidth][kMaxHeight] = {};
+  bool placed[kMaxWidth][kMaxHeight] = {};
+  for (const SpecialItem& item : specialItems) {
+    if (item.named) named[item.pos.x][item.pos.y] = true;
+  }
+  // Generators an empty item may stand for, in board order: no weighted entry, not named.
+  std::vector<BoardPosition> unweighted;
+  for (const auto& [pos, gen] : dicGeneratorSpecialDropBlock) {
+    if (!gen.HasWeightedEntry() && !named[pos.x][pos.y]) unweighted.push_back(pos);
+  }
+  size_t nextUnweighted = 0;
   std::vector<BoardPosition> specialOrder;
-  auto placed = [&](const BoardPosition& p) {
-    return std::find(specialOrder.begin(), specialOrder.end(), p) != specialOrder.end();
-  };
-  auto namedInText = [&](const BoardPosition& p) {
-    return std::any_of(specialItems.begin(), specialItems.end(),
-                       [&](const SpecialItem& it) { return it.named && it.pos == p; });
-  };
   for (const SpecialItem& item : specialItems) {
     if (item.named) {
-      if (!placed(item.pos)) specialOrder.push_back(item.pos);
-      continue;
-    }
-    for (const auto& [pos, gen] : dicGeneratorSpecialDropBlock) {
-      if (!gen.HasWeightedEntry() && !namedInText(pos) && !placed(pos)) {
-        specialOrder.push_back(pos);
-        break;
+      if (!placed[item.pos.x][item.pos.y]) {
+        placed[item.pos.x][item.pos.y] = true;
+        specialOrder.push_back(item.pos);
       }
+    } else if (nextUnweighted < unweighted.size()) {
+      // Never named, so only an earlier empty item can have placed it: the cursor skips those.
+      specialOrder.push_back(unweighted[nextUnweighted++]);
     }
   }
   dicGeneratorSpecialDropBlock.MoveToFront(specialOrder);

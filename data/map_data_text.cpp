@@ -61,7 +61,13 @@ void MapData::ReadCollectData(std::string_view text) {
       }
       continue;
     }
-    collectBlocks[i] = MapDataCollectBlock(std::string(pieces[0]), lt::ParseIntOr(pieces[1], 0));
+    int count = lt::ParseIntOr(pieces[1], 0);
+    if (count > kMaxGoalCount || count < -kMaxGoalCount) {
+      engine::Log::Warning("[Level] level " + std::to_string(gid) + ": goal " + lt::Quote(items[i]) +
+                           " asks for more than " + std::to_string(kMaxGoalCount) + "; capped");
+      count = std::clamp(count, -kMaxGoalCount, kMaxGoalCount);
+    }
+    collectBlocks[i] = MapDataCollectBlock(std::string(pieces[0]), count);
   }
 }
 
@@ -90,13 +96,15 @@ void MapData::ReadMapMode(std::string_view text) {
     } else if (target == GoalTarget::RescueVS && lt::StartsWith(item, "ThrowProb")) {
       ReadSlashList(lt::After(item, 10), bossThrowObsProbs);
     } else if (target == GoalTarget::Digging && lt::StartsWith(item, "Direction")) {
-      int d = lt::ParseIntOr(lt::After(item, 10), 0);
-      if (d >= 1 && d <= 4) {
-        diggingScrollDirection = d;
-      } else {
-        // The digging board only knows the four directions.
+      std::string_view number = lt::After(item, 10);
+      if (!lt::ParseInt(number, diggingScrollDirection)) {
+        diggingScrollDirection = 0;
         engine::Log::Warning("[Level] level " + std::to_string(gid) + ": digging direction " + lt::Quote(item) +
-                             " is not 1 to 4; keeping " + std::to_string(diggingScrollDirection));
+                             " is unreadable; 0");
+      } else if (diggingScrollDirection < 1 || diggingScrollDirection > 4) {
+        // Kept as written (an editor save gives it back); the board scrolls only for 1 to 4.
+        engine::Log::Warning("[Level] level " + std::to_string(gid) + ": digging direction " +
+                             std::to_string(diggingScrollDirection) + " is not 1 to 4; the board does not scroll");
       }
     }
   }

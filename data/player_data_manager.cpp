@@ -98,104 +98,86 @@ void PlayerDataManager::ApplySound() {
   }
 }
 
-bool PlayerDataManager::CheckGrant(const char* what, int current, int count, int max) const {
-  if (count < 0) {
-    engine::Log::Warning(std::string("[PlayerData] ") + what + ": a negative grant (" + std::to_string(count) +
-                         ") was refused");
-    return false;
+// ------------------------------------------------------------------ currencies
+
+const PlayerDataManager::CurrencyRow PlayerDataManager::kCoinRow = {
+    ServerItemIndex::Coin, "coins", &PlayerDataManager::KEY_COIN, 100, &PlayerDataManager::coin};
+const PlayerDataManager::CurrencyRow PlayerDataManager::kSoftCoinRow = {
+    ServerItemIndex::SoftCoin, "soft coins", &PlayerDataManager::KEY_SOFT_COIN, 1000, &PlayerDataManager::softCoin};
+const PlayerDataManager::CurrencyRow PlayerDataManager::kSeasonEventCoinRow = {
+    ServerItemIndex::SeasonEventCoin, "season coins", &PlayerDataManager::KEY_SEASON_EVENT_COIN, 0,
+    &PlayerDataManager::seasonEventCoin};
+
+void PlayerDataManager::LoadBalance(const CurrencyRow& c) {
+  int v = ObscuredPrefs::GetInt(this->*c.key, c.defaultBalance);
+  if (v < 0) {
+    engine::Log::Warning(std::string("[PlayerData] stored ") + c.name + " balance " + std::to_string(v) +
+                         " is below 0; reading 0");
+    v = 0;
   }
-  if (current > max - count) {
-    engine::Log::Warning(std::string("[PlayerData] ") + what + ": a grant of " + std::to_string(count) +
+  this->*c.balance = v;
+}
+
+bool PlayerDataManager::ChangeBalance(const CurrencyRow& c, int64_t delta) {
+  int64_t next = int64_t{this->*c.balance} + delta;
+  if (next > kMaxBalance) {
+    engine::Log::Warning(std::string("[PlayerData] ") + c.name + ": a change of " + std::to_string(delta) +
                          " would pass the maximum and was refused");
     return false;
   }
+  this->*c.balance = static_cast<int>(std::max<int64_t>(0, next));
+  SaveBalance(c);
   return true;
 }
 
-// ------------------------------------------------------------------ currencies
-
-void PlayerDataManager::LoadCoinData() { coin = ObscuredPrefs::GetInt(KEY_COIN, 100); }
-void PlayerDataManager::LoadSoftCoinData() { softCoin = ObscuredPrefs::GetInt(KEY_SOFT_COIN, 1000); }
-
-bool PlayerDataManager::IncreaseCoin(int incCoin) {
-  if (!CheckGrant("coins", coin, incCoin, kMaxBalance)) return false;
-  coin += incCoin;
-  SaveCoinData();
-  return true;
+void PlayerDataManager::SetBalance(const CurrencyRow& c, int value) {
+  this->*c.balance = std::clamp(value, 0, kMaxBalance);
+  SaveBalance(c);
 }
 
-void PlayerDataManager::DecreaseCoin(int decCoin) {
-  if (decCoin < 0) {
-    engine::Log::Warning("[PlayerData] coins: a negative spend was refused");
-    return;
-  }
-  coin = std::max(0, static_cast<int>(coin) - decCoin);
-  SaveCoinData();
-}
-
-void PlayerDataManager::SetCoin(int value) {
-  coin = std::clamp(value, 0, kMaxBalance);
-  SaveCoinData();
-}
-
-void PlayerDataManager::SaveCoinData() {
-  ObscuredPrefs::SetInt(KEY_COIN, coin);
+void PlayerDataManager::SaveBalance(const CurrencyRow& c) {
+  ObscuredPrefs::SetInt(this->*c.key, this->*c.balance);
   ObscuredPrefs::Save();
-  Hooks().currency->OnBalanceChanged(ServerItemIndex::Coin, coin);
+  Hooks().currency->OnBalanceChanged(c.item, this->*c.balance);
 }
 
-bool PlayerDataManager::IncreaseSoftCoin(int inc) {
-  if (!CheckGrant("soft coins", softCoin, inc, kMaxBalance)) return false;
-  softCoin += inc;
-  SaveSoftCoinData();
+bool PlayerDataManager::RewardCurrency(const CurrencyRow& c, int count, ItemEarnedBy earnedBy, const std::string& at,
+                                       const std::string& atDetail, int gid, bool holdOnUpdateCoin) {
+  const int before = this->*c.balance;
+  if (!ChangeBalance(c, count)) return false;
+  const int after = this->*c.balance;
+  auto& h = Hooks();
+  h.currency->SetHoldOnUpdate(c.item, holdOnUpdateCoin);
+  // What really changed is reported: a negative count stops at 0.
+  if (c.item == ServerItemIndex::Coin) {
+    h.analytics->CoinEarned(gid, before, after - before, after, By(earnedBy));
+    h.analytics->HardCurrencyEarned(after - before, at, atDetail);
+  } else if (c.item == ServerItemIndex::SoftCoin) {
+    h.analytics->SoftCoinEarned(gid, before, after - before, after, By(earnedBy));
+    h.analytics->SoftCurrencyEarned(after - before);
+  }
   return true;
 }
 
-void PlayerDataManager::DecreaseSoftCoin(int dec) {
-  if (dec < 0) {
-    engine::Log::Warning("[PlayerData] soft coins: a negative spend was refused");
-    return;
-  }
-  softCoin = std::max(0, static_cast<int>(softCoin) - dec);
-  SaveSoftCoinData();
-}
-
-void PlayerDataManager::SetSoftCoin(int value) {
-  softCoin = std::clamp(value, 0, kMaxBalance);
-  SaveSoftCoinData();
-}
-
-void PlayerDataManager::SaveSoftCoinData() {
-  ObscuredPrefs::SetInt(KEY_SOFT_COIN, softCoin);
-  ObscuredPrefs::Save();
-  Hooks().currency->OnBalanceChanged(ServerItemIndex::SoftCoin, softCoin);
-}
-
-bool PlayerDataManager::IncreaseSeasonEventCoin(int inc) {
-  if (!CheckGrant("season coins", seasonEventCoin, inc, kMaxBalance)) return false;
-  seasonEventCoin += inc;
-  SaveSeasonEventCoinData();
-  return true;
-}
-
-void PlayerDataManager::DecreaseSeasonEventCoin(int dec) {
-  if (dec < 0) {
-    engine::Log::Warning("[PlayerData] season coins: a negative spend was refused");
-    return;
-  }
-  seasonEventCoin = std::max(0, static_cast<int>(seasonEventCoin) - dec);
-  SaveSeasonEventCoinData();
-}
-
-void PlayerDataManager::SaveSeasonEventCoinData() {
-  ObscuredPrefs::SetInt(KEY_SEASON_EVENT_COIN, seasonEventCoin);
-  ObscuredPrefs::Save();
-  Hooks().currency->OnBalanceChanged(ServerItemIndex::SeasonEventCoin, seasonEventCoin);
-}
+void PlayerDataManager::LoadCoinData() { LoadBalance(kCoinRow); }
+void PlayerDataManager::LoadSoftCoinData() { LoadBalance(kSoftCoinRow); }
+bool PlayerDataManager::IncreaseCoin(int incCoin) { return ChangeBalance(kCoinRow, incCoin); }
+void PlayerDataManager::DecreaseCoin(int decCoin) { ChangeBalance(kCoinRow, -int64_t{decCoin}); }
+void PlayerDataManager::SetCoin(int value) { SetBalance(kCoinRow, value); }
+void PlayerDataManager::SaveCoinData() { SaveBalance(kCoinRow); }
+bool PlayerDataManager::IncreaseSoftCoin(int inc) { return ChangeBalance(kSoftCoinRow, inc); }
+void PlayerDataManager::DecreaseSoftCoin(int dec) { ChangeBalance(kSoftCoinRow, -int64_t{dec}); }
+void PlayerDataManager::SetSoftCoin(int value) { SetBalance(kSoftCoinRow, value); }
+void PlayerDataManager::SaveSoftCoinData() { SaveBalance(kSoftCoinRow); }
+bool PlayerDataManager::IncreaseSeasonEventCoin(int inc) { return ChangeBalance(kSeasonEventCoinRow, inc); }
+void PlayerDataManager::DecreaseSeasonEventCoin(int dec) { ChangeBalance(kSeasonEventCoinRow, -int64_t{dec}); }
+void PlayerDataManager::SaveSeasonEventCoinData() { SaveBalance(kSeasonEventCoinRow); }
 
 // ------------------------------------------------------------------ hearts
 
 void PlayerDataManager::LoadHeartData() {
+  // Every way to hearts (rewards, the shop, the refill clock) passes IncreaseHeart, which stops at
+  // MaxHeartCount, so a stored value outside 0..MaxHeartCount is damage and is brought back in.
   heartCount = std::clamp(ObscuredPrefs::GetInt(KEY_HEART, DefaultHeartCount), 0, MaxHeartCount);
   const int64_t now = UtcNow();
   lastHeartTick = ObscuredPrefs::GetInt(KEY_HEART_TIME, static_cast<int32_t>(now));
@@ -235,11 +217,13 @@ void PlayerDataManager::RefreshHeartTime(ItemEarnedBy earnedBy, const std::strin
 void PlayerDataManager::IncreaseHeart(int incHeart, ItemEarnedBy earnedBy, const std::string& at,
                                       const std::string& atDetail, bool autoInc) {
   int current = heartCount;
-  // Only what fits is added and reported; a negative amount adds nothing.
-  incHeart = std::clamp(incHeart, 0, std::max(0, MaxHeartCount - current));
+  // Only what fits is added and reported; a negative amount takes hearts, down to 0.
+  incHeart = std::clamp(incHeart, -current, std::max(0, MaxHeartCount - current));
   Hooks().analytics->HeartEarned(incHeart, By(earnedBy));
   Hooks().analytics->LifeEarned(incHeart, at, atDetail);
-  heartCount = std::min(MaxHeartCount, current + incHeart);
+  // Leaving the full state starts the refill clock, as a lost level does.
+  if (current >= MaxHeartCount && incHeart < 0) lastHeartTick = static_cast<int>(UtcNow());
+  heartCount = current + incHeart;
   if (autoInc) lastHeartTick = static_cast<int>(UtcNow());
   SaveHeartData();
 }
@@ -258,20 +242,30 @@ void PlayerDataManager::DecreaseHeart(PlayerAction playerAction, int gid) {
                                   LocalNow().AddSeconds(delay));
 }
 
-void PlayerDataManager::SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at,
+bool PlayerDataManager::SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at,
                                         const std::string& atDetail) {
   // At most ten years ahead: a stored end past 2038 would not fit the stored 32-bit seconds.
   constexpr int64_t kMaxSpan = int64_t{10} * 365 * 86400;
-  engine::DateTime base = IsUnlimitHeart() ? UnlimitHeartEndDateTime : LocalNow();
-  if (timeSec < 0 || (base - LocalNow()).TotalMilliseconds() / 1000 + timeSec > kMaxSpan) {
+  const engine::DateTime now = LocalNow();
+  const bool running = IsUnlimitHeart();
+  const int64_t left = running ? (UnlimitHeartEndDateTime - now).TotalMilliseconds() / 1000 : 0;
+  if (timeSec > 0 && left + timeSec > kMaxSpan) {
     engine::Log::Warning("[PlayerData] unlimited hearts: a grant of " + std::to_string(timeSec) + " s was refused");
-    return;
+    return false;
   }
-  UnlimitHeartEndDateTime = base.AddSeconds(timeSec);
-  if (heartCount < MaxHeartCount) IncreaseHeart(MaxHeartCount, earnedBy, at, atDetail, false);
+  if (timeSec < 0) {
+    // Taking time back shortens a running period, never past now, and fills nothing.
+    if (running) UnlimitHeartEndDateTime = -timeSec >= left ? now : UnlimitHeartEndDateTime.AddSeconds(timeSec);
+  } else {
+    UnlimitHeartEndDateTime = (running ? UnlimitHeartEndDateTime : now).AddSeconds(timeSec);
+    if (heartCount < MaxHeartCount) IncreaseHeart(MaxHeartCount, earnedBy, at, atDetail, false);
+  }
   SaveHeartData();
   if (Hooks().notifications->IsInitialized()) Hooks().notifications->Cancel(kNotificationHeartFull);
-  Hooks().analytics->UnlimitedHeartEarn(static_cast<int>(timeSec), at, atDetail);
+  Hooks().analytics->UnlimitedHeartEarn(
+      static_cast<int>(std::clamp<int64_t>(timeSec, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+      at, atDetail);
+  return true;
 }
 
 void PlayerDataManager::SaveHeartData() {
@@ -335,11 +329,18 @@ bool PlayerDataManager::IncreaseBoosterData(BoosterType boosterType, int incValu
                          " has no stock");
     return false;
   }
-  int before = BoosterStock(boosterType);
-  if (!CheckGrant("boosters", before, incValue, kMaxBoosterStock)) return false;
-  Hooks().analytics->InGameItemEarned(boosterType, By(earnedBy), incValue, 0, before);
-  Hooks().analytics->BoosterEarn(boosterType, incValue, at, atDetail);
-  UpdateBoosterData(boosterType, before + incValue);
+  const int before = BoosterStock(boosterType);
+  const int64_t next = int64_t{before} + incValue;
+  if (next > kMaxBoosterStock) {
+    engine::Log::Warning("[PlayerData] boosters: a grant of " + std::to_string(incValue) +
+                         " would pass the maximum and was refused");
+    return false;
+  }
+  // A negative count lowers the stock, down to 0; what really changed is reported.
+  const int after = static_cast<int>(std::max<int64_t>(0, next));
+  Hooks().analytics->InGameItemEarned(boosterType, By(earnedBy), after - before, 0, before);
+  Hooks().analytics->BoosterEarn(boosterType, after - before, at, atDetail);
+  UpdateBoosterData(boosterType, after);
   return true;
 }
 
@@ -398,16 +399,15 @@ void PlayerDataManager::CheatGetMoreBooster() {
 bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, ItemEarnedBy earnedBy,
                                          const std::string& at, const std::string& atDetail, int gid,
                                          bool holdOnUpdateCoin) {
-  auto& h = Hooks();
   switch (itemIndex) {
-    case ServerItemIndex::Coin: {
-      if (count == 0) return true;
-      if (!IncreaseCoin(count)) return false;
-      h.currency->SetHoldOnUpdate(ServerItemIndex::Coin, holdOnUpdateCoin);
-      h.analytics->CoinEarned(gid, coin - count, count, coin, By(earnedBy));
-      h.analytics->HardCurrencyEarned(count, at, atDetail);
-      return true;
-    }
+    case ServerItemIndex::Coin:
+      // Only the coin item leaves out counts of 0 or less; every other item applies its count.
+      if (count <= 0) return true;
+      return RewardCurrency(kCoinRow, count, earnedBy, at, atDetail, gid, holdOnUpdateCoin);
+    case ServerItemIndex::SoftCoin:
+      return RewardCurrency(kSoftCoinRow, count, earnedBy, at, atDetail, gid, holdOnUpdateCoin);
+    case ServerItemIndex::SeasonEventCoin:
+      return RewardCurrency(kSeasonEventCoinRow, count, earnedBy, at, atDetail, gid, holdOnUpdateCoin);
     case ServerItemIndex::BoosterHammer:
     case ServerItemIndex::BoosterCandyPack:
     case ServerItemIndex::BoosterShuffle:
@@ -416,41 +416,10 @@ bool PlayerDataManager::RewardServerItem(ServerItemIndex itemIndex, int count, I
     case ServerItemIndex::PreBoosterRainbow:
     case ServerItemIndex::PreBoosterHBomb:
     case ServerItemIndex::PreBoosterSimpleBomb: return IncreaseBoosterData(itemIndex, count, earnedBy, at, atDetail);
-    case ServerItemIndex::SoftCoin: {
-      if (!IncreaseSoftCoin(count)) return false;
-      h.currency->SetHoldOnUpdate(ServerItemIndex::SoftCoin, holdOnUpdateCoin);
-      h.analytics->SoftCoinEarned(gid, softCoin - count, count, softCoin, By(earnedBy));
-      h.analytics->SoftCurrencyEarned(count);
-      return true;
-    }
-    case ServerItemIndex::UnlimitHeartHour:
-    case ServerItemIndex::UnlimitHeartMinute: {
-      if (count < 0) {
-        engine::Log::Warning("[PlayerData] unlimited hearts: a negative grant was refused");
-        return false;
-      }
-      int64_t unit = itemIndex == ServerItemIndex::UnlimitHeartHour ? 3600 : 60;
-      auto before = UnlimitHeartEndDateTime;
-      SetUnlimitHeart(int64_t{count} * unit, earnedBy, at, atDetail);
-      return count == 0 || UnlimitHeartEndDateTime != before;
-    }
-    case ServerItemIndex::Heart:
-      if (count < 0) {
-        engine::Log::Warning("[PlayerData] hearts: a negative grant was refused");
-        return false;
-      }
-      IncreaseHeart(count, earnedBy, at, atDetail, false);
-      return true;
-    case ServerItemIndex::SeasonEventCoin: {
-      if (!IncreaseSeasonEventCoin(count)) return false;
-      h.currency->SetHoldOnUpdate(ServerItemIndex::SeasonEventCoin, holdOnUpdateCoin);
-      return true;
-    }
-    case ServerItemIndex::SpinTicket: {
-      int before = happyAnniversarySaveData.SpinTicketCount;
-      happyAnniversarySaveData.IncreaseSpinTicket(count);
-      return count == 0 || happyAnniversarySaveData.SpinTicketCount != before;
-    }
+    case ServerItemIndex::UnlimitHeartHour: return SetUnlimitHeart(int64_t{count} * 3600, earnedBy, at, atDetail);
+    case ServerItemIndex::UnlimitHeartMinute: return SetUnlimitHeart(int64_t{count} * 60, earnedBy, at, atDetail);
+    case ServerItemIndex::Heart: IncreaseHeart(count, earnedBy, at, atDetail, false); return true;
+    case ServerItemIndex::SpinTicket: return happyAnniversarySaveData.IncreaseSpinTicket(count);
     default: return false;
   }
 }
@@ -462,14 +431,21 @@ std::string PlayerDataManager::GetRewardCountValue(ServerItemIndex itemIndex, in
 }
 
 engine::Task<> PlayerDataManager::RewardVIPSurvey() {
+  // Run by the coroutine host, not by this manager: the manager is read again after the wait.
+  const engine::Ref<PlayerDataManager> self(this);
   co_await engine::Seconds(1.0);
+  PlayerDataManager* p = self.Get();
+  if (!p) {
+    engine::Log::Warning("[Player] the player data went before the survey reward was given");
+    co_return;
+  }
   std::vector<RewardItemData> rewards = {{ServerItemIndex::UnlimitHeartMinute, 30},
                                          {ServerItemIndex::PreBoosterHBomb, 1},
                                          {ServerItemIndex::PreBoosterRainbow, 1},
                                          {ServerItemIndex::PreBoosterSimpleBomb, 1}};
   for (const auto& r : rewards) {
-    RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey", "RewardByVIPSurvey",
-                     -1, false);
+    p->RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey",
+                        "RewardByVIPSurvey", -1, false);
   }
   Hooks().flow->OpenRewardItems(rewards);
 }

@@ -33,7 +33,8 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   static constexpr int DefaultHeartCount = 5;
   static constexpr int MaxHeartCount = 5;
   static constexpr int HeartRefillTimeMin = 30;
-  // Highest balance of a currency and highest booster stock; grants that would pass it are refused.
+  // Highest balance of a currency and highest booster stock: a change that would pass it is
+  // refused (overflow); a change below 0 stops at 0.
   static constexpr int kMaxBalance = 999'999'999;
   static constexpr int kMaxBoosterStock = 999'999;
   static constexpr int kMaxHeartAdsPerDay = 5;
@@ -69,7 +70,8 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   // ------------------------------------------------ currencies
   int Coin() const { return coin; }
   void SetCoinInMemory(int v) { coin = v; }
-  // False (refused, logged) for a negative count or one that would pass kMaxBalance.
+  // The three currencies share one path (CurrencyRow): Increase adds any count, stopping at 0;
+  // false (refused, logged, nothing changed) only when the balance would pass kMaxBalance.
   bool IncreaseCoin(int incCoin);
   void DecreaseCoin(int decCoin);
   void SetCoin(int value);
@@ -93,7 +95,9 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   void IncreaseHeart(int incHeart, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail,
                      bool autoInc);
   void DecreaseHeart(PlayerAction playerAction, int gid);
-  void SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail);
+  // A negative time shortens a running period (never past now) and fills no hearts; false when
+  // refused (the end would lie too far ahead).
+  bool SetUnlimitHeart(int64_t timeSec, ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail);
   void RefreshHeartTime(ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail);
   void SaveHeartData();
   bool CanWatchHeartAd();
@@ -130,8 +134,10 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   int BoosterStock(BoosterType t) const;
 
   // ------------------------------------------------ rewards
-  // Grants one reward. A negative count, or one that would take a balance or stock past its
-  // maximum, is refused with a log line (false). Coin with a count of 0 does nothing.
+  // Grants one reward. Counts are applied as given, also negative ones (a negative booster
+  // count lowers the stock), and no balance or stock goes below 0; only a count that would take
+  // one past its maximum is refused with a log line (false). Coin with a count of 0 or less does
+  // nothing.
   bool RewardServerItem(ServerItemIndex itemIndex, int count, ItemEarnedBy earnedBy, const std::string& at,
                         const std::string& atDetail, int gid, bool holdOnUpdateCoin);
   static std::string GetRewardCountValue(ServerItemIndex itemIndex, int count);
@@ -305,8 +311,28 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   void LoadHeartData();
   void LoadBoosterData();
   void LoadFirstPlay();
+  // The install date of a player whose obscured store lost it; written back, 0 when none is known.
+  int RebuildInstallDate();
   void ApplySound();
-  bool CheckGrant(const char* what, int current, int count, int max) const;
+
+  // One row per currency: the coins, soft coins and season coins differ only in these.
+  struct CurrencyRow {
+    ServerItemIndex item;
+    const char* name;  // for log lines
+    const std::string PlayerDataManager::*key;
+    int defaultBalance;
+    engine::ObscuredInt PlayerDataManager::*balance;
+  };
+  static const CurrencyRow kCoinRow;
+  static const CurrencyRow kSoftCoinRow;
+  static const CurrencyRow kSeasonEventCoinRow;
+  void LoadBalance(const CurrencyRow& c);
+  // balance + delta, stopping at 0; false (logged, unchanged) when it would pass kMaxBalance.
+  bool ChangeBalance(const CurrencyRow& c, int64_t delta);
+  void SetBalance(const CurrencyRow& c, int value);
+  void SaveBalance(const CurrencyRow& c);
+  bool RewardCurrency(const CurrencyRow& c, int count, ItemEarnedBy earnedBy, const std::string& at,
+                      const std::string& atDetail, int gid, bool holdOnUpdateCoin);
 
   engine::ObscuredInt coin = 0;
   engine::ObscuredInt softCoin = 0;

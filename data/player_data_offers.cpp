@@ -233,7 +233,7 @@ int PlayerDataManager::GetWinningStreakDecreaseMoveCount() const {
 // ------------------------------------------------------------------ season event
 
 void PlayerDataManager::LoadSeasonEventCoinData() {
-  seasonEventCoin = std::max(0, ObscuredPrefs::GetInt(KEY_SEASON_EVENT_COIN, 0));
+  LoadBalance(kSeasonEventCoinRow);
   LoadSeasonEventPackageBuyInfo();
   if (SeasonEventData::CurrentSeasonEvent() == SeasonEventType::None) {
     seasonEventCoin = 0;

@@ -274,16 +274,45 @@ std::string PlayerDataManager::GetJsonSaveDataForBackup() const {
 
 void PlayerDataManager::LoadFirstPlay() {
   IsFirstPlayer = Prefs::GetInt("FirstPlay", 1) == 1;
+  int install = ObscuredPrefs::GetInt("InstallDate", 0);
   if (IsFirstPlayer) {
     Prefs::SetInt("FirstPlay", 0);
+    if (install != 0) {
+      // Only the plain store was lost (reset for damage): the install date it did not hold is
+      // still known and is not replaced by now.
+      engine::Log::Warning(
+          "[PlayerData] first play without the plain store's mark, but an InstallDate is stored; kept");
+      Hooks().analytics->InstallTime(FromLocalClockSeconds(install), true);
+      Prefs::SetInt("D1CheckDay", install);
+      return;
+    }
     ObscuredPrefs::SetInt("InstallDate", LocalClockSecondsNow());
     Hooks().analytics->InstallTime(LocalNow(), false);
     Prefs::SetInt("D1CheckDay", LocalClockSecondsNow());
   } else {
-    int install = ObscuredPrefs::GetInt("InstallDate", 0);
+    if (install == 0) install = RebuildInstallDate();
     if (install != 0) Hooks().analytics->InstallTime(FromLocalClockSeconds(install), true);
     Hooks().analytics->CheckSingularD1();
   }
+}
+
+int PlayerDataManager::RebuildInstallDate() {
+  // A player who has played before has an install date; the obscured store lost it (reset for
+  // damage). The plain store's day-1 mark was written with the same time at first play; failing
+  // that, the first launch tick of step 1 is the earliest time this installation remembers.
+  const char* from = "D1CheckDay";
+  int v = Prefs::GetInt(from, 0);
+  if (v == 0) {
+    from = "FirstGameLaunchTick_2";
+    v = Prefs::GetInt(from, 0);
+  }
+  if (v == 0) {
+    engine::Log::Warning("[PlayerData] InstallDate is lost and nothing can rebuild it");
+    return 0;
+  }
+  ObscuredPrefs::SetInt("InstallDate", v);
+  engine::Log::Warning(std::string("[PlayerData] InstallDate was lost; rebuilt from ") + from);
+  return v;
 }
 
 // ------------------------------------------------------------------ settings

@@ -1,5 +1,7 @@
 #include "data/save_1st_happy_anniversary.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -58,13 +60,16 @@ void Save1stHappyAnniversary::RecvTodayBonus() {
   Save();
 }
 
-void Save1stHappyAnniversary::IncreaseSpinTicket(int count) {
-  if (count < 0 || SpinTicketCount > std::numeric_limits<int>::max() - count) {
+bool Save1stHappyAnniversary::IncreaseSpinTicket(int count) {
+  int64_t next = int64_t{SpinTicketCount} + count;
+  if (next > std::numeric_limits<int>::max()) {
     engine::Log::Warning("[Save] spin tickets: a grant of " + std::to_string(count) + " was refused");
-    return;
+    return false;
   }
-  SpinTicketCount += count;
+  // A negative count takes tickets back, down to 0.
+  SpinTicketCount = static_cast<int>(std::max<int64_t>(0, next));
   Save();
+  return true;
 }
 
 void Save1stHappyAnniversary::DecreaseSpinTicket() {

@@ -37,8 +37,8 @@ class Save1stHappyAnniversary : public SaveService {
   void EventFirstStarted();
   bool CanRecvDailyBonus() const;
   void RecvTodayBonus();
-  // Refused (logged) when it would overflow or go below 0.
-  void IncreaseSpinTicket(int count);
+  // Adds (or, negative, takes back down to 0) spin tickets; false (logged) when it would overflow.
+  bool IncreaseSpinTicket(int count);
   void DecreaseSpinTicket();
   void OnGameCleared();
   void CheckGameClearRewardReset();

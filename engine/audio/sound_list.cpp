@@ -1,11 +1,10 @@
 #include "engine/audio/sound_list.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 namespace engine {
 
@@ -72,14 +71,12 @@ bool SoundList::Load(const std::string& path) {
   connections.clear();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = Files::ReadText(path);
+  if (!text) {
     Log::Error("[Sound] cannot read " + path);
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  return Parse(*text, path);
 }
 
 }  // namespace engine

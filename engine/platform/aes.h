@@ -18,7 +18,9 @@ class Aes256Ecb {
 
   // Always a whole number of blocks (a full pad block when the input is block-aligned).
   static std::vector<uint8_t> Encrypt(const Key& key, std::span<const uint8_t> plain);
-  // None when the input is empty, not block-aligned, or the padding is wrong.
+  // None when the input is empty, not block-aligned, or the padding is wrong. There is no
+  // other check: with a wrong key about one text in 256 still ends in valid padding and gives
+  // garbage, so callers must check what they read.
   static std::optional<std::vector<uint8_t>> Decrypt(const Key& key, std::span<const uint8_t> cipher);
 };
 

@@ -133,6 +133,15 @@ bool IsValidId(std::string_view id) {
   return true;
 }
 
+// The form this build makes: 32 lower-case hexadecimal digits.
+bool IsThisBuildsForm(std::string_view id) {
+  if (id.size() != 32) return false;
+  for (char c : id) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
 std::string NewId() {
   uint8_t bytes[16];
   Entropy::Fill(bytes, sizeof bytes);
@@ -196,17 +205,48 @@ const std::string& Device::UniqueId() {
   if (!s.id.empty() && s.idFolder == folder) return s.id;
   s.idFolder = folder;
   std::string path = Files::Join(folder, kDeviceIdFile);
-  if (auto text = Files::ReadText(path)) {
+  // The player's identity is kept unless it is really unreadable, and every replacement is
+  // logged: a file that is there but cannot be read is left alone (its id may be intact), a
+  // damaged one is moved aside, never overwritten.
+  Files::ReadError why = Files::ReadError::None;
+  auto text = Files::ReadText(path, &why);
+  std::string replaced;  // why a new id replaces a stored one
+  if (text) {
     std::string_view t = *text;
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
     if (IsValidId(t)) {
       s.id = std::string(t);
+      if (!IsThisBuildsForm(t)) {
+        Log::Warning("[Device] the stored device id in \"" + path +
+                     "\" is not of this build's form (32 hexadecimal digits); kept as the player's id");
+      }
       return s.id;
     }
-    Log::Warning("[Device] the stored device id in \"" + path + "\" is unreadable; making a new one");
+    replaced = "is unreadable";
+  } else if (why == Files::ReadError::Unreadable) {
+    s.id = NewId();
+    Log::Warning("[Device] the device id file \"" + path +
+                 "\" could not be read; it is kept, and this run uses an id of its own without storing it");
+    return s.id;
+  } else if (why != Files::ReadError::Missing) {
+    replaced = "is not a readable file";
   }
   s.id = NewId();
-  if (!DataFolder::Ensure() || !Files::WriteText(path, s.id + "\n")) {
+  std::string aside;
+  if (!replaced.empty()) {
+    auto moved = Files::MoveAside(path);
+    if (!moved) {
+      Log::Warning("[Device] the stored device id in \"" + path + "\" " + replaced +
+                   " and could not be moved aside; this run uses an id of its own without storing it");
+      return s.id;
+    }
+    aside = *moved;
+  }
+  bool stored = DataFolder::Ensure() && Files::WriteText(path, s.id + "\n");
+  if (!replaced.empty()) {
+    Log::Warning("[Device] the stored device id in \"" + path + "\" " + replaced + "; moved aside to \"" + aside +
+                 "\"; made a new id" + (stored ? "" : " for this run only (it could not be stored)"));
+  } else if (!stored) {
     Log::Warning("[Device] could not store the device id; it holds for this run only");
   }
   return s.id;

@@ -106,8 +106,11 @@ class Device {
   static void SetLanguage(SystemLanguage language);
 
   // A random id generated once per data folder and kept in its "device_id" file: 32 lower-case
-  // hexadecimal digits. Read again when the data folder changes. Never empty: when the file
-  // cannot be written the id lives for this run only (logged).
+  // hexadecimal digits. Read again when the data folder changes. Never empty. A stored id of
+  // another form is kept (logged); an unreadable one (blanks, control characters, not a file) is
+  // moved aside to "device_id.corrupt-<n>" and replaced (logged); a file that is there but cannot
+  // be read is left as it is and the run uses an id of its own (logged); when the file cannot be
+  // written the id lives for this run only (logged).
   static const std::string& UniqueId();
   // Tests: use this id (kept in memory only, until Reset).
   static void SetUniqueId(std::string_view id);

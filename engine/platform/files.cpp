@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -27,27 +29,41 @@ void LogErrno(std::string_view what, const std::string& path, int err) {
 
 // Reads the whole file into `out` (string or byte vector).
 template <class Buffer>
-bool ReadAll(const std::string& path, Buffer& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Files::ReadError ReadAll(const std::string& path, Buffer& out) {
+  using E = Files::ReadError;
+  // Non-blocking open: a FIFO without a writer (or a device) in place of a file would otherwise
+  // hold the program before its first frame. Only a regular file is read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) LogErrno("open", path, errno);
-    return false;
+    int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      // A link to nothing is not a missing file: the caller must not take it for a first run.
+      struct stat lst {};
+      if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        Log::Warning("[Files] link to a missing file: \"" + path + "\"");
+        return E::NotRegular;
+      }
+      return E::Missing;
+    }
+    LogErrno("open", path, err);
+    return err == ELOOP ? E::NotRegular : E::Unreadable;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     LogErrno("stat", path, errno);
     ::close(fd);
-    return false;
+    return E::Unreadable;
   }
   if (!S_ISREG(st.st_mode)) {
     Log::Warning("[Files] not a regular file: \"" + path + "\"");
     ::close(fd);
-    return false;
+    return E::NotRegular;
   }
+  if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (static_cast<uint64_t>(st.st_size) > Files::kMaxReadBytes) {
     Log::Warning("[Files] file too large to read: \"" + path + "\"");
     ::close(fd);
-    return false;
+    return E::TooLarge;
   }
   out.clear();
   out.resize(static_cast<size_t>(st.st_size));
@@ -63,14 +79,14 @@ bool ReadAll(const std::string& path, Buffer& out) {
       if (errno == EINTR) continue;
       LogErrno("read", path, errno);
       ::close(fd);
-      return false;
+      return E::Unreadable;
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   out.resize(done);
   ::close(fd);
-  return true;
+  return E::None;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -93,7 +109,41 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool AtomicWrite(const std::string& path, const uint8_t* data, size_t size) {
+// The file a write replaces. A link is followed, so a linked save stays linked; none (logged)
+// when the path is not a regular file (a device such as /dev/full, a FIFO, a folder), since the
+// rename would put a file in its place, or when a link leads nowhere.
+std::optional<std::string> WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return path;  // a new file
+    LogErrno("stat", path, errno);
+    return std::nullopt;
+  }
+  std::string target = path;
+  if (S_ISLNK(st.st_mode)) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+      LogErrno("follow the link", path, errno);
+      return std::nullopt;
+    }
+    target = real;
+    std::free(real);
+    if (::stat(target.c_str(), &st) != 0) {
+      LogErrno("stat", target, errno);
+      return std::nullopt;
+    }
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Log::Warning("[Files] not a regular file, not replaced: \"" + path + "\"");
+    return std::nullopt;
+  }
+  return target;
+}
+
+bool AtomicWrite(const std::string& requested, const uint8_t* data, size_t size) {
+  auto target = WriteTarget(requested);
+  if (!target) return false;
+  const std::string& path = *target;
   // The temp name carries the process id, so two processes writing the same file never share
   // a half-written temp; the rename below is what makes the new contents visible.
   std::string tmp = path + ".tmp." + std::to_string(::getpid());
@@ -153,15 +203,19 @@ bool Files::IsFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
+std::optional<std::string> Files::ReadText(const std::string& path, ReadError* why) {
   std::string s;
-  if (path.empty() || !ReadAll(path, s)) return std::nullopt;
+  ReadError e = path.empty() ? ReadError::Missing : ReadAll(path, s);
+  if (why) *why = e;
+  if (e != ReadError::None) return std::nullopt;
   return s;
 }
 
-std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
+std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path, ReadError* why) {
   std::vector<uint8_t> b;
-  if (path.empty() || !ReadAll(path, b)) return std::nullopt;
+  ReadError e = path.empty() ? ReadError::Missing : ReadAll(path, b);
+  if (why) *why = e;
+  if (e != ReadError::None) return std::nullopt;
   return b;
 }
 
@@ -212,6 +266,19 @@ bool Files::Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   LogErrno("rename", from, errno);
   return false;
+}
+
+std::optional<std::string> Files::MoveAside(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = path + ".corrupt-" + std::to_string(n);
+    struct stat st {};
+    // lstat: an earlier link to nothing that was moved aside still takes its name.
+    if (::lstat(candidate.c_str(), &st) == 0 || errno != ENOENT) continue;
+    if (Rename(path, candidate)) return candidate;
+    return std::nullopt;
+  }
+  Log::Warning("[Files] no free name to move \"" + path + "\" aside");
+  return std::nullopt;
 }
 
 std::string Files::Join(std::string_view a, std::string_view b) {

@@ -16,14 +16,20 @@ class Files {
   // Largest file the read helpers will load; anything bigger is refused as bad input.
   static constexpr uint64_t kMaxReadBytes = 512ull << 20;
 
+  // Why a read gave nothing: no file; something that is not a regular file (a FIFO, a device, a
+  // folder, a link loop or a link to nothing); a file too large to be what was asked for; or a
+  // file that is there but could not be read (permission, I/O error), whose contents may be fine.
+  enum class ReadError { None, Missing, NotRegular, TooLarge, Unreadable };
+
   static bool Exists(const std::string& path);  // file or folder
   static bool IsFile(const std::string& path);
-  static std::optional<std::string> ReadText(const std::string& path);
-  static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
+  static std::optional<std::string> ReadText(const std::string& path, ReadError* why = nullptr);
+  static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path, ReadError* why = nullptr);
 
   // Atomic replace: the file holds either its old contents or the new ones, never a mix, even if
   // the process dies or the machine loses power (temp file, fsync, rename, fsync of the folder).
-  // The folder must exist.
+  // The folder must exist. A link is written through to its target; a path that is not a
+  // regular file (a device, a FIFO, a folder) or a link that leads nowhere is refused (logged).
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
@@ -36,6 +42,9 @@ class Files {
   static bool CreateDir(const std::string& path);
   // Atomic rename within one file system; false (logged) on failure.
   static bool Rename(const std::string& from, const std::string& to);
+  // Renames a damaged file (or a link, not its target) to the first free "<path>.corrupt-<n>",
+  // keeping it for inspection; the new name, or none (logged) when it could not be moved.
+  static std::optional<std::string> MoveAside(const std::string& path);
 
   // a + "/" + b with exactly one separator between them, whatever a ends with and b starts with.
   // Join("", b) is b without leading separators.

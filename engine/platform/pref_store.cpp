@@ -358,11 +358,15 @@ void PrefStore::Load() {
   entries_.clear();
   dirty_ = false;
   Files::RemoveStaleTempFiles(path_);
-  if (!Files::Exists(path_)) return;  // first run
-  auto bytes = Files::ReadBytes(path_);
+  Files::ReadError why = Files::ReadError::None;
+  auto bytes = Files::ReadBytes(path_, &why);
+  if (why == Files::ReadError::Missing) return;  // first run
   std::string error;
   if (!bytes) {
-    error = "unreadable";
+    // A link to nothing is not a first run: it is moved aside, logged, like a damaged file.
+    error = why == Files::ReadError::NotRegular ? "not a regular file, or a link to nothing"
+            : why == Files::ReadError::TooLarge ? "too large"
+                                                : "unreadable";
   } else if (Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)) {
     return;
   }
@@ -371,17 +375,9 @@ void PrefStore::Load() {
 
 void PrefStore::SetAside(const std::string& reason) {
   entries_.clear();
-  std::string aside;
-  for (int n = 1; n < 10000; ++n) {
-    std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-    if (!Files::Exists(candidate)) {
-      aside = candidate;
-      break;
-    }
-  }
-  bool moved = !aside.empty() && Files::Rename(path_, aside);
+  auto aside = Files::MoveAside(path_);
   Log::Error("[Prefs] \"" + path_ + "\" is damaged (" + reason + "); " +
-             (moved ? "moved aside to \"" + aside + "\"" : std::string("could not move it aside")) +
+             (aside ? "moved aside to \"" + *aside + "\"" : std::string("could not move it aside")) +
              "; starting with empty values");
 }
 

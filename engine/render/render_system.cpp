@@ -4,12 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/platform/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/render_component.h"
@@ -209,11 +212,29 @@ bool RenderSystem::Screenshot(const std::string& path) {
     return false;
   }
   bool ok = RenderToSurface(surface);
-  if (ok && IMG_SavePNG(surface, path.c_str()) != 0) {
-    Log::Error("[Render] screenshot: cannot write '" + path + "': " + IMG_GetError());
-    ok = false;
+  // The PNG is made in memory and then written through Files: a temporary name, every write,
+  // the sync and the close checked, then the rename. SDL_image's own file writer does not check
+  // the close, so a full disk left a cut-off picture reported as written.
+  std::vector<uint8_t> png;
+  if (ok) {
+    // Room for the raw pixels: a PNG is never much bigger than its stored form.
+    png.resize(static_cast<size_t>(surface->w) * surface->h * 4 + static_cast<size_t>(surface->h) * 8 + (64u << 10));
+    SDL_RWops* rw = png.size() <= INT_MAX ? SDL_RWFromMem(png.data(), static_cast<int>(png.size())) : nullptr;
+    ok = rw && IMG_SavePNG_RW(surface, rw, 0) == 0;
+    Sint64 size = rw ? SDL_RWtell(rw) : -1;
+    if (rw) SDL_RWclose(rw);
+    if (!ok || size <= 0) {
+      Log::Error(std::string("[Render] screenshot: cannot encode the picture: ") + IMG_GetError());
+      ok = false;
+    } else {
+      png.resize(static_cast<size_t>(size));
+    }
   }
   SDL_FreeSurface(surface);
+  if (ok && !Files::WriteBytes(path, png)) {
+    Log::Error("[Render] screenshot: cannot write '" + path + "'");
+    ok = false;
+  }
   if (ok) Log::Info("[Render] screenshot written to " + path);
   return ok;
 }

@@ -7,12 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/texture_2d.h"
 #include "engine/render/texture_store.h"
 
@@ -76,14 +75,12 @@ void SpriteAtlas::DropFileSprites() {
 void SpriteAtlas::LoadRecipes() {
   recipesLoaded_ = true;
   std::string path = assetsDir_ + "/sprites.json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = Files::ReadText(path);
+  if (!text) {
     Log::Warning("[Sprite] no recipe file '" + path + "'; sprites without a PNG show as placeholders");
     return;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("[Sprite] '" + path + "' is not a JSON object; no recipes loaded");
     return;
@@ -119,7 +116,9 @@ std::vector<std::string> SpriteAtlas::RecipeNames() {
 bool SpriteAtlas::Has(std::string_view name) {
   if (name.empty()) return false;
   if (auto it = sprites_.find(name); it != sprites_.end()) return !it->second->placeholder;
-  if (SafeFileName(name) && std::filesystem::exists(assetsDir_ + "/sprites/" + std::string(name) + ".png")) return true;
+  std::error_code ec;
+  if (SafeFileName(name) && std::filesystem::exists(assetsDir_ + "/sprites/" + std::string(name) + ".png", ec))
+    return true;
   return FindRecipe(name) != nullptr;
 }
 

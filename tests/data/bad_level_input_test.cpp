@@ -2,7 +2,9 @@
 // bad input is logged and skipped, and nothing is read or written outside the grids.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <set>
 
 #include "data/level_file.h"
 #include "data/map_data.h"
@@ -184,8 +186,80 @@ TEST_F(BadLevelInput, LevelRecordValues) {
 
   level.game_mode = static_cast<int>(GoalTarget::Digging);
   MapData dig = MapData::FromRecords(level, {board});
-  EXPECT_EQ(dig.diggingScrollDirection, 1);
+  EXPECT_EQ(dig.diggingScrollDirection, 7) << "the direction is kept as written";
   EXPECT_TRUE(log.HasWarning("digging direction"));
+}
+
+TEST_F(BadLevelInput, DiggingDirectionTakesAnyNumberAndAnUnreadableOneGivesZero) {
+  struct Row {
+    const char* mapMode;
+    int direction;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"Direction:3", 3, false}, {"Direction:7", 7, true}, {"Direction:-2", -2, true},
+      {"Direction:x", 0, true},  {"Direction:", 0, true},  {"ReducingMoveCount:2,Direction:4", 4, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.mapMode);
+    log.Clear();
+    MapData m;
+    m.target = GoalTarget::Digging;
+    m.ReadMapMode(r.mapMode);
+    EXPECT_EQ(m.diggingScrollDirection, r.direction);
+    EXPECT_EQ(log.HasWarning("digging direction"), r.warned);
+    EXPECT_NE(m.GetParamJsonFormat().find("Direction:" + std::to_string(r.direction)), std::string::npos)
+        << "written back as read";
+  }
+}
+
+TEST_F(BadLevelInput, SectionsWithAnUnreadableDigitReadItAsZeroAndStay) {
+  struct Row {
+    const char* moving;
+    int sx, sy, tx, ty, w, h;
+  };
+  const Row moving[] = {
+      {"25x3:32", 2, 5, 0, 3, 3, 2},
+      {"x5?3:32", 0, 5, 0, 3, 3, 2},
+      {"2523:3 ", -1, 0, 0, 0, 0, 0},  // height 0: no section on the board, still refused
+  };
+  for (const Row& r : moving) {
+    SCOPED_TRACE(r.moving);
+    log.Clear();
+    MapBoardData b;
+    b.ReadMoving(r.moving);
+    EXPECT_TRUE(log.HasWarning(r.sx < 0 ? "not a section on the board" : "unreadable digit reads as 0"));
+    if (r.sx < 0) {
+      EXPECT_TRUE(b.listMovingSlot.empty());
+      continue;
+    }
+    ASSERT_EQ(b.listMovingSlot.size(), 1u);
+    const auto& m = b.listMovingSlot[0];
+    EXPECT_EQ(std::vector<int>({m.startX, m.startY, m.targetX, m.targetY, m.width, m.height}),
+              std::vector<int>({r.sx, r.sy, r.tx, r.ty, r.w, r.h}));
+  }
+  log.Clear();
+  MapBoardData b;
+  b.ReadRotation("x4:1C,4?:1R,44:3C");
+  ASSERT_EQ(b.listRotationSlot.size(), 3u);
+  EXPECT_EQ(b.listRotationSlot[0].centerX, 0);
+  EXPECT_EQ(b.listRotationSlot[0].centerY, 4);
+  EXPECT_TRUE(b.listRotationSlot[0].isClockwork);
+  EXPECT_EQ(b.listRotationSlot[1].centerY, 0);
+  EXPECT_EQ(b.GetRotaitonJsonFormat(), "04:1C,40:1R,44:3C");
+  EXPECT_EQ(log.Warnings("unreadable digit reads as 0"), 2);
+}
+
+TEST_F(BadLevelInput, GoalCountsAreCappedWhenRead) {
+  MapData m;
+  m.ReadCollectData("N0D:2147483647,N1:-2147483648,N2:99999,N3:100000");
+  EXPECT_EQ(m.collectBlocks[0].count, kMaxGoalCount);
+  EXPECT_EQ(m.collectBlocks[1].count, -kMaxGoalCount);
+  EXPECT_EQ(m.collectBlocks[2].count, 99'999);
+  EXPECT_EQ(m.collectBlocks[3].count, kMaxGoalCount);
+  EXPECT_EQ(log.Warnings("capped"), 3);
+  // Sums of any two capped counts stay far inside int.
+  static_assert(int64_t{kMaxGoalCount} * 4 < INT_MAX);
 }
 
 TEST_F(BadLevelInput, LevelWithoutReadableBoardsGetsADefaultBoard) {
@@ -246,12 +320,16 @@ TEST_F(BadLevelInput, ColourOtherThanTheOnlyColourEnds) {
   two.InitForGamePlay();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(two.GetRandomChipExceptOneColor(5), 1);
 
+  // No colour to draw: play takes the default colours, not one colour that lines up for ever.
   MapBoardData none;
   none.dropBlockProb = {0, 0, 0, 0, 0, 0};
   none.InitForGamePlay();
-  EXPECT_EQ(none.GetRandomChip(), 0);
-  EXPECT_EQ(none.GetRandomChipExceptOneColor(3), 3);
-  EXPECT_TRUE(log.HasWarning("no colour weight"));
+  std::set<int> drawn;
+  for (int i = 0; i < 200; ++i) drawn.insert(none.GetRandomChip());
+  EXPECT_EQ(drawn, (std::set<int>{0, 1, 2, 3}));
+  for (int i = 0; i < 50; ++i) EXPECT_NE(none.GetRandomChipExceptOneColor(3), 3);
+  EXPECT_TRUE(log.HasWarning("allow no colour"));
+  EXPECT_EQ(none.dropBlockProb, (std::array<int, 6>{0, 0, 0, 0, 0, 0})) << "the stored weights stay as read";
 }
 
 TEST_F(BadLevelInput, EditorMutatorsCheckTheirArguments) {

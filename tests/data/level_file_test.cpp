@@ -2,6 +2,7 @@
 #include "data/level_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +65,32 @@ TEST(LevelFiles, LoaderFollowsTheAssetsFolderVariable) {
   EXPECT_TRUE(log.HasWarning("holds level 5"));
   EXPECT_FALSE(LoadBuiltInLevel(400).has_value());
   EXPECT_TRUE(log.HasWarning("cannot read"));
+}
+
+TEST(LevelFiles, ALinkLoopAFifoAndAFolderInTheLevelsFolderAreSkipped) {
+  oaktest::TempDir dir;
+  const auto levels = dir.path() / "levels";
+  std::filesystem::create_directories(levels);
+  MapData m;
+  m.gid = 7;
+  {
+    std::ofstream out(levels / "level_0007.json");
+    out << WriteLevelFile(LevelFile::FromMapData(m));
+  }
+  std::filesystem::create_symlink(levels / "level_0008.json", levels / "level_0008.json");  // a loop
+  std::filesystem::create_symlink(levels / "loop_b.json", levels / "loop_a.json");
+  std::filesystem::create_symlink(levels / "loop_a.json", levels / "loop_b.json");
+  std::filesystem::create_symlink(levels / "gone.json", levels / "level_0009.json");
+  ASSERT_EQ(::mkfifo((levels / "level_0010.json").c_str(), 0600), 0);
+  std::filesystem::create_directories(levels / "level_0011.json");
+  ScopedEnv env("OAK_ASSETS_DIR", dir.str());
+  LogCapture log;
+  std::vector<LevelFile> files;
+  EXPECT_NO_THROW(files = LoadAllBuiltInLevels());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].level.gid, 7);
+  EXPECT_TRUE(log.HasWarning("level_0008.json")) << "a loop is reported, not thrown";
+  EXPECT_NO_THROW(EXPECT_FALSE(LoadBuiltInLevel(8).has_value()));
 }
 
 TEST(LevelFiles, BuiltInLevelsFillTheCaches) {

@@ -102,8 +102,10 @@ TEST_F(LocalizationTest, EveryKeyUsedInTheCodeResolves) {
   std::set<std::string> keys;
   for (const char* dir :
        {"shell", "data", "board", "level", "pieces", "shop", "online", "buildup", "analytics", "editor", "app"}) {
-    if (!fs::exists(root / dir)) continue;
-    for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
+    std::error_code ec;
+    if (!fs::exists(root / dir, ec)) continue;
+    for (fs::recursive_directory_iterator it(root / dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::directory_entry& e = *it;
       if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
       std::ifstream in(e.path());
       std::stringstream s;

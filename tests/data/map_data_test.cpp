@@ -261,7 +261,7 @@ TEST(MapDataModeText, ReadPerGoal) {
       {GoalTarget::CollectCracker, "ReducingMoveCount:1,KeepShow:4,Prob:7", 1, 4, {7, 33, 34}, 1, 0},
       {GoalTarget::RescueVS, "ThrowProb:5/6/7/8/9/10/11", 0, 3, {33, 33, 34}, 1, 5},
       {GoalTarget::Digging, "Direction:3", 0, 3, {33, 33, 34}, 3, 0},
-      {GoalTarget::Digging, ",,Nonsense,Direction:x", 0, 3, {33, 33, 34}, 1, 0},
+      {GoalTarget::Digging, ",,Nonsense,Direction:x", 0, 3, {33, 33, 34}, 0, 0},  // unreadable: 0
   };
   LogCapture quiet;
   for (const Row& r : rows) {

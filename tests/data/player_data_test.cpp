@@ -1,6 +1,7 @@
 // Player data: defaults, currencies, hearts and the refill clock, boosters, rewards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "data/player_data_manager.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "tests/data/game_data_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -240,50 +242,120 @@ TEST_F(PlayerDataTest, RewardServerItemForEveryItem) {
   EXPECT_EQ(PlayerDataManager::GetRewardCountValue(I::BoosterHammer, 2), "x2");
 }
 
-TEST_F(PlayerDataTest, RewardCountsThatWouldBreakABalanceAreRefused) {
+TEST_F(PlayerDataTest, NegativeRewardCountsAreAppliedDownToZeroAndOnlyOverflowIsRefused) {
   auto& p = P();
   const int kMax = PlayerDataManager::kMaxBalance;
+  const int kIntMax = std::numeric_limits<int>::max();
+  auto coins = [](PlayerDataManager& q) { return q.Coin(); };
+  auto soft = [](PlayerDataManager& q) { return q.SoftCoin(); };
+  auto season = [](PlayerDataManager& q) { return q.SeasonEventCoin(); };
+  auto hammer = [](PlayerDataManager& q) { return q.BoosterStock(BoosterType::Hammer); };
+  auto hearts = [](PlayerDataManager& q) { return q.HeartCount(); };
+  auto tickets = [](PlayerDataManager& q) { return q.happyAnniversarySaveData.SpinTicketCount; };
+  auto unlimitedMinutes = [](PlayerDataManager& q) {
+    auto left = (q.UnlimitHeartEndDateTime - engine::Clock::Current().LocalNow()).TotalMilliseconds() / 60000;
+    return static_cast<int>(std::max<int64_t>(0, left));
+  };
+  p.RewardServerItem(I::SeasonEventCoin, 5, ItemEarnedBy::Event_Reward, "", "", -1, false);
+  p.RewardServerItem(I::BoosterHammer, 5, ItemEarnedBy::Event_Reward, "", "", -1, false);
+  p.RewardServerItem(I::SpinTicket, 2, ItemEarnedBy::Event_Reward, "", "", -1, false);
   struct Case {
     const char* name;
     I item;
     int count;
+    std::function<int(PlayerDataManager&)> value;
+    int expected;
+    bool granted;
   };
+  // Applied one after another on the same player.
   const Case cases[] = {
-      {"negative coins", I::Coin, -50},
-      {"negative soft coins", I::SoftCoin, -5000},
-      {"negative season coins", I::SeasonEventCoin, -1},
-      {"negative booster", I::BoosterHammer, -3},
-      {"negative hearts", I::Heart, -2},
-      {"negative unlimited hours", I::UnlimitHeartHour, -1},
-      {"negative spin tickets", I::SpinTicket, -1},
-      {"coins past the maximum", I::Coin, kMax},
-      {"soft coins past the maximum", I::SoftCoin, std::numeric_limits<int>::max()},
-      {"booster past the maximum", I::BoosterVBomb, std::numeric_limits<int>::max()},
-      {"unlimited hours that overflow", I::UnlimitHeartHour, std::numeric_limits<int>::max()},
+      {"negative coins are left out", I::Coin, -50, coins, 100, true},
+      {"negative soft coins", I::SoftCoin, -300, soft, 700, true},
+      {"more negative soft coins than held stop at 0", I::SoftCoin, -5000, soft, 0, true},
+      {"negative season coins", I::SeasonEventCoin, -2, season, 3, true},
+      {"negative season coins stop at 0", I::SeasonEventCoin, -50, season, 0, true},
+      {"a negative booster count lowers the stock", I::BoosterHammer, -3, hammer, 2, true},
+      {"and stops at 0", I::BoosterHammer, -10, hammer, 0, true},
+      {"negative hearts", I::Heart, -2, hearts, 3, true},
+      {"negative hearts stop at 0", I::Heart, -9, hearts, 0, true},
+      {"negative spin tickets", I::SpinTicket, -1, tickets, 1, true},
+      {"negative spin tickets stop at 0", I::SpinTicket, -5, tickets, 0, true},
+      {"two hours of unlimited hearts", I::UnlimitHeartHour, 2, unlimitedMinutes, 120, true},
+      {"an hour taken back", I::UnlimitHeartHour, -1, unlimitedMinutes, 60, true},
+      {"more taken back than is left ends the period now", I::UnlimitHeartMinute, -600, unlimitedMinutes, 0, true},
+      {"coins past the maximum", I::Coin, kMax, coins, 100, false},
+      {"soft coins past the maximum", I::SoftCoin, kIntMax, soft, 0, false},
+      {"booster past the maximum", I::BoosterVBomb, kIntMax,
+       [](PlayerDataManager& q) { return q.BoosterStock(BoosterType::VBomb); }, 0, false},
+      {"unlimited hours that overflow", I::UnlimitHeartHour, kIntMax, unlimitedMinutes, 0, false},
   };
-  p.SetHeartCountInMemory(3);
-  p.RewardServerItem(I::BoosterVBomb, 5, ItemEarnedBy::Event_Reward, "", "", -1, false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int coin = p.Coin(), soft = p.SoftCoin(), season = p.SeasonEventCoin(), hearts = p.HeartCount();
-    int hammer = p.BoosterStock(BoosterType::Hammer), vbomb = p.BoosterStock(BoosterType::VBomb);
-    auto unlimited = p.UnlimitHeartEndDateTime;
-    int tickets = p.happyAnniversarySaveData.SpinTicketCount;
-    EXPECT_FALSE(p.RewardServerItem(c.item, c.count, ItemEarnedBy::Event_Reward, "", "", -1, false));
-    EXPECT_EQ(p.Coin(), coin);
-    EXPECT_EQ(p.SoftCoin(), soft);
-    EXPECT_EQ(p.SeasonEventCoin(), season);
-    EXPECT_EQ(p.HeartCount(), hearts);
-    EXPECT_EQ(p.BoosterStock(BoosterType::Hammer), hammer);
-    EXPECT_EQ(p.BoosterStock(BoosterType::VBomb), vbomb);
-    EXPECT_EQ(p.UnlimitHeartEndDateTime, unlimited);
-    EXPECT_EQ(p.happyAnniversarySaveData.SpinTicketCount, tickets);
-    EXPECT_TRUE(LogContains("refused"));
+    oaktest::LogCapture log;
+    EXPECT_EQ(p.RewardServerItem(c.item, c.count, ItemEarnedBy::Event_Reward, "", "", -1, false), c.granted);
+    EXPECT_EQ(c.value(p), c.expected);
+    EXPECT_EQ(log.Count("refused"), c.granted ? 0 : 1);
   }
+  EXPECT_EQ(ObscuredPrefs::GetInt("SOFT_CCC"), 0) << "an applied negative count is saved";
+  EXPECT_EQ(ObscuredPrefs::GetInt("Booster_0"), 0);
+  EXPECT_EQ(ObscuredPrefs::GetInt("HeartCount"), 5) << "the unlimited hours filled the hearts";
+  EXPECT_FALSE(p.IsUnlimitHeart());
+
+  // Taking a heart from a full player starts the refill clock, so the next tick does not give it back.
+  p.lastHeartTick = static_cast<int>(NowUtc() - 86400);
+  p.RewardServerItem(I::Heart, -1, ItemEarnedBy::Event_Reward, "", "", -1, false);
+  EXPECT_TRUE(hooks->Has("event heart earned -1 by=17"));
+  RunFrames(2);
+  EXPECT_EQ(p.HeartCount(), 4);
+  EXPECT_EQ(p.lastHeartTick, static_cast<int>(NowUtc()));
+  // Taking time back with no running period changes nothing and fills no hearts.
+  p.RewardServerItem(I::UnlimitHeartHour, -1, ItemEarnedBy::Event_Reward, "", "", -1, false);
+  EXPECT_EQ(p.HeartCount(), 4);
+  EXPECT_FALSE(p.IsUnlimitHeart());
+
   p.DecreaseCoin(1000);
   EXPECT_EQ(p.Coin(), 0) << "spending more than the balance stops at 0";
   p.UpdateBoosterData(BoosterType::Hammer, -4);
   EXPECT_EQ(p.BoosterStock(BoosterType::Hammer), 0);
+}
+
+TEST_F(PlayerDataTest, TheThreeCurrenciesShareOnePathAndANegativeStoredBalanceReadsAsZero) {
+  struct Row {
+    I item;
+    const char* key;
+    int defaultBalance;
+    std::function<int(PlayerDataManager&)> balance;
+    std::function<void(PlayerDataManager&, int)> decrease;
+  };
+  const Row rows[] = {
+      {I::Coin, "CCC", 100, [](PlayerDataManager& q) { return q.Coin(); },
+       [](PlayerDataManager& q, int n) { q.DecreaseCoin(n); }},
+      {I::SoftCoin, "SOFT_CCC", 1000, [](PlayerDataManager& q) { return q.SoftCoin(); },
+       [](PlayerDataManager& q, int n) { q.DecreaseSoftCoin(n); }},
+      {I::SeasonEventCoin, "SEASON_EVENT_CCC", 0, [](PlayerDataManager& q) { return q.SeasonEventCoin(); },
+       [](PlayerDataManager& q, int n) { q.DecreaseSeasonEventCoin(n); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.key);
+    auto& p = P();
+    EXPECT_EQ(r.balance(p), r.defaultBalance);
+    ASSERT_TRUE(p.RewardServerItem(r.item, 40, ItemEarnedBy::Event_Reward, "", "", -1, true));
+    EXPECT_EQ(ObscuredPrefs::GetInt(r.key), r.defaultBalance + 40);
+    EXPECT_FALSE(ObscuredPrefs::Store().IsDirty()) << "flushed at once";
+    EXPECT_TRUE(hooks->Has("hold " + std::to_string(static_cast<int>(r.item)) + "=true"));
+    EXPECT_TRUE(hooks->Has("balance " + std::to_string(static_cast<int>(r.item)) + "=" +
+                           std::to_string(r.defaultBalance + 40)));
+    r.decrease(p, 15);
+    EXPECT_EQ(r.balance(p), r.defaultBalance + 25);
+    r.decrease(p, 1'000'000);
+    EXPECT_EQ(r.balance(p), 0);
+    ObscuredPrefs::SetInt(r.key, -7);
+    ObscuredPrefs::Save();
+    oaktest::LogCapture log;
+    EXPECT_EQ(r.balance(Restart()), 0) << "a damaged negative balance is not taken";
+    EXPECT_EQ(log.Count("below 0"), 1);
+    ObscuredPrefs::SetInt(r.key, 0);
+  }
 }
 
 TEST_F(PlayerDataTest, CurrencyAndBoosterChangesAreWrittenAndFlushedAtOnce) {

@@ -1,10 +1,13 @@
 // Player progress, episodes, identity, offers and streaks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
 #include "data/server_data_table.h"
 #include "engine/platform/device.h"
+#include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "tests/data/game_data_fixture.h"
@@ -115,6 +118,46 @@ TEST_F(PlayerProgressTest, IdentityAndSession) {
   p.CheckSingularDailySessionEvent();
   EXPECT_TRUE(hooks->With("event session").empty()) << "once per day";
   EXPECT_EQ(Prefs::GetString("LastLoginDateTime").size(), 19u);
+}
+
+TEST_F(PlayerProgressTest, AStoreResetForDamageKeepsTheInstallDate) {
+  // Real store files, so the damage goes through the stores' own set-aside.
+  ASSERT_TRUE(Prefs::Open(dataDir().str()));
+  auto installStore = [&](const char* name) { return engine::Files::Join(dataDir().str(), name); };
+  auto reopenWithDamaged = [&](const char* file) {
+    Prefs::SaveAll();
+    ASSERT_TRUE(engine::Files::WriteText(installStore(file), "damaged"));
+    Prefs::Reset();
+    ASSERT_TRUE(Prefs::Open(dataDir().str()));
+  };
+  ASSERT_TRUE(Restart().IsFirstPlayer);
+  const int installed = ObscuredPrefs::GetInt("InstallDate");
+  ASSERT_NE(installed, 0);
+  const std::string installedText =
+      engine::DateTime::FromUnixSeconds(installed, engine::DateTimeKind::Local).Format("yyyy-MM-dd HH:mm:ss");
+
+  struct Case {
+    const char* name;
+    const char* damaged;
+    std::function<void()> alsoLose;
+  };
+  const Case cases[] = {
+      {"the obscured store: rebuilt from the day-1 mark written at first play", ObscuredPrefs::kFileName, [] {}},
+      {"and without a day-1 mark: the first launch tick", ObscuredPrefs::kFileName,
+       [] { Prefs::DeleteKey("D1CheckDay"); }},
+      {"the plain store: the stored date is not replaced by now", Prefs::kFileName, [] {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock->Advance(engine::TimeSpan::FromHours(75));
+    c.alsoLose();
+    reopenWithDamaged(c.damaged);
+    hooks->Clear();
+    Restart();
+    EXPECT_EQ(ObscuredPrefs::GetInt("InstallDate"), installed);
+    EXPECT_TRUE(hooks->Has("event install time " + installedText + " stored"));
+    EXPECT_TRUE(LogContains("InstallDate"));
+  }
 }
 
 TEST_F(PlayerProgressTest, OffersAdsAndStreaks) {

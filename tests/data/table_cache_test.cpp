@@ -26,11 +26,29 @@ class TableCacheTest : public oaktest::GameDataTest {
       ++builtInReads;
       if (path == "Table/Option") return DataEncryption::EncryptString(kBuiltIn);
       if (path == "Table/DialogData") return std::string("not enciphered at all");
+      if (path == "Table/TableVersion") return DataEncryption::EncryptString(kBuiltInVersion) + "\n";
       return std::nullopt;
     });
   }
   static constexpr const char* kBuiltIn = R"([{"option_id":"MAX_LEVEL","option_value":"14"}])";
   static constexpr const char* kCached = R"([{"option_id":"MAX_LEVEL","option_value":"99"}])";
+  static constexpr const char* kBuiltInVersion =
+      R"({"network_result":1,"data":{"spec_data_version":[{"seq":1,"table_name":"option","table_version":3}]}})";
+  static constexpr const char* kOtherKey = "0123456789abcdef0123456789abcdef";
+
+  // A text enciphered with another key whose deciphering with this build's key still passes the
+  // padding check (about one text in 256 does): it gives garbage, not a refusal.
+  static std::string WrongKeyTextThatPassesThePadding(const std::string& prefix) {
+    for (int n = 0; n < 20000; ++n) {
+      std::string plain = prefix + std::to_string(n);
+      DataEncryption::SetKey(kOtherKey);
+      std::string cipher = DataEncryption::EncryptString(plain);
+      DataEncryption::ResetKey();
+      if (auto garbage = DataEncryption::DecryptString(cipher); garbage && *garbage != plain) return cipher;
+    }
+    ADD_FAILURE() << "no text passed the padding check";
+    return {};
+  }
   int builtInReads = 0;
 };
 
@@ -81,6 +99,37 @@ TEST_F(TableCacheTest, FileContentsFallBackToTheBuiltInCopy) {
               c.setAside || c.expected == kBuiltIn ? "" : c.expected)
         << "only the persistent folder";
   }
+}
+
+TEST_F(TableCacheTest, AWrongKeyThatPassesThePaddingCheckStillEndsInTheBuiltInCopy) {
+  const std::string optionPath = CachePath("Option.txt");
+  engine::Files::CreateDir(fs::path(optionPath).parent_path().string());
+  ASSERT_TRUE(engine::Files::WriteText(optionPath, WrongKeyTextThatPassesThePadding(kCached)));
+  ASSERT_FALSE(LocalDataManager::GetFileContents("Option.txt", true).empty()) << "the garbage deciphers";
+  auto a = LocalDataManager::GetTableArray("Option.txt");
+  ASSERT_TRUE(a);
+  EXPECT_EQ((*a)[0]["option_value"], "14") << "the JSON check sends the garbage to the built-in copy";
+  EXPECT_TRUE(fs::exists(optionPath + ".corrupt"));
+
+  // The version file too: garbage that deciphers is set aside and the built-in versions are used.
+  const std::string versionPath = CachePath("TableVersion.txt");
+  ASSERT_TRUE(engine::Files::WriteText(versionPath, WrongKeyTextThatPassesThePadding(kBuiltInVersion)));
+  auto v = LocalDataManager::GetTableVersion();
+  ASSERT_TRUE(v && v->data && v->data->spec_data_version);
+  EXPECT_EQ((*v->data->spec_data_version)[0].table_version, 3);
+  EXPECT_TRUE(fs::exists(versionPath + ".corrupt"));
+  EXPECT_TRUE(LogContains("set aside"));
+}
+
+TEST_F(TableCacheTest, ACacheFileEndingInANewlineIsRead) {
+  const std::string path = CachePath("Option.txt");
+  engine::Files::CreateDir(fs::path(path).parent_path().string());
+  for (const char* end : {"\n", "\r\n", "\n\n"}) {
+    ASSERT_TRUE(engine::Files::WriteText(path, DataEncryption::EncryptString(kCached) + end));
+    EXPECT_EQ(LocalDataManager::GetFileContents("Option.txt", true), kCached);
+    EXPECT_FALSE(fs::exists(path + ".corrupt")) << "not set aside";
+  }
+  EXPECT_TRUE(LocalDataManager::GetTableVersion()) << "a built-in copy ending in a newline is read too";
 }
 
 TEST_F(TableCacheTest, TableArrayRefusesACacheThatIsNotATableAndABadBuiltInCopy) {

@@ -1,15 +1,19 @@
 #include "engine/platform/device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/screen.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,17 +63,36 @@ TEST_F(DeviceTest, UniqueIdIsGeneratedOnceAndPersistsAcrossRuns) {
   EXPECT_EQ(Device::UniqueId(), id);
 }
 
-TEST_F(DeviceTest, DamagedIdFileIsReplacedAndUnwritableFolderStillGivesAnId) {
-  for (const char* damaged : {"", "\n", "has spaces in it", "bad\x01id"}) {
-    SCOPED_TRACE(damaged);
-    ASSERT_TRUE(engine::Files::WriteText(engine::DataFolder::PathOf(Device::kDeviceIdFile), damaged));
+TEST_F(DeviceTest, DamagedIdFileIsMovedAsideAndUnwritableFolderStillGivesAnId) {
+  const std::string path = engine::DataFolder::PathOf(Device::kDeviceIdFile);
+  struct Damage {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Damage damages[] = {
+      {"empty", [&] { engine::Files::WriteText(path, ""); }},
+      {"a line end only", [&] { engine::Files::WriteText(path, "\n"); }},
+      {"blanks inside", [&] { engine::Files::WriteText(path, "has spaces in it"); }},
+      {"a control character", [&] { engine::Files::WriteText(path, "bad\x01id"); }},
+      {"a FIFO", [&] { ::mkfifo(path.c_str(), 0600); }},
+      {"a link to nothing", [&] { fs::create_symlink(dir.path() / "gone", path); }},
+      {"a link loop", [&] { fs::create_symlink(path, path); }},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    fs::remove(path);
+    fs::remove(path + ".corrupt-1");
+    d.make();
     Device::Reset();
     oaktest::LogCapture log;
     const std::string id = Device::UniqueId();
     EXPECT_TRUE(IsHexId(id));
-    EXPECT_EQ(log.Count("[Device]"), 1);
+    EXPECT_EQ(log.Count("[Device]"), 1) << "the replacement is logged once";
+    EXPECT_TRUE(fs::symlink_status(path + ".corrupt-1").type() != fs::file_type::not_found)
+        << "the unreadable id is moved aside, not overwritten";
     Device::Reset();
     EXPECT_EQ(Device::UniqueId(), id);  // the replacement was stored
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
   }
   // A folder that cannot be made: an id for this run, with a log line.
   std::string blocker = dir.str() + "/blocker";
@@ -78,6 +101,43 @@ TEST_F(DeviceTest, DamagedIdFileIsReplacedAndUnwritableFolderStillGivesAnId) {
   oaktest::LogCapture log;
   EXPECT_TRUE(IsHexId(Device::UniqueId()));
   EXPECT_GE(log.Count("[Device]"), 1);
+}
+
+TEST_F(DeviceTest, AnIdOfAnotherFormIsKeptWithALogLine) {
+  const std::string path = engine::DataFolder::PathOf(Device::kDeviceIdFile);
+  for (const char* stored : {"0123456789abcdef", "ANDROID-ID-9774d56d682e549c"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(engine::Files::WriteText(path, std::string(stored) + "\n"));
+    Device::Reset();
+    oaktest::LogCapture log;
+    EXPECT_EQ(Device::UniqueId(), stored) << "the player's identity is kept";
+    EXPECT_EQ(log.Count("[Device]"), 1) << "but not silently";
+    EXPECT_EQ(engine::Files::ReadText(path), std::string(stored) + "\n");
+  }
+}
+
+TEST_F(DeviceTest, AnIdFileThatCannotBeReadIsKeptAndTheRunIdIsLogged) {
+  const std::string path = engine::DataFolder::PathOf(Device::kDeviceIdFile);
+  const std::string stored = "00112233445566778899aabbccddeeff";
+  ASSERT_TRUE(engine::Files::WriteText(path, stored + "\n"));
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, fs::perms::none);
+  auto ok = oaktest::RunInChild([&] {
+    // Root reads any file: the permission error needs another user.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return false;
+    Device::Reset();
+    oaktest::LogCapture log;
+    const std::string id = Device::UniqueId();
+    return IsHexId(id) && id != stored && log.Count("could not be read") == 1 && log.Count("[Device]") == 1;
+  });
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_TRUE(*ok) << "an id for this run, with a log line";
+  EXPECT_EQ(engine::Files::ReadText(path), stored + "\n") << "the intact id is not replaced";
+  EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+  Device::Reset();
+  EXPECT_EQ(Device::UniqueId(), stored);
 }
 
 TEST_F(DeviceTest, PlatformFlagsTable) {

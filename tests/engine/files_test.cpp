@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/platform/data_folder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,7 +89,11 @@ TEST(Files, AtomicWriteReplacesContentsAndReadsThemBack) {
   EXPECT_EQ(Files::ReadText(path), "second");
   ASSERT_TRUE(Files::WriteText(path, ""));
   EXPECT_EQ(Files::ReadText(path), "");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temp left
+  int entries = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) ++entries;
+  EXPECT_EQ(entries, 1);  // no temp left
+  EXPECT_FALSE(ec);
   EXPECT_TRUE(Files::Exists(path));
   EXPECT_TRUE(Files::Delete(path));
   EXPECT_FALSE(Files::Exists(path));
@@ -109,6 +115,44 @@ TEST(Files, MissesAndFailuresReturnNoneOrFalse) {
   ASSERT_TRUE(Files::CreateDir(path + ".tmp." + std::to_string(getpid())));  // the temp cannot be made
   EXPECT_FALSE(Files::WriteText(path, "new"));
   EXPECT_EQ(Files::ReadText(path), "old");
+}
+
+TEST(Files, AFifoInPlaceOfAFileIsRefusedWithoutBlocking) {
+  oaktest::TempDir dir;
+  std::string fifo = Files::Join(dir.str(), "save.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = oaktest::RunInChild([&] {
+    oaktest::LogCapture log;
+    return !Files::ReadText(fifo) && !Files::ReadBytes(fifo) && log.Count("not a regular file") == 2;
+  });
+  ASSERT_TRUE(refused.has_value()) << "reading a FIFO with no writer blocked";
+  EXPECT_TRUE(*refused);
+  EXPECT_FALSE(Files::IsFile(fifo));
+}
+
+TEST(Files, WritesGoThroughALinkAndNeverReplaceANonRegularFile) {
+  oaktest::TempDir dir;
+  oaktest::LogCapture log;
+  const std::string target = Files::Join(dir.str(), "real.dat");
+  const std::string link = Files::Join(dir.str(), "save.dat");
+  ASSERT_TRUE(Files::WriteText(target, "old"));
+  fs::create_symlink(target, link);
+  ASSERT_TRUE(Files::WriteText(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link)) << "a linked save stays linked";
+  EXPECT_EQ(Files::ReadText(target), "new");
+
+  const std::string fifo = Files::Join(dir.str(), "fifo.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string dangling = Files::Join(dir.str(), "dangling.dat");
+  fs::create_symlink(Files::Join(dir.str(), "gone/x.dat"), dangling);
+  for (const std::string& p : {fifo, dangling, dir.str()}) {
+    log.Clear();
+    EXPECT_FALSE(Files::WriteText(p, "x")) << p;
+    EXPECT_EQ(log.Count("[Files]"), 1) << p;
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(Files::Join(dir.str(), "gone")));
 }
 
 TEST(Files, CreateDirMakesParents) {

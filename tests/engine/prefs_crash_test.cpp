@@ -143,9 +143,11 @@ void RunKills(Kind kind) {
   // Kills must have hit writes in progress (typically 10-60 of 100 here), or the test shows little.
   EXPECT_GE(midWrite, 1) << "no kill landed in the middle of a write";
   ::testing::Test::RecordProperty("kills_mid_write", midWrite);
-  for (auto& entry : fs::directory_iterator(dir.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) {
+    EXPECT_EQ(it->path().filename().string().find(".corrupt"), std::string::npos) << it->path();
   }
+  EXPECT_FALSE(ec) << ec.message();
 }
 
 TEST(PrefsCrash, KilledPlainWriterLeavesTheOldOrTheNewCompleteSet) { RunKills(Kind::Plain); }

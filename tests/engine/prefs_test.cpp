@@ -1,6 +1,7 @@
 #include "engine/platform/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/pref_store.h"
 #include "tests/engine/alloc_counter.h"
+#include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -413,6 +415,38 @@ TEST_F(PrefsFacade, ResetDropsUnsavedValuesAndUnusableFolderFallsBackToMemory) {
   EXPECT_EQ(engine::Prefs::GetInt("Level"), 4);
   EXPECT_TRUE(engine::Prefs::Save());
   EXPECT_TRUE(engine::Prefs::Store().path().empty());
+}
+
+TEST(PrefStoreFiles, AFifoInPlaceOfTheSaveFileIsSetAsideWithoutBlocking) {
+  oaktest::TempDir dir;
+  std::string path = (dir.path() / "prefs.dat").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto ok = oaktest::RunInChild([&] {
+    oaktest::LogCapture log;
+    PrefStore store(Kind::Plain, path);
+    if (store.Count() != 0 || log.Count("[Prefs]", engine::LogType::Error) != 1) return false;
+    store.SetInt("Coin", 3);
+    return store.Save() && PrefStore(Kind::Plain, path).GetInt("Coin") == 3;
+  });
+  ASSERT_TRUE(ok.has_value()) << "opening the store blocked on the FIFO";
+  EXPECT_TRUE(*ok);
+  EXPECT_TRUE(fs::is_fifo(path + ".corrupt-1")) << "moved aside, not written into";
+  EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+TEST(PrefStoreFiles, ALinkToNothingInPlaceOfTheSaveFileIsNotAFirstRun) {
+  oaktest::TempDir dir;
+  std::string path = (dir.path() / "prefs.dat").string();
+  fs::create_symlink(dir.path() / "unmounted" / "prefs.dat", path);
+  oaktest::LogCapture log;
+  PrefStore store(Kind::Obscured, path);
+  EXPECT_EQ(store.Count(), 0u);
+  EXPECT_EQ(log.Count("link to nothing", engine::LogType::Error), 1) << "not read as a first run without a word";
+  EXPECT_TRUE(fs::is_symlink(path + ".corrupt-1")) << "the link is kept aside, pointing where it did";
+  store.SetInt("Coin", 4);
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+  EXPECT_EQ(PrefStore(Kind::Obscured, path).GetInt("Coin"), 4);
 }
 
 TEST(PrefStoreFiles, AFailedWriteKeepsValuesAndIsNotRetriedEveryFrame) {

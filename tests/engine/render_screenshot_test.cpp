@@ -2,16 +2,22 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/platform/files.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/layer_mask.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/png_image.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +178,34 @@ TEST_F(RenderScreenshotTest, ScreenshotFollowsTheScreenSizeAndWorksWithoutCamera
 
 TEST_F(RenderScreenshotTest, UnwritablePathFailsWithALogLine) {
   EXPECT_FALSE(engine::RenderSystem::Screenshot("/nonexistent-dir/x/shot.png"));
+  EXPECT_TRUE(LogContains("[Render] screenshot: cannot write"));
+}
+
+TEST_F(RenderScreenshotTest, AShotThatCannotBeWrittenWholeFailsAndLeavesTheOldFile) {
+  BoxSource box(0, {0, 0, 300, 300}, {1, 0, 0, 1}, "SCORE 1200");
+  oaktest::TempDir dir;
+  const std::string path = dir.str() + "/shot.png";
+  ASSERT_TRUE(engine::Files::WriteText(path, "old picture"));
+  // A full disk, for real even as root: writes past the file size limit fail (EFBIG).
+  auto refused = oaktest::RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    return !engine::RenderSystem::Screenshot(path);
+  });
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_TRUE(*refused) << "a cut-off picture was reported as written";
+  EXPECT_EQ(engine::Files::ReadText(path), "old picture");
+  int files = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) ++files;
+  EXPECT_EQ(files, 1) << "no part-written picture is left";
+
+  // A device in place of the picture is not written into, nor replaced.
+  EXPECT_FALSE(engine::RenderSystem::Screenshot("/dev/full"));
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_TRUE(LogContains("[Render] screenshot: cannot write"));
 }
 
