@@ -1,6 +1,7 @@
 // oakenfield: the whole game in one program. Window mode when a display is present, else headless.
 #include <SDL.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -96,7 +97,7 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::Loop
   const double spent = clock.Now() - start;
   if (spent > 0)
     engine::Log::Info("[App] " + std::to_string(frames) + " frames in " + std::to_string(spent) + " s (" +
-                      std::to_string(static_cast<int>(frames / spent + 0.5)) + " per second)");
+                      std::to_string(std::lround(frames / spent)) + " per second)");
   // The window's renderer goes before its window; later screenshots use the software one.
   render.SetBackend(nullptr);
   SDL_DestroyWindow(window);
