@@ -23,6 +23,8 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shop/iap_manager.h"
+#include "shop/store_catalogue.h"
 
 namespace {
 
@@ -141,6 +143,12 @@ int main(int argc, char** argv) {
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
     oak::SceneFirstLoad::RegisterScenes();
+    // The store: the stand-in purchase service keeps its pending purchases in the data folder,
+    // so one paid in a run that ended early is granted in this one.
+    if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
+      iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
+      iap->Initialize();
+    }
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
