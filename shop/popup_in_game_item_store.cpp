@@ -6,6 +6,7 @@
 #include "engine/platform/obscured_prefs.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
+#include "shell/ui_style.h"
 
 namespace oak {
 
@@ -62,6 +63,7 @@ void PopupInGameItemStoreNew::Open(BoosterType boosterType) {
   }
   if (textTitle) textTitle->SetText(LocalizingStringManager::Lang(itemData->titleKey));
   if (textDesc) textDesc->SetText(LocalizingStringManager::Lang(itemData->descKey));
+  if (itemImage) itemImage->SetSprite(std::string(ui::ItemIconSprite(itemData->iid)));
   if (textCount) textCount->SetText(std::to_string(itemData->normal_cnt));
   if (textPrice) textPrice->SetText(std::to_string(itemData->normal_price));
 }

@@ -10,6 +10,7 @@
 #include "data/booster_type.h"
 #include "data/server_item_index.h"
 #include "engine/core/object.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "shell/popup.h"
 
@@ -39,6 +40,7 @@ class PopupInGameItemStoreNew : public Popup {
   BoosterType buyBoosterType = BoosterType::Hammer;
   std::optional<InGameStoreItem> itemData;
   engine::Ref<engine::Text> textTitle, textDesc, textCount, textPrice;
+  engine::Ref<engine::Image> itemImage;
   // Shows the purchase flight onto the booster's HUD button (the HUD installs it).
   static inline std::function<void(int spawnEffect, BoosterType booster, int count)> showPurchasedBooster;
 

@@ -175,22 +175,29 @@ void PopupShopCoin::Start() {
 }
 
 void PopupShopCoin::FillView() {
+  // One page: the starter pack while it is on offer, the first two packages, the six coin rows;
+  // slots left over are hidden.
   PlayerDataManager* pd = PlayerDataManager::Existing();
   const bool starter = pd && pd->IsStarterPackAvailable();
   size_t slot = 0;
   auto next = [&]() -> ItemsShopCoin* {
     while (slot < items.size()) {
-      if (ItemsShopCoin* it = items[slot++].Get()) return it;
+      if (ItemsShopCoin* it = items[slot++].Get()) {
+        it->gameObject()->SetActive(true);
+        return it;
+      }
     }
     return nullptr;
   };
   if (starter) {
     if (ItemsShopCoin* it = next()) it->SetData(starterPackageData());
   }
-  for (const auto& pkg : shopCoinPackageData())
-    if (ItemsShopCoin* it = next()) it->SetData(pkg);
+  for (size_t i = 0; i < 2; ++i)
+    if (ItemsShopCoin* it = next()) it->SetData(shopCoinPackageData()[i]);
   for (const auto& row : shopCoinData())
     if (ItemsShopCoin* it = next()) it->SetData(row);
+  for (; slot < items.size(); ++slot)
+    if (ItemsShopCoin* it = items[slot].Get()) it->gameObject()->SetActive(false);
 }
 
 void PopupShopCoin::OnPurchaseSuccess(int productIndex, double localPrice) {

@@ -53,8 +53,8 @@ Vector2 BodySize(const ui::PopupFrame& f) {
 
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  constexpr int kRows = 8;  // the starter pack or a package, a package, then the six coin rows
-  ui::PopupFrame f = Frame(root, p, "Coins", L::kPanelWideWidth, 1120);
+  constexpr int kRows = 9;  // the starter pack, two packages, the six coin rows
+  ui::PopupFrame f = Frame(root, p, "Coins", L::kPanelWideWidth, 1200);
   const Vector2 body = BodySize(f);
   const float rowH = (body.y - 20) / (kRows + 1);
   for (int i = 0; i < kRows + 1; ++i) {
@@ -64,7 +64,9 @@ void BuildShopCoin(GameObject& root) {
     ui::MakeIcon(row, "Icon", "icon_coin", {-body.x * 0.5f + 50, 0}, 64);
     engine::Text* coin =
         ui::MakeText(row, "Coin", "", ui::TextRole::Counter, {200, rowH - 16}, {-body.x * 0.5f + 200, 0});
-    engine::Text* discount = ui::MakeText(row, "Discount", "", ui::TextRole::Small, {140, 40}, {20, 0});
+    // The discount sits on its own badge, hidden for a row without one.
+    GameObject* badge = ui::MakeRect(row, "DiscountBadge", {140, 40}, {20, 0});
+    engine::Text* discount = ui::MakeText(badge, "Discount", "", ui::TextRole::Small, {140, 40});
     ui::ButtonParts buy =
         ui::MakeButton(row, "Buy", ui::ButtonKind::Primary, "", {body.x * 0.5f - 110, 0}, {200, rowH - 20});
     if (i == kRows) {
@@ -108,7 +110,7 @@ void BuildInGameItemStore(GameObject& root) {
   ui::PopupFrame f = Frame(root, p, "", L::kPanelWidth, 620);
   p->textTitle = f.title;
   const Vector2 body = BodySize(f);
-  ui::MakeIcon(f.body, "Item", "icon_booster_hammer", {0, body.y * 0.5f - 70}, 120);
+  p->itemImage = ui::MakeIcon(f.body, "Item", "icon_booster_hammer", {0, body.y * 0.5f - 70}, 120);
   p->textCount = ui::MakeText(f.body, "Count", "3", ui::TextRole::Counter, {120, 40}, {60, body.y * 0.5f - 120});
   p->textDesc = ui::MakeText(f.body, "Desc", "", ui::TextRole::Body, {body.x, 120}, {0, -body.y * 0.5f + 70});
   ui::ButtonParts buy = ui::MakePriceButton(f.panel, "Buy", ui::ButtonKind::Primary, ServerItemIndex::Coin, 0,
