@@ -283,6 +283,7 @@ bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTra
     pd->RewardServerItem(r.item_index, r.value,
                          coin ? ItemEarnedBy::Purchased_with_Real_Money : ItemEarnedBy::Purchased_with_Coins,
                          "PurchaseByPackage", "PurchaseByPackage", coin ? gid : -1, coin);
+    Step("granting");
   }
   if (product == P::StarterPack) pd->PurchasedStarterPack();
   if (product == P::HeartCharge2Hour) pd->SetBuyHeartCharge2HourProduct();

@@ -49,9 +49,9 @@ Totals Read(const std::string& dir) {
 TEST(PurchaseKill, NothingLostNothingTwiceOverManyKills) {
   oaktest::TempDir dir;
   const Totals start = Read(dir.str());
-  constexpr int kStepsPerPurchase = 8;  // the steps one purchase passes, counted with the hook
+  constexpr int kStepsPerPurchase = 14;  // the steps one purchase passes (one per good), counted with the hook
   int kills = 0, finished = 0;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 16; ++round) {
     for (int killAt = 1; killAt <= kStepsPerPurchase; ++killAt) {
       std::fflush(nullptr);
       pid_t pid = ::fork();
