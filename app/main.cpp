@@ -28,6 +28,8 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shop/iap_manager.h"
+#include "shop/store_catalogue.h"
 
 namespace {
 
@@ -146,6 +148,12 @@ int main(int argc, char** argv) {
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
     oak::SceneFirstLoad::RegisterScenes();
+    // The store: the stand-in purchase service keeps its pending purchases in the data folder,
+    // so one paid in a run that ended early is granted in this one.
+    if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
+      iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
+      iap->Initialize();
+    }
     // Server addresses: the data folder's settings file, --server over it. With no game server
     // the game stays offline on its built-in tables.
     oak::ServerSettings::LoadAndInstall(cl.server);

@@ -15,6 +15,7 @@
 #include "shell/scene_title.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_scene_loading.h"
+#include "shop/shop_popup_templates.h"
 
 namespace oak {
 
@@ -29,6 +30,7 @@ void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   RegisterCommonPopupTemplates();
+  RegisterShopPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

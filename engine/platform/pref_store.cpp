@@ -381,7 +381,17 @@ void PrefStore::SetAside(const std::string& reason) {
              "; starting with empty values");
 }
 
+bool PrefStore::EndBatch() {
+  if (batchDepth_ > 0) --batchDepth_;
+  if (batchDepth_ > 0) return true;
+  return dirty_ ? Save() : true;
+}
+
 bool PrefStore::Save() {
+  if (batchDepth_ > 0) {
+    dirty_ = true;
+    return true;
+  }
   dirty_ = false;
   if (path_.empty()) return true;
   std::string data = Serialize();
