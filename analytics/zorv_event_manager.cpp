@@ -6,6 +6,12 @@
 
 namespace oak {
 
+void ZorvEventManager::SendAppEventInterstitialADEnd() {
+  AnalyticsReport r;
+  r.name = "SendAppEventInterstitialADEnd";
+  AnalyticsSink::Deliver(std::move(r));
+}
+
 void ZorvEventManager::SendAppEventBlockMixed(int gid, int shuffleOccurredCount) {
   AnalyticsSink::Deliver(
       AnalyticsReport{"BLOCK_MIXED", {{"gid", std::to_string(gid)}, {"count", std::to_string(shuffleOccurredCount)}}});
@@ -21,6 +27,10 @@ void ZorvEventManager::SendAppEventLevelEnd(const LevelEndState& c) {
                                           {"goalLeft", std::to_string(c.goalsLeft)},
                                           {"continue", std::to_string(c.continueCount)},
                                           {"booster", std::to_string(c.usedBoosterCount)}}});
+}
+
+void ZorvEventManager::SendAppEventInterstitialADStart(int idx) {
+  AnalyticsSink::Deliver(AnalyticsReport{"SendAppEventInterstitialADStart", {{"idx", std::to_string(idx)}}});
 }
 
 }  // namespace oak

@@ -17,9 +17,13 @@ class ZorvEventManager {
     int usedBoosterCount = 0;
   };
 
+  // "AD_INTERSTITIAL_END": the app came back from an interstitial.
+  static void SendAppEventInterstitialADEnd();
   // "BLOCK_MIXED": sent after each automatic shuffle.
   static void SendAppEventBlockMixed(int gid, int shuffleOccurredCount);
   static void SendAppEventLevelEnd(const LevelEndState& controller);
+  // An interstitial advert started; `idx` says from where (1 clear, 2 fail, 3 exit, 4 next).
+  static void SendAppEventInterstitialADStart(int idx);
 };
 
 }  // namespace oak

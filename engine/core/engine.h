@@ -118,7 +118,7 @@ class Engine {
   struct Hook {
     int token;
     EnginePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks_;
   std::vector<std::pair<int, std::function<void(Object*)>>> destroyListeners_;
