@@ -20,6 +20,7 @@
 #include "level/level_scene.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
+#include "shell/popup_demo.h"
 
 namespace {
 
@@ -167,6 +168,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
+    } else if (!cl.popup.empty()) {
+      oak::popup_demo::Register(cl.popup);
+      eng.scenes().LoadSceneAsync(oak::popup_demo::kSceneName);
     }
     Limits limits{cl.frames, cl.seconds};
     rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);

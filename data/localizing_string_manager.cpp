@@ -95,6 +95,26 @@ std::string LocalizingStringManager::Lang(const std::string& key) {
   return m ? m->GetLangValue(key) : std::string();
 }
 
+void LocalizingStringManager::SetFont(engine::Text& text) const {
+  using L = engine::SystemLanguage;
+  const std::string* font = nullptr;
+  switch (engine::Device::Language()) {
+    case L::Japanese:
+    case L::Chinese:
+    case L::ChineseSimplified:
+    case L::ChineseTraditional: font = &FontJapanese; break;
+    case L::Korean: font = &FontKorean; break;
+    default: break;
+  }
+  if (font && !font->empty()) text.SetFont(*font);
+}
+
+void LocalizingStringManager::SetLangValue(engine::Text& text, const std::string& key,
+                                           LocalizingConvertType convertType) const {
+  SetFont(text);
+  text.SetText(GetLangValue(key, convertType));
+}
+
 void LocalizingStringManager::SetTestLanguage(engine::SystemLanguage language) {
   testLanguage = language;
   engine::ObscuredPrefs::SetInt("TestLanguage", static_cast<int>(language));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/device.h"
+#include "engine/ui/text.h"
 #include "shell/mono_singleton.h"
 
 namespace oak {
@@ -49,6 +50,17 @@ class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
                            LocalizingConvertType convertType = LocalizingConvertType::None) const;
   // The manager's text for a key, "" when there is no running engine.
   static std::string Lang(const std::string& key);
+  // The device language's font on a text: Japanese and the Chinese languages take FontJapanese,
+  // Korean FontKorean, when that font is assigned; other languages keep the text's font.
+  void SetFont(engine::Text& text) const;
+  // SetFont, then the text of the key (also when it is empty).
+  void SetLangValue(engine::Text& text, const std::string& key,
+                    LocalizingConvertType convertType = LocalizingConvertType::None) const;
+
+  // Font names the renderer knows; empty: not assigned.
+  std::string FontDefault;
+  std::string FontJapanese;
+  std::string FontKorean;
 
   engine::SystemLanguage TestLanguage() const { return testLanguage; }
   void SetTestLanguage(engine::SystemLanguage language);

@@ -7,6 +7,7 @@
 #include "engine/input/physics_2d.h"
 #include "engine/input/polygon_collider_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/sprite_renderer.h"
@@ -24,13 +25,20 @@ void Presentation::Install() {
   if (installed) return;
   installed = true;
 
-  Text::SetMeasureHook([](std::string_view text, int fontSize, std::string_view, bool richText, float maxWidth) {
-    return TextLayout::Measure(text, fontSize, richText, maxWidth);
+  Text::SetMeasureHook([](std::string_view text, int fontSize, std::string_view font, bool richText, float maxWidth) {
+    return TextLayout::Measure(text, fontSize, richText, maxWidth, FontStyle::Regular,
+                               FontCache::Instance().FamilyOf(font));
   });
   Image::SetSpriteSizeProvider([](std::string_view name) -> std::optional<Vector2> {
     Rect r = SpriteAtlas::Instance().Get(name).rect();
     if (r.width <= 0 || r.height <= 0) return std::nullopt;
     return Vector2{r.width, r.height};
+  });
+  Image::SetSpriteSliceProvider([](std::string_view name) -> std::optional<Image::SliceInfo> {
+    const SpriteData* d = SpriteAtlas::Instance().Resolve(name);
+    if (!d || d->rect.width <= 0 || d->rect.height <= 0) return std::nullopt;
+    return Image::SliceInfo{
+        {d->rect.width, d->rect.height}, d->border.left, d->border.bottom, d->border.right, d->border.top};
   });
   RawImage::SetTextureSizeProvider([](uint32_t id) -> std::optional<Vector2> {
     const TextureEntry* t = TextureStore::Find(id);

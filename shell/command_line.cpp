@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/popup_demo.h"
+
 namespace oak {
 namespace {
 template <class T>
@@ -22,6 +24,8 @@ std::string CommandLineUsage() {
          "  --seed N           seed of the game's random source\n"
          "  --screenshot FILE  write the last frame as a PNG\n"
          "  --level GID        start straight into built-in level GID (debug start)\n"
+         "  --popup NAME       start in the popup demo scene with popup NAME open (yesno, info,\n"
+         "                     alarm, reward, stack, adloading, delete, none)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -93,6 +97,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--level needs a level number >= 1, not '" + *v + "'");
         else
           cl.level = n;
+      }
+    } else if (a == "--popup") {
+      if (auto v = value("a popup name")) {
+        if (!popup_demo::IsKnown(*v))
+          fail("--popup needs one of yesno, info, alarm, reward, stack, adloading, delete, none; not '" + *v + "'");
+        else
+          cl.popup = *v;
       }
     } else {
       fail("unknown option '" + a + "'");

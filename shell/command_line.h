@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<uint64_t> seed;
   std::string screenshot;    // PNG written after the last frame
   std::optional<int> level;  // start straight into this built-in level (debug start)
+  std::string popup;         // start in the popup demo scene with this popup open
   bool help = false;
   bool version = false;
   std::string error;  // non-empty when the line could not be parsed

@@ -38,10 +38,14 @@ struct DrawCommand {
   Color color{1, 1, 1, 1};
   std::string_view sprite;
   uint32_t texture = 0;
-  // Part of the source shown, in 0..1 (fill amount, flips).
+  // Part of the source shown, in 0..1 with the origin at the bottom left (fill amount, flips).
   Rect uv{0, 0, 1, 1};
+  // Per-corner texture coordinates instead of `uv` (same space; radial fills), when set.
+  bool cornerUv = false;
+  Vector2 uvCorners[4];
   // Text.
   std::string_view text;
+  std::string_view font;  // family name (FontCache); empty or unknown: the default
   int fontSize = 28;
   TextAlign align = TextAlign::MiddleCenter;
   bool richText = true;   // <color=#rrggbbaa>..</color> tags

@@ -81,8 +81,31 @@ FontCache& FontCache::Instance() {
 }
 
 FontCache::FontCache() {
-  files_[0] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  files_[1] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  families_.push_back({"default", {regular, bold}});
+  families_.push_back({"bold", {bold, bold}});
+}
+
+int FontCache::FamilyOf(std::string_view name) const {
+  for (size_t i = 0; i < families_.size(); ++i) {
+    if (families_[i].name == name) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+int FontCache::RegisterFont(std::string name, std::string regularFile, std::string boldFile) {
+  for (size_t i = 0; i < families_.size(); ++i) {
+    if (families_[i].name == name) {
+      families_[i].files = {std::move(regularFile), std::move(boldFile)};
+      families_[i].failed = {};
+      Clear();
+      return static_cast<int>(i);
+    }
+  }
+  families_.push_back({std::move(name), {std::move(regularFile), std::move(boldFile)}});
+  Clear();
+  return static_cast<int>(families_.size()) - 1;
 }
 
 FontCache::~FontCache() {
@@ -90,23 +113,26 @@ FontCache::~FontCache() {
   // TTF itself is left to process exit: other static caches may still close fonts.
 }
 
-FontFace* FontCache::Face(FontStyle style, int pixelSize) {
+FontFace* FontCache::Face(int family, FontStyle style, int pixelSize) {
+  if (family < 0 || family >= static_cast<int>(families_.size())) family = 0;
   int size = std::clamp(pixelSize, 1, kMaxSize);
-  int key = static_cast<int>(style) * 1000 + size;
+  int si = static_cast<int>(style);
+  int key = (family * 2 + si) * 1000 + size;
   auto it = faces_.find(key);
   if (it != faces_.end()) return it->second.get();
-  int si = static_cast<int>(style);
-  if (failed_[si]) return nullptr;
+  Family& fam = families_[static_cast<size_t>(family)];
+  if (fam.failed[si]) return family == 0 ? nullptr : Face(0, style, pixelSize);
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("[Font] font engine unavailable: ") + TTF_GetError());
-    failed_[0] = failed_[1] = true;
+    for (auto& f : families_) f.failed = {true, true};
     return nullptr;
   }
-  TTF_Font* f = TTF_OpenFont(files_[si].c_str(), size);
+  TTF_Font* f = TTF_OpenFont(fam.files[si].c_str(), size);
   if (!f) {
-    Log::Error("[Font] cannot open '" + files_[si] + "': " + TTF_GetError() + "; text of this style is not drawn");
-    failed_[si] = true;
-    return nullptr;
+    Log::Error("[Font] cannot open '" + fam.files[si] + "': " + TTF_GetError() +
+               (family == 0 ? "; text of this style is not drawn" : "; the default font is used instead"));
+    fam.failed[si] = true;
+    return family == 0 ? nullptr : Face(0, style, pixelSize);
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   return faces_.emplace(key, std::make_unique<FontFace>(f, size)).first->second.get();
@@ -114,8 +140,8 @@ FontFace* FontCache::Face(FontStyle style, int pixelSize) {
 
 void FontCache::SetFontFile(FontStyle style, std::string path) {
   int si = static_cast<int>(style);
-  files_[si] = std::move(path);
-  failed_[si] = false;
+  families_[0].files[si] = std::move(path);
+  families_[0].failed[si] = false;
   Clear();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,14 +52,22 @@ class FontFace {
   std::unordered_map<uint32_t, Glyph> other_;
 };
 
+// Fonts are families by name, each with a regular and a bold file: "default" (DejaVu Sans and
+// DejaVu Sans Bold, family 0) and "bold" (DejaVu Sans Bold for both), plus any registered later
+// (a language's font). A Text names its family; an unknown name draws in the default one.
 class FontCache {
  public:
   static FontCache& Instance();
   // None when the font file cannot be opened (logged once per file). Sizes clamp to 1..kMaxSize.
-  FontFace* Face(FontStyle style, int pixelSize);
-  // Replaces a style's font file (a localised font); faces already made are dropped.
+  FontFace* Face(FontStyle style, int pixelSize) { return Face(0, style, pixelSize); }
+  FontFace* Face(int family, FontStyle style, int pixelSize);
+  // The family of a name; 0 (default) for "" and for names not registered. Allocation-free.
+  int FamilyOf(std::string_view name) const;
+  // Adds or replaces a named family; faces already made are dropped. Returns its number.
+  int RegisterFont(std::string name, std::string regularFile, std::string boldFile);
+  // Replaces a style's font file of the default family (a localised font); faces are dropped.
   void SetFontFile(FontStyle style, std::string path);
-  const std::string& FontFile(FontStyle style) const { return files_[static_cast<int>(style)]; }
+  const std::string& FontFile(FontStyle style) const { return families_[0].files[static_cast<int>(style)]; }
   // Copies a glyph bitmap into a page; returns the page id and fills x/y. Used by FontFace.
   uint32_t PlaceInPage(SDL_Surface* glyph, int& x, int& y);
   // Drops every face and page (tests, font swaps).
@@ -70,8 +79,12 @@ class FontCache {
 
  private:
   FontCache();
-  std::array<std::string, 2> files_;
-  std::array<bool, 2> failed_{};
+  struct Family {
+    std::string name;
+    std::array<std::string, 2> files;
+    std::array<bool, 2> failed{};
+  };
+  std::vector<Family> families_;
   std::unordered_map<int, std::unique_ptr<FontFace>> faces_;
   struct Page {
     uint32_t texture;

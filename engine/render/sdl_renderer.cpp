@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/font_cache.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_store.h"
 
@@ -180,8 +181,10 @@ void SdlRenderer::DrawImage(const DrawCommand& c, uint32_t texture, Rect src) {
   const float vs[4] = {uv.y + uv.height, uv.y + uv.height, uv.y, uv.y};
   SDL_FPoint t[4];
   for (int i = 0; i < 4; ++i) {
-    float px = src.x + us[i] * src.width;
-    float pyUp = src.y + vs[i] * src.height;  // pixels from the texture's bottom
+    float u = c.cornerUv ? c.uvCorners[i].x : us[i];
+    float v = c.cornerUv ? c.uvCorners[i].y : vs[i];
+    float px = src.x + u * src.width;
+    float pyUp = src.y + v * src.height;  // pixels from the texture's bottom
     t[i] = {px / tw, 1.0f - pyUp / th};
   }
   SDL_Color col = ToSdl(c.color);
@@ -197,6 +200,7 @@ void SdlRenderer::DrawText(const DrawCommand& c) {
   Vector2 ay = h > 0 ? (bl - tl) / h : Vector2{0, 1};
   TextStyle st;
   st.fontSize = c.fontSize;
+  st.fontFamily = FontCache::Instance().FamilyOf(c.font);
   st.align = c.align;
   st.richText = c.richText;
   st.color = c.color;

@@ -156,8 +156,8 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, float boxW
   lines_.clear();
   extent_ = {};
   FontCache& fc = FontCache::Instance();
-  FontFace* regular = fc.Face(FontStyle::Regular, style.fontSize);
-  FontFace* bold = fc.Face(FontStyle::Bold, style.fontSize);
+  FontFace* regular = fc.Face(style.fontFamily, FontStyle::Regular, style.fontSize);
+  FontFace* bold = fc.Face(style.fontFamily, FontStyle::Bold, style.fontSize);
   if (!regular) regular = bold;
   if (!regular) return;
   Parse(text, style, regular, bold);
@@ -264,9 +264,11 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, float boxW
   }
 }
 
-Vector2 TextLayout::Measure(std::string_view text, int fontSize, bool richText, float wrapWidth, FontStyle style) {
+Vector2 TextLayout::Measure(std::string_view text, int fontSize, bool richText, float wrapWidth, FontStyle style,
+                            int fontFamily) {
   static TextLayout shared;
   TextStyle s;
+  s.fontFamily = fontFamily;
   s.fontSize = fontSize;
   s.richText = richText;
   s.fontStyle = style;

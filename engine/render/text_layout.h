@@ -29,6 +29,7 @@ struct TextStyle {
   bool gradient = false;
   Color gradientBottom{1, 1, 1, 1};
   FontStyle fontStyle = FontStyle::Regular;
+  int fontFamily = 0;  // FontCache::FamilyOf(the text's font name)
 };
 
 struct PlacedGlyph {
@@ -49,7 +50,7 @@ class TextLayout {
 
   // Size the text takes laid out at `wrapWidth` (0: one line per '\n'). Uses a shared layout.
   static Vector2 Measure(std::string_view text, int fontSize, bool richText = true, float wrapWidth = 0,
-                         FontStyle style = FontStyle::Regular);
+                         FontStyle style = FontStyle::Regular, int fontFamily = 0);
 
  private:
   struct Item {

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -8,13 +9,44 @@ namespace engine {
 
 void Graphic::Awake() { EnsureRectTransform(gameObject()); }
 
-void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
-  float a = tint_.a;
-  tint_ = target;
-  if (!useAlpha) tint_.a = a;
+float Graphic::Fade::Progress() const {
+  if (duration <= 0) return 1;
+  double now = unscaled ? Time::unscaledTime() : Time::timeAsDouble();
+  double t = (now - start) / duration;
+  return t >= 1 ? 1.0f : t <= 0 ? 0.0f : static_cast<float>(t);
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float, bool) { fadeAlpha_ = alpha; }
+Color Graphic::shownTint() const {
+  float k = tintFade_.Progress();
+  if (k >= 1) return tint_;
+  const float* f = tintFade_.from;
+  return {f[0] + (tint_.r - f[0]) * k, f[1] + (tint_.g - f[1]) * k, f[2] + (tint_.b - f[2]) * k,
+          f[3] + (tint_.a - f[3]) * k};
+}
+
+float Graphic::shownFadeAlpha() const {
+  float k = alphaFade_.Progress();
+  return k >= 1 ? fadeAlpha_ : alphaFade_.from[0] + (fadeAlpha_ - alphaFade_.from[0]) * k;
+}
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+  Color now = shownTint();
+  if (!useAlpha) target.a = tint_.a;
+  tint_ = target;
+  tintFade_.from[0] = now.r, tintFade_.from[1] = now.g, tintFade_.from[2] = now.b, tintFade_.from[3] = now.a;
+  tintFade_.unscaled = ignoreTimeScale;
+  tintFade_.start = ignoreTimeScale ? Time::unscaledTime() : Time::timeAsDouble();
+  tintFade_.duration = duration;
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  float now = shownFadeAlpha();
+  fadeAlpha_ = alpha;
+  alphaFade_.from[0] = now;
+  alphaFade_.unscaled = ignoreTimeScale;
+  alphaFade_.start = ignoreTimeScale ? Time::unscaledTime() : Time::timeAsDouble();
+  alphaFade_.duration = duration;
+}
 
 RectTransform* Graphic::rectTransform() const {
   return gameObject() ? dynamic_cast<RectTransform*>(gameObject()->transform()) : nullptr;
@@ -23,7 +55,8 @@ RectTransform* Graphic::rectTransform() const {
 Canvas* Graphic::canvas() const { return Canvas::FindNearest(gameObject()); }
 
 Color Graphic::FinalColor(Color base, const UiDrawContext& ctx) const {
-  return {base.r * tint_.r, base.g * tint_.g, base.b * tint_.b, base.a * tint_.a * fadeAlpha_ * ctx.alpha};
+  Color t = shownTint();
+  return {base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a * shownFadeAlpha() * ctx.alpha};
 }
 
 void Graphic::PlaceQuad(DrawCommand& cmd, const UiDrawContext& ctx, Rect r) {

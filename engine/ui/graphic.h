@@ -33,12 +33,16 @@ class Graphic : public Component {
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool r) { raycastTarget_ = r; }
 
-  // Renderer multipliers. The change is immediate; the duration is accepted for callers
-  // written against fading versions.
+  // Renderer multipliers. tintColor() and fadeAlpha() give the target at once; the drawn value
+  // runs to it over `duration` seconds (unscaled when ignoreTimeScale), worked out when it is
+  // read, so a fade costs nothing per frame.
   void CrossFadeColor(Color target, float duration = 0, bool ignoreTimeScale = true, bool useAlpha = false);
   void CrossFadeAlpha(float alpha, float duration = 0, bool ignoreTimeScale = true);
   Color tintColor() const { return tint_; }
   float fadeAlpha() const { return fadeAlpha_; }
+  // What is drawn now, part-way through a fade.
+  Color shownTint() const;
+  float shownFadeAlpha() const;
 
   RectTransform* rectTransform() const;
   // Nearest enabled canvas at or above this object.
@@ -62,8 +66,18 @@ class Graphic : public Component {
  private:
   Color color_{1, 1, 1, 1};
   bool raycastTarget_ = true;
+  // A fade from `from` to the target, started at `start` (scaled or unscaled clock).
+  struct Fade {
+    float from[4] = {1, 1, 1, 1};
+    double start = 0;
+    float duration = 0;
+    bool unscaled = true;
+    float Progress() const;
+  };
   Color tint_{1, 1, 1, 1};
   float fadeAlpha_ = 1;
+  Fade tintFade_;
+  Fade alphaFade_;
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
 // A sprite (by atlas name) or a plain coloured quad when no sprite is set.
 //
-// Filled images show `fillAmount` of the sprite: horizontally from the left or right, or
-// vertically from the bottom or top. Radial fills are drawn as a vertical fill from the
-// bottom (the draw list has quads only). The uv rectangle of a command is in texture space,
-// origin top left.
+// Sliced images draw the sprite's nine-slice border at its pixel size (one canvas unit a pixel,
+// shrunk evenly when the rectangle is smaller than the two borders) and stretch the middle, so a
+// panel or a button keeps its corners at any size; a sprite without a border draws as Simple.
+// Filled images show `fillAmount` of the sprite: horizontally from the left or right,
+// vertically from the bottom or top, or radially as a sweep around the centre (360), an edge's
+// middle (180) or a corner (90), clockwise or not, starting at `fillOrigin` (360: bottom, right,
+// top, left; 180: bottom, left, top, right; 90: bottom-left, top-left, top-right, bottom-right).
+// Command uv rectangles are in texture space with the origin at the bottom left.
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +27,13 @@ class Image : public Graphic {
   // Size of a sprite in pixels; none for an unknown name. The renderer's atlas provides it.
   using SpriteSizeFn = std::function<std::optional<Vector2>(std::string_view sprite)>;
   static void SetSpriteSizeProvider(SpriteSizeFn fn);
+  // Nine-slice border of a sprite in pixels (left, bottom, right, top) with its pixel size.
+  struct SliceInfo {
+    Vector2 size;
+    float left = 0, bottom = 0, right = 0, top = 0;
+  };
+  using SpriteSliceFn = std::function<std::optional<SliceInfo>(std::string_view sprite)>;
+  static void SetSpriteSliceProvider(SpriteSliceFn fn);
 
   const std::string& sprite() const { return sprite_; }
   void SetSprite(std::string name) { sprite_ = std::move(name); }
@@ -40,6 +51,8 @@ class Image : public Graphic {
   void SetFillOrigin(int o) { fillOrigin_ = o; }
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float f) { fillAmount_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+  bool fillClockwise() const { return fillClockwise_; }
+  void SetFillClockwise(bool c) { fillClockwise_ = c; }
   bool preserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool p) { preserveAspect_ = p; }
 
@@ -56,7 +69,10 @@ class Image : public Graphic {
   FillMethod fillMethod_ = FillMethod::Radial360;
   int fillOrigin_ = 0;
   float fillAmount_ = 1;
+  bool fillClockwise_ = true;
   bool preserveAspect_ = false;
+  void EmitSliced(DrawList& out, const UiDrawContext& ctx, Rect r, Color c, const SliceInfo& s) const;
+  void EmitRadial(DrawList& out, const UiDrawContext& ctx, Rect r, Color c) const;
 };
 
 }  // namespace engine

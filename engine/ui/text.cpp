@@ -94,6 +94,12 @@ Vector2 Text::EstimateSize(std::string_view text, int fontSize, bool richText, f
   return {widest, lines * lineHeight};
 }
 
+void Text::SetOutline(Color color, float width) {
+  outline_ = width > 0;
+  outlineColor_ = color;
+  outlineWidth_ = width;
+}
+
 void Text::SetGradient(Color top, Color bottom) {
   gradient_ = true;
   gradientTop_ = top;
@@ -145,9 +151,31 @@ void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
   } else if (c.a <= 0) {
     return;
   }
+  if (outline_) {
+    Color oc = FinalColor(outlineColor_, ctx);
+    if (oc.a > 0) {
+      static constexpr float kDirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                            {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+      for (const auto& d : kDirs) {
+        DrawCommand& o = out.Add();
+        o.kind = DrawCommand::Kind::Text;
+        o.text = text_;
+        o.font = font_;
+        o.fontSize = fontSize_;
+        o.align = alignment_;
+        o.richText = richText_;
+        o.color = oc;
+        Rect r = ctx.rect;
+        r.x += d[0] * outlineWidth_;
+        r.y += d[1] * outlineWidth_;
+        PlaceQuad(o, ctx, r);
+      }
+    }
+  }
   DrawCommand& cmd = out.Add();
   cmd.kind = DrawCommand::Kind::Text;
   cmd.text = text_;
+  cmd.font = font_;
   cmd.fontSize = fontSize_;
   cmd.align = alignment_;
   cmd.richText = richText_;

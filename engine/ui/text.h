@@ -5,8 +5,9 @@
 // Gradient: a vertical two-colour blend, top to bottom, multiplied by the colour.
 // Preferred size: measured by a hook the renderer fills with real font metrics; until then
 // (and headless without fonts) an estimate from the font size.
-// Font: a font name the renderer resolves; the localisation hook runs on every new text so
-// the game can swap in the font of the device language.
+// Font: a font family name the renderer resolves ("default", "bold", or one registered with the
+// font cache); the localisation hook runs on every new text so the game can swap in the font of
+// the device language. The font reaches the draw command and the measuring hook.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ class Text : public Graphic {
   bool wrap() const { return wrap_; }
   void SetWrap(bool w) { wrap_ = w; }
 
+  // An edge of `width` canvas units around the glyphs (eight offset copies under the text).
+  void SetOutline(Color color, float width);
+  void ClearOutline() { outline_ = false; }
+  bool hasOutline() const { return outline_; }
+  Color outlineColor() const { return outlineColor_; }
+  float outlineWidth() const { return outlineWidth_; }
+
   void SetGradient(Color top, Color bottom);
   void ClearGradient() { gradient_ = false; }
   bool hasGradient() const { return gradient_; }
@@ -70,6 +78,9 @@ class Text : public Graphic {
   bool richText_ = true;
   bool wrap_ = true;
   bool gradient_ = false;
+  bool outline_ = false;
+  Color outlineColor_{0, 0, 0, 1};
+  float outlineWidth_ = 0;
   Color gradientTop_{1, 1, 1, 1};
   Color gradientBottom_{1, 1, 1, 1};
 };
