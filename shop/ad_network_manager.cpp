@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "shell/irv_manager.h"
+#include "shell/popup_hooks.h"
 #include "shop/ad_network_mediation.h"
 #include "shop/ad_shell_hooks.h"
 
@@ -30,6 +31,15 @@ void HideLoading() {
 bool Asks(const std::function<bool()>& f) { return f && f(); }
 
 }  // namespace
+
+void AdNetworkManager::Awake() {
+  MonoSingleton<AdNetworkManager>::Awake();
+  // The ad-loading popup asks every frame whether its video is ready.
+  PopupUiHooks::Current().isRewardedVideoReady = [] {
+    AdNetworkManager* m = AdNetworkManager::Existing();
+    return m && m->IsRewardedVideoReady();
+  };
+}
 
 void AdNetworkManager::AdNetworkInit() {
   if (isInit) {
@@ -121,9 +131,14 @@ void AdNetworkManager::ShowRewardAVIAd(std::function<void(bool)> closeHandler) {
   adNetwork->RequestRewardedVideo();
   engine::Ref<AdNetworkManager> self(this);
   auto& open = AdShellHooks::Current().openAdLoadingPopup;
-  const bool waiting = open && open([self] {
-                         if (AdNetworkManager* m = self.Get()) m->ShowReadyRewardedVideo();
-                       });
+  auto onReady = [self] {
+    if (AdNetworkManager* m = self.Get()) m->ShowReadyRewardedVideo();
+  };
+  auto onCancel = [self] {
+    // The player gave up waiting: no answer, now or later.
+    if (AdNetworkManager* m = self.Get()) m->eventAdClose = nullptr;
+  };
+  const bool waiting = open && open(onReady, onCancel);
   if (!waiting) {
     engine::Log::Warning("[Ads] no rewarded video is ready and nothing can wait for one");
     Answer(false);

@@ -56,6 +56,7 @@ class AdNetworkManager : public MonoSingleton<AdNetworkManager> {
 
   void HandleShowResult(AdNetworkState result);
 
+  void Awake() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
 

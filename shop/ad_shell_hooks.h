@@ -1,7 +1,8 @@
 #pragma once
 // What the ad facade asks of the app shell: the modal loading indicator, the popup that waits for
-// a rewarded video, and what the current popup is. The shell installs its own; until then the
-// defaults act (no indicator, no waiting popup, no popup open).
+// a rewarded video, and what the current popup is. The defaults use the popup manager; the
+// loading indicator is the UI manager's, which installs it (until then none shows). Tests
+// install their own.
 #include <functional>
 
 namespace oak {
@@ -9,9 +10,9 @@ namespace oak {
 struct AdShellHooks {
   std::function<void()> showLoading;
   std::function<void()> hideLoading;
-  // Opens the waiting popup; `onReady` runs once when a rewarded video is ready to show. False
-  // when no popup could be opened.
-  std::function<bool(std::function<void()> onReady)> openAdLoadingPopup;
+  // Opens the waiting popup: `onReady` runs once when a rewarded video is ready to show,
+  // `onCancel` when the player closes the popup instead. False when no popup could be opened.
+  std::function<bool(std::function<void()> onReady, std::function<void()> onCancel)> openAdLoadingPopup;
   // The current popup is the coin shop B.
   std::function<bool()> currentPopupIsShopCoinB;
   // The current popup sells a store product (a return may come from the store's dialog).

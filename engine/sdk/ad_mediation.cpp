@@ -75,9 +75,16 @@ int LocalAdMediation::Count(const std::string& what) const {
   return n;
 }
 
+std::vector<double> LocalAdMediation::TimesOf(const std::string& what) const {
+  std::vector<double> t;
+  for (const auto& r : records_)
+    if (r.what == what) t.push_back(r.realtime);
+  return t;
+}
+
 void LocalAdMediation::Note(const std::string& what, const std::string& unit, const std::string& detail) {
   if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
-  records_.push_back({what, unit, detail, Time::frameCount()});
+  records_.push_back({what, unit, detail, Time::frameCount(), Time::realtimeSinceStartup()});
   nlohmann::ordered_json line;
   line["frame"] = Time::frameCount();
   line["realtime"] = Time::realtimeSinceStartup();

@@ -101,6 +101,7 @@ class LocalAdMediation : public AdMediation, public std::enable_shared_from_this
     std::string unit;
     std::string detail;
     int frame = 0;
+    double realtime = 0;
   };
 
   LocalAdMediation();
@@ -124,6 +125,8 @@ class LocalAdMediation : public AdMediation, public std::enable_shared_from_this
   // ---- what it was asked and what it answered ----
   const std::vector<Record>& records() const { return records_; }
   int Count(const std::string& what) const;
+  // Real times (seconds since start) of the records of that kind, in order.
+  std::vector<double> TimesOf(const std::string& what) const;
   void ClearRecords() { records_.clear(); }
   const std::string& sdkKey() const { return key_; }
   bool IsShowing() const { return showing_.active; }
