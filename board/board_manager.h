@@ -24,7 +24,7 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
-#include "level/game_main.h"
+#include "level/score_type.h"
 
 namespace engine {
 class GameObject;

@@ -1,5 +1,6 @@
 // Crushing cells, blocks and pieces, and the score a crush brings.
 #include <algorithm>
+#include <cstdint>
 
 #include "board/board_manager.h"
 #include "board/chip.h"
@@ -7,6 +8,7 @@
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "engine/task/task.h"
+#include "level/game_main.h"
 #include "level/score_manager.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
@@ -108,10 +110,10 @@ void BoardManager::SetScore(int x, int y, ScoreType scoreType, int colorId, int 
   if (!gm) return;
   if (Goal() == GoalTarget::RescueVS && gm->currentTurn == VSTurn::CPU) return;
   if (scoreType == ScoreType::None || !GetSlot(x, y)) return;
-  int points = ScoreManager::GetScoreUnit(scoreType);
-  if (addScoreBlockCount > 0) points += addScoreBlockCount * ScoreManager::baseBlockScore;
+  int64_t points = ScoreManager::GetScoreUnit(scoreType);
+  if (addScoreBlockCount > 0) points += int64_t{addScoreBlockCount} * ScoreManager::baseBlockScore;
   if (!gm->isBonusTime) points *= std::max(1, gm->ComboCount());
-  gm->SetScore(gm->score + points);
+  gm->AddScore(points);
 }
 
 }  // namespace oak

@@ -14,6 +14,7 @@
 #include "engine/pool/pools.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
+#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/rainbow_chip_mix_effect.h"
@@ -88,6 +89,8 @@ bool Chip::IsAtCell() const {
   engine::Vector3 p = transform()->position(), c = cell->transform()->position();
   return p.x == c.x && p.y == c.y;
 }
+
+bool Chip::IsMatchable() const { return IsMatchable(GameMain::main.Get()); }
 
 bool Chip::IsMatchable(const GameMain* gm) const {
   if (id < 0 || destroing || isCombineBomb || !canMove || !gm) return false;

@@ -15,10 +15,11 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
-#include "level/game_main.h"
+#include "level/busy_unit.h"
 
 namespace oak {
 
+class GameMain;
 class Slot;
 class SlotForChip;
 
@@ -80,7 +81,7 @@ class Chip : public AnimationObject {
   void SetMutekiTime(float sec);
 
   // --- queries ---
-  bool IsMatchable() const { return IsMatchable(GameMain::main.Get()); }
+  bool IsMatchable() const;
   // The same against a controller the caller already holds (none: never matchable).
   bool IsMatchable(const GameMain* gm) const;
   int GetPotential() const { return GetPotential(powerId); }
@@ -145,8 +146,8 @@ class Chip : public AnimationObject {
   bool move_ = false;
   bool isMatching_ = false;
   bool isMuteki_ = false;
-  GameMain::BusyUnit gravityUnit_{GameMain::BusyUnit::Counter::Gravity};
-  GameMain::BusyUnit matchingUnit_{GameMain::BusyUnit::Counter::Matching};
+  BusyUnit gravityUnit_{BusyUnit::Counter::Gravity};
+  BusyUnit matchingUnit_{BusyUnit::Counter::Matching};
 };
 
 }  // namespace oak

@@ -5,6 +5,7 @@
 #include "board/slot.h"
 #include "data/map_board_data.h"
 #include "engine/core/game_object.h"
+#include "level/game_main.h"
 
 namespace oak {
 

@@ -8,7 +8,7 @@
 #include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "level/game_main.h"
+#include "level/solution.h"
 
 namespace oak {
 
@@ -28,7 +28,7 @@ class SlotForChip : public engine::Component {
   Slot* operator[](Side side) const;
 
   // The match record of this cell, or nothing. Reads the board, writes nothing.
-  std::optional<GameMain::Solution> MatchAnaliz(bool cpuAI) const;
+  std::optional<Solution> MatchAnaliz(bool cpuAI) const;
 
   // The records MatchAnaliz gives on each cell of the board in turn, the cells taken column by
   // column from the left and within a column from the bottom. It reads each cell once into a
@@ -36,7 +36,7 @@ class SlotForChip : public engine::Component {
   // pass over the cells.
   struct BoardSolutions {
     int count = 0;
-    std::array<GameMain::Solution, kMaxCells> items;
+    std::array<Solution, kMaxCells> items;
   };
   static void MatchAnalizBoard(BoardSolutions& out, bool cpuAI);
 };

@@ -1,6 +1,7 @@
 #include "board/slot_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/board_manager.h"
 #include "board/chip.h"
@@ -34,7 +35,9 @@ Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
   GameMain* gm = GameMain::main.Get();
   MapData* level = MapData::main.get();
   // Fewer on the board than the level wants visible, and more still to make.
-  const int onBoard = gm->createdBringDownCount + gm->targetBringDownRemainCount - gm->targetBringDownCount;
+  // In 64 bits: goal counts come from the level file and may be as large as an int holds.
+  const int64_t onBoard =
+      int64_t{gm->createdBringDownCount} + gm->targetBringDownRemainCount - gm->targetBringDownCount;
   if (onBoard < level->keepShowBringDownObjectCount && gm->createdBringDownCount < gm->targetBringDownCount &&
       InBoard(x, y) && bm->bringDownGenerator[x][y]) {
     if (level->target == GoalTarget::BringDown) {
@@ -51,9 +54,11 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   GameMain* gm = GameMain::main.Get();
   const BoardPosition pos(x, y);
 
-  auto powerupAt = [&](ChipType type, int color) -> Chip* {
+  // A weighted list turns a chameleon entry into a plain piece of a random colour; a fixed list
+  // makes the chameleon itself.
+  auto powerupAt = [&](ChipType type, int color, bool weighted) -> Chip* {
     Powerup kind = MapData::ChipTypeToPowerup(type);
-    if (kind == Powerup::Chameleon) return bm->GetNewSimpleChip(x, y, p, bm->boardData->GetRandomChip());
+    if (weighted && kind == Powerup::Chameleon) return bm->GetNewSimpleChip(x, y, p, bm->boardData->GetRandomChip());
     if (kind != Powerup::None) {
       Chip* c = bm->AddPowerup(x, y, kind, color);
       if (c) {
@@ -73,7 +78,7 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
     int sum = 0;
     for (const MapDataDropProbBlock& e : sd->dropBlocks) {
       sum += e.prob;
-      if (r < sum && e.prob >= 1) return powerupAt(e.chipType, std::max(0, e.chipColor - 1));
+      if (r < sum && e.prob >= 1) return powerupAt(e.chipType, std::max(0, e.chipColor - 1), true);
     }
     return nullptr;
   }
@@ -81,7 +86,7 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   if (MapDataGeneratorDrop* d = bm->dicGeneratorDrop.get(pos)) {
     const MapDataDropBlock& e = d->dropBlocks[generatorDropIndex];
     int color = e.chipColor == 0 ? bm->boardData->GetRandomChip() : e.chipColor - 1;
-    Chip* c = powerupAt(e.chipType, color);
+    Chip* c = powerupAt(e.chipType, color, false);
     ++generatorDropIndex;
     return c;
   }

@@ -202,18 +202,21 @@ void GameDataLoadManager::Finish() {
 }
 
 engine::Task<> GameDataLoadManager::RefreshCheckData() {
+  // The task may outlive the manager (it need not be its owner): read it again after each wait.
+  const engine::Ref<GameDataLoadManager> self(this);
   IsDone = false;
   NetworkCheckTableVersion();
   const double start = engine::Time::realtimeSinceStartup();
-  while (!IsDone) {
-    if (engine::Time::realtimeSinceStartup() - start > refreshTimeoutSeconds) {
+  for (GameDataLoadManager* m = self.Get(); m && !m->IsDone; m = self.Get()) {
+    if (engine::Time::realtimeSinceStartup() - start > m->refreshTimeoutSeconds) {
       engine::Log::Warning("[Server table] load timeout");
-      checkRunning_ = false;
-      IsDone = true;
+      m->checkRunning_ = false;
+      m->IsDone = true;
       break;
     }
     co_await engine::NextFrame();
   }
+  if (!self) co_return;
   auto* p = PlayerDataManager::Existing();
   auto& flow = *PlayerDataHooks::Current().flow;
   if (p && flow.IsLobbyScene() && p->AllClearedEpisode && p->CurrentEpisodeNo < ServerDataTable::MAX_EPISODE) {

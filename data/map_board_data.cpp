@@ -287,7 +287,13 @@ void MapBoardData::InitForGamePlay(MapData* level) {
   chipCount = GetChipCount();
   dropRandomChipColor = GenerateRandomList(dropBlockProb.data(), kMaxBlockColor);
   if (dropRandomChipColor.empty()) {
-    engine::Log::Warning("[Level] board has no colour weight above 0; random pieces take colour 0");
+    // Nothing to draw: one fixed colour would line up wherever it falls, for ever.
+    engine::Log::Warning("[Level] colour weights " + GetDropBlockProbJsonFormat() +
+                         " allow no colour; the board plays with the default weights 25,25,25,25,0,0");
+    dropRandomChipColor = GenerateRandomList(kDefaultDropBlockProb.data(), kMaxBlockColor);
+  } else if (chipCount < kFewColours) {
+    engine::Log::Warning("[Level] colour weights " + GetDropBlockProbJsonFormat() + " allow only " +
+                         std::to_string(chipCount) + " colour(s); the board may never stop matching");
   }
   if (level) { level->dropRandomBringDown = GenerateRandomList(level->dropBringDownProb.data(), kMaxKindOfBringDown); }
   for (auto& m : listMovingSlot) m.InitForGamePlay();

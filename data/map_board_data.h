@@ -23,7 +23,11 @@ class MapBoardData {
   int width = kMaxWidth;
   int height = kMaxHeight;
   int chipCount = 0;
-  std::array<int, kMaxBlockColor> dropBlockProb{25, 25, 25, 25, 0, 0};
+  static constexpr std::array<int, kMaxBlockColor> kDefaultDropBlockProb{25, 25, 25, 25, 0, 0};
+  // Fewer colours than this can hardly fill a board without ready matches, and keep lining up
+  // as they refill: the level is told so when it is prepared for play.
+  static constexpr int kFewColours = 3;
+  std::array<int, kMaxBlockColor> dropBlockProb = kDefaultDropBlockProb;
   std::vector<int> dropRandomChipColor;
   PositionMap<MapDataGeneratorDrop> dicGeneratorDropBlock;
   PositionMap<MapDataGeneratorSpecialDrop> dicGeneratorSpecialDropBlock;
@@ -106,7 +110,10 @@ class MapBoardData {
   void RemoveMovingSlot(int sx, int sy);
 
   // --- play ---
-  // Colour lists and section state for play. `level` defaults to MapData::main.
+  // Colour lists and section state for play. `level` defaults to MapData::main. Weights that
+  // leave no colour (all 0, negative or unreadable) are played with the default weights, with a
+  // warning; the stored weights stay as read. One or two colours are played as written, with a
+  // warning (the level controller ends a board that never stops matching).
   void InitForGamePlay(MapData* level = nullptr);
   // Turns the chip grid into colour ids without ready matches.
   void FirstChipGeneration();

@@ -431,14 +431,21 @@ std::string PlayerDataManager::GetRewardCountValue(ServerItemIndex itemIndex, in
 }
 
 engine::Task<> PlayerDataManager::RewardVIPSurvey() {
+  // Run by the coroutine host, not by this manager: the manager is read again after the wait.
+  const engine::Ref<PlayerDataManager> self(this);
   co_await engine::Seconds(1.0);
+  PlayerDataManager* p = self.Get();
+  if (!p) {
+    engine::Log::Warning("[Player] the player data went before the survey reward was given");
+    co_return;
+  }
   std::vector<RewardItemData> rewards = {{ServerItemIndex::UnlimitHeartMinute, 30},
                                          {ServerItemIndex::PreBoosterHBomb, 1},
                                          {ServerItemIndex::PreBoosterRainbow, 1},
                                          {ServerItemIndex::PreBoosterSimpleBomb, 1}};
   for (const auto& r : rewards) {
-    RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey", "RewardByVIPSurvey",
-                     -1, false);
+    p->RewardServerItem(r.item_index, r.value, ItemEarnedBy::VIP_SURVEY_REWARD, "RewardByVIPSurvey",
+                        "RewardByVIPSurvey", -1, false);
   }
   Hooks().flow->OpenRewardItems(rewards);
 }

@@ -403,16 +403,19 @@ engine::Task<> ServerDataTable::DownloadHotNewsImage() {
     result->bytes = std::move(bytes);
     result->done = true;
   });
-  // Polled a frame at a time: no capturing temporary lives across the suspension.
+  // Polled a frame at a time: no capturing temporary lives across the suspension. The table
+  // may go meanwhile (the task need not be its own): it is read again after the wait.
+  const engine::Ref<ServerDataTable> self(this);
   while (!result->done) co_await engine::NextFrame();
+  ServerDataTable* t = self.Get();
   if (result->bytes) {
-    HotNewsThumbTexture = result->bytes;
+    if (t) t->HotNewsThumbTexture = result->bytes;
     engine::DataFolder::Ensure();
     if (!engine::Files::WriteBytes(path, *result->bytes)) {
       engine::Log::Warning("[Hot news] picture could not be written to " + path);
     }
   }
-  IsDownloadingHotNewsImage = false;
+  if (t) t->IsDownloadingHotNewsImage = false;
 }
 
 }  // namespace oak

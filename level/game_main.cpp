@@ -28,34 +28,6 @@ struct ResetHook {
 const ResetHook kResetHook;
 }  // namespace
 
-bool GameMain::BusyUnit::Raise() {
-  if (held_) return true;
-  GameMain* gm = GameMain::main.Get();
-  if (!gm) return false;
-  (counter_ == Counter::Gravity ? gm->gravity : gm->matching) += 1;
-  owner_ = gm;
-  held_ = true;
-  return true;
-}
-
-void GameMain::BusyUnit::Lower() {
-  if (!held_) return;
-  held_ = false;
-  GameMain* gm = owner_.Get();
-  owner_.Reset();
-  if (!gm) return;
-  int& c = counter_ == Counter::Gravity ? gm->gravity : gm->matching;
-  c = std::max(0, c - 1);
-}
-
-GameMain::DropLockGuard::DropLockGuard() : owner_(GameMain::main) {
-  if (GameMain* gm = owner_.Get()) ++gm->dropLockCount;
-}
-
-GameMain::DropLockGuard::~DropLockGuard() {
-  if (GameMain* gm = owner_.Get()) gm->dropLockCount = std::max(0, gm->dropLockCount - 1);
-}
-
 GameMain::GameMain() { solutions.reserve(16); }
 
 void GameMain::Awake() {

@@ -20,6 +20,10 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
+#include "level/busy_unit.h"
+#include "level/score_type.h"
+#include "level/solution.h"
+#include "shell/saturating.h"
 
 namespace engine {
 class Camera;
@@ -32,35 +36,8 @@ namespace oak {
 
 class Chip;
 class MapData;
+class SlotForChip;
 enum class SpawnStringEffectType : int;
-
-// Kinds of a scored hit.
-enum class ScoreType : int {
-  None = -1,
-  Match3 = 0,
-  ChipCrushByItemBlock = 1,
-  MakeItem2x2 = 2,
-  MakeItem3x3 = 3,
-  MakeItem4x1 = 4,
-  MakeItem5x1 = 5,
-  CrushItem2x2 = 6,
-  CrushItem3x3 = 7,
-  CrushItem4x1 = 8,
-  CrushItem5x1 = 9,
-  MixItem2x2to2x2 = 10,
-  MixItem2x2to4x1 = 11,
-  MixItem2x2to3x3 = 12,
-  MixItem2x2to5x1 = 13,
-  MixItem4x1to3x3 = 14,
-  MixItem4x1to4x1 = 15,
-  MixItem4x1to5x1 = 16,
-  MixItem3x3to3x3 = 17,
-  MixItem3x3to5x1 = 18,
-  MixItem5x1to5x1 = 19,
-  RemainMove = 20,
-  CollectItem = 21,
-  Max = 22,
-};
 
 enum class GameFailResultReason : int {
   None = 0,
@@ -83,69 +60,10 @@ inline constexpr int kBoosterSlotCount = 8;
 
 class GameMain : public engine::Component {
  public:
-  // One match found by the cell match test.
-  struct Solution {
-    int aiBackStoneCount = 0;
-    int aiBackStoneIncludeRescueGingerManCount = 0;
-    int aiBackStoneNullCount = 0;
-    int boxCombinationCount = 0;
-    std::array<bool, 4> boxCombinationPos{false, false, false, false};
-    int color = 0;
-    int count = 0;
-    bool h = false;
-    int itemBlock33Count = 0;
-    int itemBlock41Count = 0;
-    int itemBlock51Count = 0;
-    int negH = 0, negV = 0;
-    int posH = 0, posV = 0;
-    int potential = 0;
-    bool v = false;
-    int x = 0, y = 0;
-
-    bool IsCreateItemBlock() const {
-      return boxCombinationCount > 0 || itemBlock33Count > 0 || itemBlock41Count > 0 || itemBlock51Count > 0;
-    }
-    bool operator==(const Solution&) const = default;
-  };
-
-  // One candidate swap.
-  struct Move {
-    int fromX = 0, fromY = 0;
-    int potencial = 0;
-    std::optional<Solution> solution;  // empty for a swap of two specials that fires a combination
-    int toX = 0, toY = 0;
-  };
-
-  // Holds one unit of a busy counter of the controller that was live when it was raised, and
-  // gives it back exactly once: to that same controller, and only while it is still alive (a
-  // new level's controller never loses a unit it did not get).
-  class BusyUnit {
-   public:
-    enum class Counter : uint8_t { Gravity, Matching };
-    explicit BusyUnit(Counter c) : counter_(c) {}
-    bool held() const { return held_; }
-    // Raises the counter of GameMain::main; false (and nothing held) without a controller.
-    bool Raise();
-    void Lower();
-
-   private:
-    engine::Ref<GameMain> owner_;
-    Counter counter_;
-    bool held_ = false;
-  };
-
-  // Keeps falling locked while alive (a hint or effect task holds one in its frame, so a task
-  // stopped early, for example because its piece went back to its pool, still unlocks).
-  class DropLockGuard {
-   public:
-    DropLockGuard();
-    ~DropLockGuard();
-    DropLockGuard(const DropLockGuard&) = delete;
-    DropLockGuard& operator=(const DropLockGuard&) = delete;
-
-   private:
-    engine::Ref<GameMain> owner_;
-  };
+  using Solution = oak::Solution;
+  using Move = oak::Move;
+  using BusyUnit = oak::BusyUnit;
+  using DropLockGuard = oak::DropLockGuard;
 
   GameMain();
 
@@ -263,6 +181,10 @@ class GameMain : public engine::Component {
   int WinningStreakingRewardedIndex = 0;
   // Shuffle passes a shuffle may run before the level is lost.
   static constexpr int kShufflePassLimit = 1001;
+  // Matches the board may resolve on its own between two moves. A level whose drops can only
+  // line up (a generator that drops one colour) would otherwise never give the board back;
+  // no real cascade comes near this.
+  static constexpr int kCascadeLimit = 200;
 
   // A level was decided (won, or lost and waiting for a continue); the scene shows the result.
   engine::Event<bool, GameFailResultReason> gameResult;
@@ -294,7 +216,7 @@ class GameMain : public engine::Component {
   int GetMovementID() { return ++lastMovementId; }
   void SetBestMovesNull() { bestMove.reset(); }
   void AddSolution(const Solution& s) { solutions.push_back(s); }
-  void IncreaseMoveCount(int count) { SetMoveCount(moveCount + count); }
+  void IncreaseMoveCount(int count) { SetMoveCount(SaturatingAdd(moveCount, count)); }
   // Each plays at most once per frame however many pieces ask.
   void PlaySoundBlockRemove();
   void PlaySoundBlockDrop();
@@ -303,6 +225,8 @@ class GameMain : public engine::Component {
   void SetMoveCount(int value);  // stores max(0, value)
   int Score() const { return score; }
   void SetScore(int value);
+  // Adds points to the score, stopping at the largest int instead of wrapping.
+  void AddScore(int64_t points) { SetScore(SaturatingAdd(score, points)); }
   int ComboCount() const { return comboCount_; }
   void SetComboCount(int value) { comboCount_ = value; }
   VSTurn CurrentTurn() const { return currentTurn; }
@@ -390,6 +314,10 @@ class GameMain : public engine::Component {
   void ShowHintCloseToYouEffect(int x, int y, engine::Vector3 dir);
   engine::Task<> Shuffle(bool f);
   engine::Task<> ShuffleBooster();
+  // A shuffle that ends early (its board gone) gives play back unless the level is decided.
+  void GiveBackPlay() {
+    if (!isGameResult) isPlaying = true;
+  }
   bool IsExistCandyChipOrRainbowChip();
   std::vector<engine::Ref<Chip>> FindPowerups();
 
@@ -418,6 +346,11 @@ class GameMain : public engine::Component {
   static int CollectIndex(CollectBlockType t) { return static_cast<int>(t); }
 
  private:
+  // The shuffles' mixing: passes until the board has a move (and, with noReadyMatch, no ready
+  // match), at least one when `force`; `moves` holds the moves found last. False when the pass
+  // limit ran out first: the level is lost then.
+  bool MixBoard(const std::vector<engine::Ref<SlotForChip>>& holders, bool force, bool noReadyMatch,
+                std::vector<Move>& moves);
   engine::Task<> RestorePlayingAfter(float delay);
   engine::Task<> WaitLandingAndWin();
   engine::Task<> ProcessSweetFestival();

@@ -76,7 +76,7 @@ void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
   CPanelGameUI* hud = CPanelGameUI::Instance();
   if (count > 0) {
     --count;
-    SetScore(score + ScoreManager::GetScoreUnit(ScoreType::CollectItem));
+    AddScore(ScoreManager::GetScoreUnit(ScoreType::CollectItem));
     const int shown = type == CollectBlockType::RescueFriend && bm ? bm->remainRescueFriendInBoard : count;
     if (hud) hud->UpdateCollect(type, shown);
     collectChanged.Invoke(type, shown);

@@ -152,7 +152,7 @@ std::vector<GameMain::Solution> GameMain::FindSolutions() {
 
 void GameMain::IncCombo() {
   const int before = comboCount_;
-  comboCount_ += 1;
+  comboCount_ = SaturatingAdd(comboCount_, 1);
   SoundSFX::Play(static_cast<SFXIndex>(static_cast<int>(SFXIndex::Combo_1) + std::clamp(before, 0, 9)));
 }
 

@@ -119,7 +119,7 @@ void GameMain::Continue() {
 
 void GameMain::AddExtraMoves() {
   if (!isPlaying) return;
-  SetMoveCount(moveCount + 5);
+  SetMoveCount(SaturatingAdd(moveCount, 5));
   waitContinue = false;
 }
 

@@ -338,7 +338,12 @@ engine::Task<> GameMain::FindingSolutionsRoutine() {
     BoardManager* bm = BoardManager::main.Get();
     if (isPlaying && bm && bm->slotGroup) {
       FindSolutions(frameSolutions_);
-      if (!frameSolutions_.empty()) {
+      if (!frameSolutions_.empty() && comboCount_ >= kCascadeLimit && !isGameResult) {
+        engine::Log::Error("[Level] the board matched " + std::to_string(comboCount_) +
+                           " times on its own since the last move and never settles (its colours and drops keep "
+                           "lining up); the level ends");
+        ResultGameLose(GameFailResultReason::Other);
+      } else if (!frameSolutions_.empty()) {
         // The greatest potential; the first found among equals.
         size_t best = 0;
         for (size_t i = 1; i < frameSolutions_.size(); ++i) {

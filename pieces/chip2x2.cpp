@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
+#include "engine/render/sprite_renderer.h"
+#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2_homing.h"
@@ -22,6 +24,12 @@ namespace {
 bool HoldsBringDown(const Slot* s) {
   const Chip* c = s->GetChip();
   return c && c->chipType == ChipType::BringDown;
+}
+// Jelly counts once its layer shows; paint still on its way leaves the cell a target. A cell
+// without a layer goes by its paint.
+bool JellyShown(const Slot* s) {
+  const engine::SpriteRenderer* r = s->JellyLayer.Get();
+  return r ? r->enabled() : s->IsPaintedJelly;
 }
 bool HasRockCandy(const Slot* s) {
   const RockCandy* r = s->rockCandy.Get();
@@ -131,13 +139,13 @@ Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
   BoardManager::OnBoard(all);
   if (all.empty()) return nullptr;
   if (isPaintJelly) {
-    Pick(all, list, [](Slot* s) { return !s->IsPaintedJelly && s->GetBlock() && s->canBeCrush; });
+    Pick(all, list, [](Slot* s) { return !JellyShown(s) && s->GetBlock() && s->canBeCrush; });
     if (Slot* s = AnyOf(list)) {
       if (TakeCounter(s)) return s;
       return Reserve(AnyOf(list));
     }
     Pick(all, list, [](Slot* s) { return HoldsBringDown(s) && s->canBeCrush; });
-    if (list.empty()) Pick(all, list, [](Slot* s) { return !s->IsPaintedJelly && s->canBeCrush; });
+    if (list.empty()) Pick(all, list, [](Slot* s) { return !JellyShown(s) && s->canBeCrush; });
     if (Slot* s = AnyOf(list)) return Reserve(s);
   } else {
     Pick(all, list, [](Slot* s) { return (s->GetBlock() && s->canBeCrush) || HasRockCandy(s); });

@@ -6,6 +6,7 @@
 #include "board/slot.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/pools.h"
+#include "level/game_main.h"
 #include "pieces/simple_bomb.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"

@@ -1,5 +1,6 @@
 #include "pieces/rainbow_bomb.h"
 
+#include "level/game_main.h"
 #include "pieces/spawn_string_block.h"
 #include "pieces/special_chip_util.h"
 

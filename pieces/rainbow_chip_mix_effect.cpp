@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
 #include "engine/tween/tweens.h"
+#include "level/game_main.h"
 #include "pieces/spawn_string_block.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"

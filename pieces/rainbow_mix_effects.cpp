@@ -9,6 +9,7 @@
 #include "engine/pool/pools.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
+#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"

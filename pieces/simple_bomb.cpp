@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
+#include "level/game_main.h"
 #include "pieces/spawn_string_block.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"

@@ -7,7 +7,7 @@
 #include "board/chip.h"
 #include "engine/core/math.h"
 #include "engine/task/task.h"
-#include "level/game_main.h"
+#include "level/busy_unit.h"
 
 namespace oak {
 
@@ -21,7 +21,7 @@ class MatchingHold {
   MatchingHold& operator=(const MatchingHold&) = delete;
 
  private:
-  GameMain::BusyUnit unit_{GameMain::BusyUnit::Counter::Matching};
+  BusyUnit unit_{BusyUnit::Counter::Matching};
 };
 
 // A "GameEffect" effect of that kind at a world point, given back after `seconds`; nothing when

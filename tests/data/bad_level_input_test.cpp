@@ -2,7 +2,9 @@
 // bad input is logged and skipped, and nothing is read or written outside the grids.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <set>
 
 #include "data/level_file.h"
 #include "data/map_data.h"
@@ -318,12 +320,16 @@ TEST_F(BadLevelInput, ColourOtherThanTheOnlyColourEnds) {
   two.InitForGamePlay();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(two.GetRandomChipExceptOneColor(5), 1);
 
+  // No colour to draw: play takes the default colours, not one colour that lines up for ever.
   MapBoardData none;
   none.dropBlockProb = {0, 0, 0, 0, 0, 0};
   none.InitForGamePlay();
-  EXPECT_EQ(none.GetRandomChip(), 0);
-  EXPECT_EQ(none.GetRandomChipExceptOneColor(3), 3);
-  EXPECT_TRUE(log.HasWarning("no colour weight"));
+  std::set<int> drawn;
+  for (int i = 0; i < 200; ++i) drawn.insert(none.GetRandomChip());
+  EXPECT_EQ(drawn, (std::set<int>{0, 1, 2, 3}));
+  for (int i = 0; i < 50; ++i) EXPECT_NE(none.GetRandomChipExceptOneColor(3), 3);
+  EXPECT_TRUE(log.HasWarning("allow no colour"));
+  EXPECT_EQ(none.dropBlockProb, (std::array<int, 6>{0, 0, 0, 0, 0, 0})) << "the stored weights stay as read";
 }
 
 TEST_F(BadLevelInput, EditorMutatorsCheckTheirArguments) {

@@ -96,10 +96,17 @@ TEST(FirstFill, EndsOnBoardsWhereMatchesCannotBeAvoided) {
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y) EXPECT_EQ(f.chips[x][y], 3);
 
+  // No colour at all: the fill uses the default colours and so avoids ready matches.
   MapBoardData none;
   none.dropBlockProb = {0, 0, 0, 0, 0, 0};
   MapBoardData g = Filled(none, 5);
-  EXPECT_EQ(g.chips[4][4], 0);
+  for (int x = 0; x < 9; ++x) {
+    for (int y = 0; y < 9; ++y) {
+      EXPECT_TRUE(g.chips[x][y] >= 0 && g.chips[x][y] <= 3) << x << "," << y;
+      if (x >= 2) EXPECT_FALSE(g.chips[x][y] == g.chips[x - 1][y] && g.chips[x][y] == g.chips[x - 2][y]);
+      if (y >= 2) EXPECT_FALSE(g.chips[x][y] == g.chips[x][y - 1] && g.chips[x][y] == g.chips[x][y - 2]);
+    }
+  }
 }
 
 TEST(FirstFill, SameSeedSameBoard) {

@@ -115,6 +115,7 @@ void LevelTest::MakeLevel(const LevelSpec& spec) {
   board.mid = 1;
   board.board_data = spec.board;
   board.drop_block_prob = spec.dropBlockProb;
+  board.drop = spec.drop;
   board.road = "-1-1:-1-1";
   MapData::main = std::make_shared<MapData>(MapData::FromRecords(level, {board}));
 }

@@ -35,6 +35,7 @@ struct LevelSpec {
   std::string collect;  // "N1:12,B:3"
   std::string dropBlockProb = "25,25,25,25,0,0";
   int gid = 1;
+  std::string drop;  // the drop lists' text
 };
 
 // The special pieces the match resolution makes, as they read back.

@@ -2,10 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/control_assistant.h"
+#include "board/slot_for_chip.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/pool/pools.h"
+#include "pieces/bomb_mix_effect.h"
 #include "tests/level/level_fixture.h"
 
 namespace {
@@ -77,6 +86,111 @@ TEST_F(MoveSearch, ASwapThatMakesTwoRunsCountsBothAndKeepsTheStrongerOne) {
   EXPECT_EQ(m->solution->count, 5);
 }
 
+TEST_F(MoveSearch, ASwapWithAnEmptyCellBesideAReadyRunIsAMove) {
+  // The swap exchanges nothing, so the run the from cell already stands in is the move's match.
+  struct Case {
+    std::vector<std::string> rows;
+    int fx, fy, tx, ty;
+  };
+  const Case cases[] = {
+      {{"N1 N1 N1 E N2"}, 2, 0, 3, 0},
+      {{"E", "N1", "N1", "N1"}, 0, 2, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows.front());
+    Fresh();
+    BuildBoard({LevelRows(c.rows, false)});
+    auto moves = gm()->FindMoves(false);
+    ASSERT_EQ(moves.size(), 1u);
+    const auto& m = moves[0];
+    EXPECT_EQ(std::tie(m.fromX, m.fromY, m.toX, m.toY), std::tie(c.fx, c.fy, c.tx, c.ty));
+    ASSERT_TRUE(m.solution);
+    EXPECT_EQ(m.solution->x, c.fx);
+    EXPECT_EQ(m.solution->y, c.fy);
+    EXPECT_EQ(m.solution->count, 3);
+    EXPECT_EQ(m.potencial, 3);
+  }
+}
+
+// The search's steps without its colour pre-filter, through the same swap and match test.
+std::vector<GameMain::Move> EveryStepMoves(GameMain& gm, BoardManager& bm) {
+  std::vector<GameMain::Move> out;
+  const MapBoardData& d = *bm.boardData;
+  auto kind = [](Slot* s) { return s && s->GetChip() ? s->GetChip()->chipType : ChipType::None; };
+  auto pair = [&](int x, int y, int tx, int ty, bool horizontal) {
+    if (!d.slots[x][y] || !d.slots[tx][ty] || d.tunnel[x][y] || d.tunnel[tx][ty]) return;
+    if (d.blocks[x][y] != IBlockType::None || d.blocks[tx][ty] != IBlockType::None) return;
+    if (horizontal ? d.wallsV[x][y] : d.wallsH[x][y]) return;
+    Slot* a = bm.GetSlot(x, y);
+    Slot* b = bm.GetSlot(tx, ty);
+    GameMain::Move m;
+    m.fromX = x;
+    m.fromY = y;
+    m.toX = tx;
+    m.toY = ty;
+    if (BombMixEffect::ContainsPair(kind(a), kind(b))) {
+      out.push_back(m);
+      return;
+    }
+    if (d.chips[x][y] == d.chips[tx][ty]) return;
+    const bool plainA = kind(a) == ChipType::SimpleChip, plainB = kind(b) == ChipType::SimpleChip;
+    gm.AnalizSwap(m);
+    if (auto s1 = a->slotForChip->MatchAnaliz(false)) {
+      m.solution = *s1;
+      m.potencial += s1->potential;
+    }
+    if (auto s2 = b->slotForChip->MatchAnaliz(false)) {
+      if (!m.solution || m.potencial < s2->potential) m.solution = *s2;
+      m.potencial += s2->potential;
+    }
+    gm.AnalizSwap(m);
+    if (m.solution && (m.potencial != 0 || (!plainA && !plainB))) out.push_back(m);
+  };
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 9; ++y) pair(x, y, x + 1, y, true);
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 8; ++y) pair(x, y, x, y + 1, false);
+  return out;
+}
+
+TEST_F(MoveSearch, TheSearchFindsWhatEveryStepFindsOnRandomBoardsWithHolesAndSpecials) {
+  const char* tokens[] = {"N1", "N1", "N2", "N2", "N3", "N3", "N1H", "N2V", "N3B", "N0W", "x"};
+  engine::Random rng;
+  rng.Seed(4242);
+  int withHoles = 0, moves = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 9; ++y) {
+      std::string row;
+      for (int x = 0; x < 9; ++x) row += std::string(x ? " " : "") + tokens[rng.Next(std::size(tokens))];
+      rows.push_back(row);
+    }
+    Fresh();
+    BuildBoard({LevelRows(rows, false)});
+    // Take some pieces out, as a crush leaves them before the pieces above fall.
+    gm()->isLockDrop = true;
+    for (int i = 0; i < 6; ++i) {
+      if (Chip* c = ChipAt(rng.Next(9), rng.Next(9))) {
+        c->ParentRemove();
+        engine::Pools::Despawn(c->gameObject());
+        ++withHoles;
+      }
+    }
+    const auto got = gm()->FindMoves(false);
+    const auto want = EveryStepMoves(*gm(), *bm());
+    moves += static_cast<int>(want.size());
+    ASSERT_EQ(got.size(), want.size()) << "round " << round;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::tie(got[i].fromX, got[i].fromY, got[i].toX, got[i].toY, got[i].potencial),
+                std::tie(want[i].fromX, want[i].fromY, want[i].toX, want[i].toY, want[i].potencial))
+          << "round " << round;
+      EXPECT_EQ(got[i].solution, want[i].solution) << "round " << round;
+    }
+  }
+  EXPECT_GT(withHoles, 100);
+  EXPECT_GT(moves, 300);
+}
+
 TEST_F(MoveSearch, TwoRainbowBombsSideBySideAreAMoveWithoutASolution) {
   BuildBoard({LevelRows({"N1 N2"}, false)});
   EXPECT_FALSE(gm()->IsCanMixMoves());
@@ -115,12 +229,20 @@ TEST_F(MoveSearch, HintPriority) {
     ASSERT_TRUE(gm()->bestMove) << c.name;
     EXPECT_EQ(gm()->bestMove->fromX, c.expectFromX) << c.name;
   }
-  // Only plain three-matches: one of them, drawn at random.
-  std::vector<GameMain::Move> plain{MoveWith(0, 0, 1, 0, 3), MoveWith(5, 0, 6, 0, 3)};
-  gm()->SetBestMovesNull();
-  gm()->SelectBestMove(plain);
-  ASSERT_TRUE(gm()->bestMove);
-  EXPECT_TRUE(gm()->bestMove->fromX == 0 || gm()->bestMove->fromX == 5);
+  // Only plain three-matches: one of them, drawn uniformly at random.
+  std::vector<GameMain::Move> plain{MoveWith(0, 0, 1, 0, 3), MoveWith(3, 0, 4, 0, 3), MoveWith(5, 0, 6, 0, 3)};
+  std::map<int, int> chosen;
+  for (int i = 0; i < 600; ++i) {
+    gm()->SetBestMovesNull();
+    gm()->SelectBestMove(plain);
+    ASSERT_TRUE(gm()->bestMove);
+    chosen[gm()->bestMove->fromX] += 1;
+  }
+  ASSERT_EQ(chosen.size(), 3u) << "every move can be drawn";
+  for (auto [fromX, n] : chosen) {
+    EXPECT_GT(n, 140) << fromX;
+    EXPECT_LT(n, 260) << fromX;
+  }
   // A best move chosen earlier stays until the turn ends.
   gm()->bestMove = MoveWith(7, 7, 8, 7, 3);
   gm()->SelectBestMove({MoveWith(0, 0, 1, 0, 5, 0, 1)});

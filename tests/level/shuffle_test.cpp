@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/slot.h"
+#include "engine/core/game_object.h"
 #include "pieces/block_interface.h"
 #include "tests/level/level_fixture.h"
 
@@ -56,6 +57,28 @@ TEST_F(ShuffleTest, ABoardWithMovesIsLeftAloneUnlessForced) {
   RunShuffle(false);
   EXPECT_EQ(gm()->shuffleOccurredCount, 0);
   EXPECT_EQ(ColourAt(1, 0), 1);
+
+  // Forced: at least one pass runs, and the board still ends with a move and no ready match.
+  Fresh();
+  // The stuck board with one move: (2,1) <-> (2,2) lines up three reds in the second row.
+  BuildBoard({LevelRows({"N5 N3 N5 N2 N3", "N2 N1 N3 N1 N4", "N4 N5 N1 N5 N4", "N4 N5 N4 N3 N2"}, false)});
+  ASSERT_FALSE(gm()->FindMoves(false).empty());
+  ASSERT_TRUE(gm()->FindSolutions().empty());
+  const std::vector<int> before = Colours();
+  const int events = gm()->eventCount;
+  gm()->isPlaying = true;
+  RunShuffle(true);
+  EXPECT_EQ(gm()->shuffleOccurredCount, 1);
+  EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 1);
+  EXPECT_GE(gm()->eventCount - events, 1) << "a pass ran";
+  EXPECT_NE(Colours(), before);
+  std::vector<int> sortedBefore = before, sortedAfter = Colours();
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  std::sort(sortedAfter.begin(), sortedAfter.end());
+  EXPECT_EQ(sortedAfter, sortedBefore);
+  EXPECT_FALSE(gm()->FindMoves(false).empty());
+  EXPECT_TRUE(gm()->FindSolutions().empty());
+  EXPECT_TRUE(gm()->isPlaying);
 }
 
 TEST_F(ShuffleTest, TwoRainbowBombsSideBySideNeedNoShuffle) {
@@ -108,6 +131,44 @@ TEST_F(ShuffleTest, TheBoosterShuffleGuaranteesAMove) {
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 0);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_TRUE(ChipAt(x, y)->IsAtCell()) << x << "," << y;
+}
+
+// Destroys the board late in the frame in which the shuffle has run `frames` frames past its
+// start (play taken away), after every task of that frame: the board is freed before the
+// shuffle's next step.
+class BoardBreaker : public engine::Component {
+ public:
+  int frames = 0;
+  int seen = -1;
+  void LateUpdate() override {
+    GameMain* gm = GameMain::main.Get();
+    BoardManager* bm = BoardManager::main.Get();
+    if (!gm || !bm || (seen < 0 && gm->isPlaying)) return;
+    if (++seen == frames) engine::GameObject::Destroy(bm->gameObject());
+  }
+};
+
+TEST_F(ShuffleTest, ABoardDestroyedMidShuffleIsNeverReadAgain) {
+  // The board goes at each kind of point where a shuffle waits; the shuffle must end without
+  // touching it and give play back. Under AddressSanitizer a read of the freed board is an error.
+  struct Case {
+    bool booster;
+    int frames;
+  };
+  const Case cases[] = {{true, 0},  {true, 1},   {true, 30},  {true, 80},
+                        {false, 0}, {false, 10}, {false, 60}, {false, 85}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.booster ? "booster" : "automatic") << " +" << c.frames);
+    Fresh();
+    BuildBoard({LevelRows(Stuck(), false)});
+    gm()->isPlaying = true;
+    engine::GameObject::Create("Breaker")->Add<BoardBreaker>()->frames = c.frames;
+    engine::TaskHandle h = gm()->StartTask(c.booster ? gm()->ShuffleBooster() : gm()->Shuffle(false));
+    ASSERT_TRUE(RunUntil([&] { return !bm(); }, 3)) << "the board went mid-shuffle";
+    ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }, 3));
+    EXPECT_TRUE(gm()->isPlaying) << "play given back";
+    EXPECT_FALSE(gm()->isGameResult);
+  }
 }
 
 }  // namespace

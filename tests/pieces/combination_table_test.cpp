@@ -269,4 +269,54 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
   }
 }
 
+TEST_F(CombinationTable, TheDraggedPiecesCellIsHeldAQuarterSecondTheEffectsCellUntilItEnds) {
+  struct Hold {
+    const char* name;
+    std::vector<Piece> pieces;
+  };
+  const Cell a{4, 4}, b{5, 4};
+  const Hold cases[] = {
+      {"two area bombs", {{a, Powerup::SimpleBomb, 3}, {b, Powerup::SimpleBomb, 4}}},
+      {"a rainbow bomb and a red chip", {{a, Powerup::RainbowBomb, -1}, {b, Powerup::None, 0}}},
+      {"two rainbow bombs", {{a, Powerup::RainbowBomb, -1}, {b, Powerup::RainbowBomb, -1}}},
+  };
+  for (const Hold& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<Cell, std::string> cells;
+    for (int x = 0; x < 9; ++x)
+      for (int y = 0; y < 9; ++y) cells[{x, y}] = "N" + std::to_string(Background(x, y) + 1) + (y == 8 ? ":G" : "");
+    for (const Piece& p : c.pieces)
+      if (p.kind == Powerup::None) cells[p.at] = "N" + std::to_string(p.colour + 1);
+    Build(oaktest::BoardText(cells));
+    auto* swap = engine::GameObject::Create("Swap")->Add<AnimationAssistant>();
+    gm->isPlaying = true;
+    gm->moveCount = 20;
+    ASSERT_TRUE(Settle());
+    Place(c.pieces);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Settle());
+    Slot* from = At(a.first, a.second);
+    Slot* to = At(b.first, b.second);
+    ChipAt(a.first, a.second)->Swap(Side::Right);
+    ASSERT_TRUE(RunUntil([&] { return !swap->Swaping(); }, 2));
+    ASSERT_TRUE(from->isPausingGravity && to->isPausingGravity) << "both held as the effect starts";
+    double t = 0, released = -1;
+    while (t < 0.6 && released < 0) {
+      RunFrames(1, 0.01);
+      t += 0.01;
+      if (!from->isPausingGravity) released = t;
+    }
+    EXPECT_NEAR(released, 0.24, 0.015);
+    EXPECT_TRUE(to->isPausingGravity) << "the effect's own cell stays held";
+    ASSERT_TRUE(RunUntil([&] { return EffectsDone(); }, 20));
+    RunFrames(2, 0.01);
+    EXPECT_FALSE(to->isPausingGravity) << "released when the effect ends";
+    ASSERT_TRUE(Settle(20)) << Picture();
+    ExpectAllCountersZero(c.name);
+    engine::GameObject::Destroy(swap->gameObject());
+    bm->RemoveBoard();
+    RunFrames(2, 1.0 / 60);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,11 @@
 // while the level is played, counted for their goal, and the board refills and goes idle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "board/animation_assistant.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/pool.h"
@@ -168,6 +173,108 @@ TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
     bm->RemoveBoard();
     RunFrames(1, 1.0 / 60);
   }
+}
+
+TEST_F(GoalChips, AGoalGeneratorKeepsTheWantedNumberOnTheBoardUntilAllAreMade) {
+  // A column under a goal generator with the exit at its foot; the level wants two goal pieces
+  // in view and five in all.
+  struct Case {
+    GoalTarget goal;
+    ChipType chip;
+    bool canMakeCracker;
+    int made;  // goal pieces the generator makes in all
+    const char* generator = "E:G:BDS";
+  };
+  const Case cases[] = {
+      {GoalTarget::BringDown, ChipType::BringDown, false, 5},
+      {GoalTarget::CollectCracker, ChipType::OreoCracker, true, 5},
+      {GoalTarget::CollectCracker, ChipType::OreoCracker, false, 0},
+      {GoalTarget::Score, ChipType::BringDown, true, 0},
+      {GoalTarget::BringDown, ChipType::BringDown, true, 0, "E:G"},  // not a goal generator
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "goal " << static_cast<int>(c.goal) << " cracker " << c.canMakeCracker << " "
+                                    << c.generator);
+    std::vector<std::string> rows{c.generator};
+    for (int i = 0; i < 7; ++i) rows.push_back("E");
+    rows.push_back("E:BDE");
+    oaktest::LevelText spec(oaktest::BoardRows(rows));
+    spec.goal = c.goal;
+    Build(spec, [](MapBoardData&) { MapData::main->keepShowBringDownObjectCount = 2; });
+    gm->isPlaying = true;
+    At(0, 0)->bringDownEndSlot = false;  // no collection until the column stands
+    gm->canMakeOreoCracker = c.canMakeCracker;
+    gm->createdBringDownCount = 0;
+    gm->targetBringDownCount = gm->targetBringDownRemainCount = 5;
+    for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
+      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 5;
+    auto goalPieces = [&] {
+      int n = 0;
+      for (int y = 0; y < 9; ++y)
+        if (Chip* p = ChipAt(0, y); p && p->chipType == c.chip && !p->destroing) ++n;
+      return n;
+    };
+    ASSERT_TRUE(Settle(10)) << Picture();
+    if (c.made > 0) {
+      // The first two pieces made land lowest: both goal pieces, then plain ones only.
+      EXPECT_EQ(ChipAt(0, 0)->chipType, c.chip);
+      EXPECT_EQ(ChipAt(0, 1)->chipType, c.chip);
+    }
+    EXPECT_EQ(goalPieces(), std::min(2, c.made));
+    EXPECT_EQ(gm->createdBringDownCount, std::min(2, c.made));
+
+    // The two at the exit are collected; the next two made sit on top of the plain pieces.
+    At(0, 0)->bringDownEndSlot = true;
+    RunFrames(120, 1.0 / 60);
+    ASSERT_TRUE(Settle(10)) << Picture();
+    if (c.made > 0) {
+      EXPECT_EQ(gm->targetBringDownRemainCount, 3);
+      EXPECT_EQ(gm->createdBringDownCount, 4);
+      EXPECT_EQ(ChipAt(0, 8)->chipType, c.chip);
+      EXPECT_EQ(ChipAt(0, 7)->chipType, c.chip);
+    }
+    // Clearing plain pieces from the foot brings them down; the fifth and last follows, then
+    // only plain pieces.
+    int most = 0;
+    for (int f = 0; f < 60 * 60 && !(IsFullAndIdle() && gm->createdBringDownCount == c.made && goalPieces() == 0);
+         ++f) {
+      if (IsFullAndIdle()) {
+        for (int y = 0; y < 9; ++y) {
+          if (ChipAt(0, y)->chipType == ChipType::SimpleChip) {
+            bm->SlotCrush(0, y, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
+            break;
+          }
+        }
+      }
+      RunFrames(1, 1.0 / 60);
+      most = std::max(most, goalPieces());
+    }
+    EXPECT_LE(most, 2) << "never more in view than the level wants";
+    EXPECT_EQ(gm->createdBringDownCount, c.made) << "no more than the goal asks for";
+    EXPECT_EQ(gm->targetBringDownRemainCount, 5 - c.made);
+    EXPECT_EQ(goalPieces(), 0);
+    ASSERT_TRUE(Settle(5)) << Picture();
+    for (int y = 0; y < 9; ++y) EXPECT_EQ(ChipAt(0, y)->chipType, ChipType::SimpleChip) << y;
+    bm->RemoveBoard();
+    RunFrames(1, 1.0 / 60);
+  }
+}
+
+TEST_F(GoalChips, GoalCountsAsLargeAsAnIntDoNotWrapTheRefillRule) {
+  // The goal asks for as many pieces as an int holds: the count of pieces in view is still one
+  // below the two wanted, so exactly one more is made.
+  std::vector<std::string> rows{"E:G:BDS"};
+  for (int i = 0; i < 8; ++i) rows.push_back("E");
+  oaktest::LevelText spec(oaktest::BoardRows(rows));
+  spec.goal = GoalTarget::BringDown;
+  Build(spec, [](MapBoardData&) { MapData::main->keepShowBringDownObjectCount = 2; });
+  gm->isPlaying = true;
+  gm->createdBringDownCount = 1;
+  gm->targetBringDownCount = gm->targetBringDownRemainCount = INT_MAX;
+  ASSERT_TRUE(Settle(10)) << Picture();
+  EXPECT_EQ(gm->createdBringDownCount, 2);
+  EXPECT_EQ(ChipAt(0, 0)->chipType, ChipType::BringDown);
+  EXPECT_EQ(ChipAt(0, 1)->chipType, ChipType::SimpleChip);
 }
 
 }  // namespace

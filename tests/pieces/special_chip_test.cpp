@@ -7,6 +7,7 @@
 
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/chip2x2.h"
@@ -276,6 +277,55 @@ TEST_F(Specials, FlightsAimedAtOneObstacleCountItsLevelsDownBeforeReservingIt) {
   Build(FullBoard({{{1, 7}, "O2.1"}, {{6, 2}, "O2.3"}, {{3, 3}, "O2.2"}}));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Chip2x2::TargetSlot(false), At(6, 2));
+}
+
+TEST_F(Specials, AFlightThatPaintsJellyAimsAtUnjelliedCells) {
+  // Jelly level: every cell jellied but an obstacle at (1,1), a plain cell at (1,0), and in the
+  // second board a bring-down chip.
+  oaktest::LevelText spec(oaktest::BoardRows({"N1:J N2:J N3:J O2.1:J", "N2:J O2.1 N1:J N2:J", "N3:J N1 N2:J N3:J"}));
+  spec.goal = GoalTarget::Jelly;
+  Build(spec);
+  bm->GenerateJellyFirst();  // the level start lays the board's first jelly
+  RunFrames(70);             // and shows it after a second
+  ASSERT_TRUE(Settle(3));
+  ASSERT_TRUE(At(0, 0)->IsPaintedJelly);
+  ASSERT_FALSE(At(1, 1)->IsPaintedJelly);
+  // Jelly counts as there once it shows: a cell whose paint is still on its way is a target.
+  At(1, 0)->PaintJelly(false);
+  ASSERT_TRUE(At(1, 0)->IsPaintedJelly);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Chip2x2::TargetSlot(true), At(1, 1));
+    EXPECT_EQ(Chip2x2::TargetSlot(true), At(1, 0));
+    At(1, 1)->_isTargeting = At(1, 0)->_isTargeting = false;
+  }
+  RunFrames(90);
+  ASSERT_TRUE(Settle(3));
+  At(1, 0)->IsPaintedJelly = false;  // the same cell without its paint again, for the cases below
+  At(1, 0)->JellyLayer->SetEnabled(false);
+  // First the obstacle without jelly (not the jellied one at (3,2)), reserved as its one level
+  // has none to spare; then the plain cell without jelly; then any plain piece.
+  EXPECT_EQ(Chip2x2::TargetSlot(true), At(1, 1));
+  EXPECT_TRUE(At(1, 1)->_isTargeting);
+  EXPECT_EQ(Chip2x2::TargetSlot(true), At(1, 0));
+  EXPECT_TRUE(At(1, 0)->_isTargeting);
+  Slot* last = Chip2x2::TargetSlot(true);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->IsPaintedJelly && last->GetChip() && !last->GetBlock()) << last->x << "," << last->y;
+  bm->RemoveBoard();
+  RunFrames(1);
+
+  // Without an obstacle to paint, the bring-down chip's own cell (without jelly paint, the cell
+  // below it).
+  oaktest::LevelText down(oaktest::BoardRows({"N1:J N0D:J N3:J", "N2:J N1:J N2:J", "N3:J N2:J N1:J"}));
+  down.goal = GoalTarget::Jelly;
+  Build(down);
+  bm->GenerateJellyFirst();
+  RunFrames(70);
+  ASSERT_TRUE(Settle(3));
+  ASSERT_EQ(ChipAt(1, 2)->chipType, ChipType::BringDown);
+  EXPECT_EQ(Chip2x2::TargetSlot(false), At(1, 1));
+  At(1, 1)->_isTargeting = false;
+  EXPECT_EQ(Chip2x2::TargetSlot(true), At(1, 2));
 }
 
 TEST_F(Specials, AFlightWithNoTargetEndsAtOnce) {

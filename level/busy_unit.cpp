@@ -1,0 +1,37 @@
+#include "level/busy_unit.h"
+
+#include <algorithm>
+
+#include "level/game_main.h"
+
+namespace oak {
+
+bool BusyUnit::Raise() {
+  if (held_) return true;
+  GameMain* gm = GameMain::main.Get();
+  if (!gm) return false;
+  (counter_ == Counter::Gravity ? gm->gravity : gm->matching) += 1;
+  owner_ = gm;
+  held_ = true;
+  return true;
+}
+
+void BusyUnit::Lower() {
+  if (!held_) return;
+  held_ = false;
+  GameMain* gm = owner_.Get();
+  owner_.Reset();
+  if (!gm) return;
+  int& c = counter_ == Counter::Gravity ? gm->gravity : gm->matching;
+  c = std::max(0, c - 1);
+}
+
+DropLockGuard::DropLockGuard() : owner_(GameMain::main) {
+  if (GameMain* gm = owner_.Get()) ++gm->dropLockCount;
+}
+
+DropLockGuard::~DropLockGuard() {
+  if (GameMain* gm = owner_.Get()) gm->dropLockCount = std::max(0, gm->dropLockCount - 1);
+}
+
+}  // namespace oak
