@@ -233,6 +233,19 @@ TEST_F(AdNetworkManagerTest, ARewardedVideoWatchedToItsRewardAnswersWithinAPollO
   EXPECT_TRUE(Ready(Kind::Rewarded)) << "the next video is loaded again";
 }
 
+TEST_F(AdNetworkManagerTest, ASecondRequestWhileAVideoPlaysIsRefusedAndTheFirstKeepsItsAnswer) {
+  ASSERT_TRUE(StartAndLoad());
+  oaktest::Answers first, second;
+  ads()->ShowRewardAVIAd(first.Handler());
+  RunFrames(5);
+  ads()->ShowRewardAVIAd(second.Handler());  // a second tap while the first video plays
+  EXPECT_EQ(second.no, 1);
+  PlayOut();
+  EXPECT_EQ(first.yes, 1);
+  EXPECT_EQ(first.calls() + second.calls(), 2);
+  EXPECT_EQ(sdk->Count("ShowRewarded"), 1);
+}
+
 TEST_F(AdNetworkManagerTest, AReturnFromTheBackground) {
   enum class Before { Nothing, RewardedReady, RewardedWaited, RewardedPolledFirst, Interstitial };
   struct Case {
