@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "analytics/ad_accessed_by.h"
 #include "analytics/app_event_temp_box.h"
 #include "level/scene_type.h"
 
@@ -14,6 +15,7 @@ class AppEventManager {
  public:
   // How a level ended, for the unmatched-move report (the level controller's fail reasons).
   enum class ResultReason : int { Clear = 1, UserManualQuitButton = 2, Other = 8 };
+  using AdAccessedBy = oak::AdAccessedBy;
 
   static AppEventTempBox m_TempBox;
 

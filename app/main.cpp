@@ -20,7 +20,9 @@
 #include "level/level_scene.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
+#include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
+#include "shell/scene_first_load.h"
 
 namespace {
 
@@ -33,36 +35,20 @@ bool HasDisplay() {
   return (x && *x) || (w && *w);
 }
 
-struct Limits {
-  std::optional<int> frames;
-  std::optional<double> seconds;
-  bool Reached(int frame, double elapsed) const {
-    return (frames && frame >= *frames) || (seconds && elapsed >= *seconds);
-  }
-  bool Any() const { return frames || seconds; }
-};
+// Stops the loop on a signal.
+bool StopRequested() { return gStop != 0; }
 
-int RunHeadless(engine::Engine& eng, const Limits& limits) {
-  const double dt = engine::Engine::kFixedStep;
-  int frame = 0;
-  double elapsed = 0;
-  const bool paced = !limits.Any();  // an open-ended run keeps real time instead of spinning
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 next = SDL_GetPerformanceCounter();
-  while (!gStop && !eng.quitRequested() && !limits.Reached(frame, elapsed)) {
-    eng.Step(dt);
-    ++frame;
-    elapsed += dt;
-    if (paced) {
-      next += static_cast<Uint64>(dt * static_cast<double>(freq));
-      Uint64 now = SDL_GetPerformanceCounter();
-      if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
-    }
-  }
+int RunHeadless(engine::Engine& eng, const oak::LoopLimits& limits) {
+  oak::SystemLoopClock clock;
+  oak::FrameLoop loop;
+  loop.mode = oak::LoopMode::Headless;
+  loop.limits = limits;
+  loop.stopRequested = StopRequested;
+  oak::RunFrameLoop(eng, clock, loop);
   return 0;
 }
 
-int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const Limits& limits) {
+int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::LoopLimits& limits) {
   SDL_Window* window = SDL_CreateWindow("Oakenfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) {
@@ -77,12 +63,13 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const Limits& l
     return RunHeadless(eng, limits);
   }
   render.SetBackend(std::move(backend));
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  int frame = 0;
-  double elapsed = 0;
-  bool running = true;
-  while (running && !gStop && !eng.quitRequested() && !limits.Reached(frame, elapsed)) {
+  oak::SystemLoopClock clock;
+  oak::FrameLoop loop;
+  loop.mode = oak::LoopMode::Window;
+  loop.limits = limits;
+  loop.stopRequested = StopRequested;
+  loop.pollEvents = [&eng] {
+    bool running = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
@@ -97,20 +84,15 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const Limits& l
         }
       }
     }
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last) / static_cast<double>(freq);
-    last = now;
-    eng.Step(dt);  // draws and presents in its render phase
-    ++frame;
-    elapsed += dt;
-    // Keep to the target frame rate when vsync does not.
-    int fps = engine::Time::targetFrameRate();
-    if (fps > 0) {
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-      double budget = 1.0 / fps;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
-    }
-  }
+    return running;
+  };
+  // Paced by the loop's own clock: vsync may be missing (a virtual display has none).
+  const double start = clock.Now();
+  const int frames = oak::RunFrameLoop(eng, clock, loop);
+  const double spent = clock.Now() - start;
+  if (spent > 0)
+    engine::Log::Info("[App] " + std::to_string(frames) + " frames in " + std::to_string(spent) + " s (" +
+                      std::to_string(static_cast<int>(frames / spent + 0.5)) + " per second)");
   // The window's renderer goes before its window; later screenshots use the software one.
   render.SetBackend(nullptr);
   SDL_DestroyWindow(window);
@@ -158,21 +140,25 @@ int main(int argc, char** argv) {
     engine::Presentation::Install();
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
+    oak::SceneFirstLoad::RegisterScenes();
     if (cl.level) {
-      // Debug start: the level scene straight away with a built-in level.
-      oak::LevelScene::Register();
+      // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
         std::fprintf(stderr, "oakenfield: there is no built-in level %d\n", *cl.level);
         eng.SendApplicationQuit();
         SDL_Quit();
         return 2;
       }
-      eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
-    } else if (!cl.popup.empty()) {
+      oak::SceneFirstLoad::startInLevel = true;
+    }
+    if (!cl.popup.empty()) {
+      // The popup viewer: its own scene instead of the boot.
       oak::popup_demo::Register(cl.popup);
       eng.scenes().LoadSceneAsync(oak::popup_demo::kSceneName);
+    } else {
+      eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
     }
-    Limits limits{cl.frames, cl.seconds};
+    oak::LoopLimits limits{cl.frames, cl.seconds};
     rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);
     if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;
     eng.SendApplicationQuit();

@@ -18,6 +18,7 @@
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
+#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"
 #include "shell/game_pools.h"

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
+#include "level/game_main.h"
 #include "pieces/bring_down_chip.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"

@@ -10,6 +10,9 @@ class BuildUpManager {
  public:
   // The level background; none until the lobby has made it. Engine resets clear it.
   static engine::Texture2D textureGameBG;
+  // Drops the city's cached asset bundle when the lobby is left for a level; nothing is cached
+  // until the city loads its bundles.
+  static void UnloadCachedBundle() {}
 };
 
 }  // namespace oak

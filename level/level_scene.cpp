@@ -17,10 +17,12 @@
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/ui_nodes.h"
 
 namespace oak {
 
@@ -75,7 +77,13 @@ void LevelScene::RegisterContent() {
 }
 
 void LevelScene::Build() {
+  BuildContent();
+  engine::GameObject::Create("LevelScene")->Add<LevelScene>();
+}
+
+void LevelScene::BuildContent() {
   RegisterContent();
+  // Pools the game's pool scene has not made already live with this scene.
   engine::GameObject* pools = engine::GameObject::Create("Pools");
   BoardContent::CreatePools(pools, kPiecesPerColour);
 
@@ -110,9 +118,14 @@ void LevelScene::Build() {
   assist->Add<AnimationAssistant>();
   assist->Add<ControlAssistant>()->controlCamera = cam;
 
-  engine::GameObject::Create("HUD")->Add<CPanelGameUI>();
-  engine::GameObject::Create("LevelScene")->Add<LevelScene>();
+  engine::GameObject* hud = engine::GameObject::Create("HUD");
+  hud->Add<CPanelGameUI>();
+  // The HUD draws with the level's camera, so the popups and the currency bar (drawn by cameras
+  // of greater depth) show above it.
+  ui::DrawWithCamera(hud->GetInChildren<engine::Canvas>(true), cam);
 }
+
+void LevelScene::CreateBoardPools(engine::GameObject* parent) { BoardContent::CreatePools(parent, kPiecesPerColour); }
 
 void LevelScene::Register() {
   engine::Engine* e = engine::Engine::Current();

@@ -23,8 +23,13 @@ class LevelScene : public engine::Component {
   // Starts MapData::main when the scene's first frame runs (nothing without a level).
   void Start() override;
 
-  // Builds the scene's objects in the scene being loaded (or the current one).
+  // Builds the scene's objects in the scene being loaded (or the current one), with the component
+  // that starts the level on the first frame.
   static void Build();
+  // The same without the starter: the scene flow's level controller starts the level.
+  static void BuildContent();
+  // The board's pools that do not exist yet, under `parent`, filled for a level.
+  static void CreateBoardPools(engine::GameObject* parent);
   // Registers the "Game" scene with the running engine.
   static void Register();
   // The built-in level `gid` as MapData::main; false (with a log line) when it cannot be read.

@@ -1,0 +1,45 @@
+#pragma once
+// What led the player to an advert or a shop, as the analytics reports number it.
+namespace oak {
+
+enum class AdAccessedBy : int {
+  Life_Icon_from_Lobby = 0,
+  No_more_life_Popup = 1,
+  No_more_life_Automatic_Popup = 2,
+  BounsLevelBall_from_Lobby = 3,
+  BounsLevelBall_Automatic_Popup = 4,
+  Levelball_from_Lobby = 5,
+  GameStart_Automatic_Popup = 6,
+  Coin_Store_Popup = 7,
+  Coin_Store_Automatic_Popup = 8,
+  Coin_ADReward_Popup = 9,
+  AD_Booster_Icon_from_Ingame = 10,
+  AD_Package_Popup = 11,
+  AlienMessage = 12,
+  OneCoin_RewardAD_Retry_popup = 13,
+  AD_Help_Popup = 14,
+  Level_Result_Popup = 15,
+  LevelReward_Popup = 16,
+  Guest_GameStartPopup_RankingUI = 17,
+  LifeMessage = 18,
+  StepSpinPopup = 19,
+  StepSpinTutorialPopup = 20,
+  Level_Clear_Click_Next_Button = 21,
+  Game_Continue = 22,
+  Game_Start_HV_Booster = 23,
+  Game_Retry = 24,
+  Game_Exit = 25,
+  Game_Start = 26,
+  Game_Fail = 27,
+  Game_Clear = 28,
+  Game_Next = 29,
+  DailySpin = 30,
+  DailyFreeCoin = 31,
+  PreMoveBooster = 32,
+  First_Session_Game_Start = 33,
+  Refill1Heart = 34,
+  GameClearRewardSoftCoin50Percent = 35,
+  Etc = 36,
+};
+
+}  // namespace oak

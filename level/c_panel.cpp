@@ -1,0 +1,68 @@
+#include "level/c_panel.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/render/animation.h"
+
+namespace oak {
+
+namespace {
+const bool kResetHook = [] {
+  engine::Engine::AddResetHook([] { CPanel::uiAnimation = 0; });
+  return true;
+}();
+}  // namespace
+
+void CPanel::SetActive(bool a) {
+  engine::GameObject* go = gameObject();
+  if (go->activeSelf() == a) return;
+  const bool wasAnimating = !currentClip.empty();
+  currentClip.clear();
+  if (wasAnimating) uiAnimation = std::max(0, uiAnimation - 1);
+  auto* anim = go->Get<engine::Animation>();
+  if (a) {
+    go->SetActive(true);
+    if (show.empty() || !anim || !anim->GetClip(show)) return;
+    currentClip = show;
+  } else {
+    if (hide.empty() || !anim || !anim->GetClip(hide)) {
+      go->SetActive(false);
+      return;
+    }
+    currentClip = hide;
+  }
+  clipTime_ = 0;
+  ++uiAnimation;
+  PanelStep();
+}
+
+void CPanel::Update() { PanelStep(); }
+
+void CPanel::PanelStep() {
+  if (currentClip.empty()) return;
+  auto* anim = gameObject()->Get<engine::Animation>();
+  const engine::AnimationClip* clip = anim ? anim->GetClip(currentClip) : nullptr;
+  if (!clip) {
+    currentClip.clear();
+    uiAnimation = std::max(0, uiAnimation - 1);
+    return;
+  }
+  clipTime_ += std::min(engine::Time::unscaledDeltaTime(), engine::Time::maximumDeltaTime());
+  anim->Sample(currentClip, std::min(clipTime_, clip->length));
+  if (clipTime_ < clip->length) return;
+  const bool hiding = currentClip == hide;
+  currentClip.clear();
+  uiAnimation = std::max(0, uiAnimation - 1);
+  if (hiding) gameObject()->SetActive(false);
+}
+
+void CPanel::OnDestroy() {
+  // A panel destroyed mid-clip must not hold the page switcher for ever.
+  if (!currentClip.empty()) uiAnimation = std::max(0, uiAnimation - 1);
+  currentClip.clear();
+}
+
+}  // namespace oak

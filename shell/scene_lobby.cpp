@@ -1,0 +1,69 @@
+#include "shell/scene_lobby.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/level_file.h"
+#include "data/player_data_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "level/level_scene.h"
+#include "shell/global_setting.h"
+#include "shell/scene_backdrop.h"
+#include "shell/scene_control_manager.h"
+#include "shell/scene_loading.h"
+#include "shell/sound_sfx.h"
+#include "shell/ui_manager.h"
+#include "shell/ui_nodes.h"
+#include "shell/ui_style.h"
+
+namespace oak {
+
+namespace {
+constexpr int kBuiltInLevels = 14;
+}
+
+void SceneLobby::Register() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e || e->scenes().HasBuilder(kSceneName)) return;
+  e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
+}
+
+int SceneLobby::LevelToPlay() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  const int level = p ? p->CurrentLevelNo : 1;
+  return std::clamp(level, 1, kBuiltInLevels);
+}
+
+void SceneLobby::Build() {
+  engine::GameObject* canvas = BuildSkyBackdrop(true);
+  auto* controller = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  ui::ButtonParts play = ui::MakeButton(canvas, "Play", ui::ButtonKind::Primary,
+                                        "Level " + std::to_string(LevelToPlay()), {0, -470}, {400, 120});
+  engine::Ref<SceneLobby> self(controller);
+  play.button->onClick.Add([self] {
+    if (SceneLobby* l = self.Get()) l->OnPressPlay();
+  });
+}
+
+engine::Task<> SceneLobby::OnSceneShow() {
+  engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
+  if (UIManager* ui = UIManager::Instance()) ui->SetCoinCurrencyMenuLayer(false);
+  co_await engine::NextFrame();
+}
+
+void SceneLobby::OnSceneHideEnd() {
+  if (UIManager* ui = UIManager::Existing()) ui->HideCoinCurrencyMenuLayer(false);
+}
+
+void SceneLobby::OnPressPlay() {
+  SceneControlManager* m = SceneControlManager::Instance();
+  // A second tap while the change runs starts nothing.
+  if (!m || !m->CanStartChange("the play button")) return;
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  if (!LevelScene::LoadBuiltInLevelAsMain(LevelToPlay())) return;
+  SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
+}
+
+}  // namespace oak
