@@ -23,6 +23,8 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shop/ad_service.h"
+#include "shop/ad_settings.h"
 
 namespace {
 
@@ -141,6 +143,10 @@ int main(int argc, char** argv) {
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
     oak::SceneFirstLoad::RegisterScenes();
+    // Ads: the account's ids from the data folder's settings file, the facade as the shell's
+    // advert service (the UI manager starts it).
+    oak::AdSettings::LoadAndInstall();
+    oak::AdService::Install();
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {

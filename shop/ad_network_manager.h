@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "analytics/ad_accessed_by.h"
 #include "shell/mono_singleton.h"
 #include "shop/i_ad_network.h"
 
@@ -44,6 +45,8 @@ class AdNetworkManager : public MonoSingleton<AdNetworkManager> {
   bool CanViewRewardedAd(bool checkRewardedVideoReady);
   bool IsRewardedVideoReady();
   bool ShowInterstitialAd();
+  // ShowInterstitialAd; both arguments are ignored. Callers report the start with their route.
+  bool ShowInterstitialAdAtGameOut(AdAccessedBy adAccessedBy, bool force) { return ShowInterstitialAd(); }
 
   void UpdateAdTime();
   void ResetAdTime();

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "shell/popup.h"
 #include "shell/popup_manager.h"
+#include "shell/ui_manager.h"
 
 namespace oak {
 
@@ -26,6 +27,12 @@ bool OpenAdLoadingPopup(std::function<void()> onReady, std::function<void()> onC
 
 AdShellHooks Defaults() {
   AdShellHooks h;
+  h.showLoading = [] {
+    if (UIManager* ui = UIManager::Existing()) ui->ShowLoading();
+  };
+  h.hideLoading = [] {
+    if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+  };
   h.openAdLoadingPopup = &OpenAdLoadingPopup;
   h.currentPopupIsShopCoinB = [] {
     Popup* p = CurrentPopup();

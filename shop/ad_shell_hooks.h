@@ -1,8 +1,7 @@
 #pragma once
 // What the ad facade asks of the app shell: the modal loading indicator, the popup that waits for
-// a rewarded video, and what the current popup is. The defaults use the popup manager; the
-// loading indicator is the UI manager's, which installs it (until then none shows). Tests
-// install their own.
+// a rewarded video, and what the current popup is. The defaults use the UI manager and the popup
+// manager (without them: no indicator, no waiting popup, no popup open); tests install their own.
 #include <functional>
 
 namespace oak {
