@@ -43,6 +43,8 @@ void AdNetworkMediation::Init() {
   if (SdkKey.empty()) engine::Log::Info("[Ads] no SDK key is set; the local ad service needs none");
   sdk->SetSdkKey(SdkKey);
   sdk->Initialize();
+  // An SDK that is up already sends no second initialised event.
+  if (sdk->IsInitialized()) OnSdkInitialized(engine::AdSdkConfiguration{});
 }
 
 void AdNetworkMediation::OnSdkInitialized(const engine::AdSdkConfiguration&) {

@@ -169,3 +169,18 @@ TEST_F(AdNetworkMediationTest, ShowsWithoutAReadyAdAndBannerCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdNetworkMediationTest, AnAdapterMadeAfterTheSdkIsUpStillStartsItsAds) {
+  auto first = Started();
+  first.reset();  // its facade went away; the SDK stays up
+  sdk->ClearRecords();
+  auto second = std::make_shared<AdNetworkMediation>(engine::Ref<engine::Component>(host));
+  second->Init();
+  EXPECT_TRUE(second->IsSdkInitialized) << "no second initialised event comes";
+  EXPECT_EQ(sdk->Count("LoadInterstitial"), 1);
+  EXPECT_EQ(sdk->Count("LoadRewarded"), 1);
+}
+
+}  // namespace
