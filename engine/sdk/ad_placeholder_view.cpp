@@ -28,6 +28,10 @@ constexpr Color kTextSecondary = Rgb(0x8d6e63);
 constexpr Color kWhite = Rgb(0xffffff);
 constexpr Color kClose = Rgb(0xef5350);
 constexpr Color kCountdown = Rgb(0x2e7d32);
+// Sprites of the same look, used when the atlas has them.
+constexpr const char* kPanelSprite = "ui_popup_panel";
+constexpr const char* kRibbonSprite = "ui_ribbon";
+constexpr const char* kCloseSprite = "ui_close";
 
 GameObject* Placed(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
   GameObject* go = CreateUIObject(name, parent);
@@ -53,6 +57,18 @@ Image* Quad(GameObject* go, Color c, bool hit = false) {
   img->SetColor(c);
   img->SetRaycastTarget(hit);
   return img;
+}
+
+// The look's sprite when the atlas has it (nine-sliced, untinted), else the plain colour.
+bool Skin(Image* img, const char* sprite) {
+  img->SetSprite(sprite);
+  if (!img->spriteSize()) {
+    img->SetSprite("");
+    return false;
+  }
+  img->SetType(ImageType::Sliced);
+  img->SetColor({1, 1, 1, 1});
+  return true;
 }
 
 Text* Label(GameObject* go, const std::string& s, int size, Color c) {
@@ -85,14 +101,19 @@ AdPlaceholderView* AdPlaceholderView::Create(bool rewarded, std::function<void()
   Quad(Stretched("Backdrop", root), kBackdrop, true);
 
   GameObject* outline = Placed("Card", root, {0.5f, 0.5f}, {0, 0}, {612, 612});
-  Quad(outline, kCardOutline);
+  Image* outlineImage = Quad(outline, kCardOutline);
   GameObject* card = Placed("Body", outline, {0.5f, 0.5f}, {0, 0}, {600, 600});
-  Quad(card, kCardBody, true);
+  Image* cardImage = Quad(card, kCardBody, true);
+  // A panel sprite draws its own outline.
+  if (Skin(cardImage, kPanelSprite)) {
+    static_cast<RectTransform*>(card->transform())->SetSizeDelta({612, 612});
+    outlineImage->SetColor({0, 0, 0, 0});
+  }
   view->body = card->Add<Button>();
   if (onClick) view->body->onClick.Add(std::move(onClick));
 
   GameObject* ribbon = Placed("Ribbon", outline, {0.5f, 1}, {0, 0}, {680, 88});
-  Quad(ribbon, kRibbon);
+  Skin(Quad(ribbon, kRibbon), kRibbonSprite);
   view->title = Label(Placed("Title", ribbon, {0.5f, 0.5f}, {0, 0}, {640, 80}),
                       rewarded ? "<b>Rewarded video</b>" : "<b>Advertisement</b>", 44, kWhite);
 
@@ -104,8 +125,8 @@ AdPlaceholderView* AdPlaceholderView::Create(bool rewarded, std::function<void()
 
   // Close: X in a red disc at the top right, a 72 px touch area.
   GameObject* close = Placed("Close", root, {1, 1}, {-64, -64}, {72, 72});
-  Quad(close, kClose, true);
-  Label(Placed("X", close, {0.5f, 0.5f}, {0, 0}, {72, 72}), "<b>X</b>", 40, kWhite);
+  if (!Skin(Quad(close, kClose, true), kCloseSprite))
+    Label(Placed("X", close, {0.5f, 0.5f}, {0, 0}, {72, 72}), "<b>X</b>", 40, kWhite);
   view->closeButton = close->Add<Button>();
   if (onClose) view->closeButton->onClick.Add(std::move(onClose));
   return view;

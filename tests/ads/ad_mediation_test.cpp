@@ -206,7 +206,8 @@ TEST_F(AdPlaceholderTest, AVideoWatchedToTheEndGrantsItsRewardAndTheCardCoversTh
   // close button at the top right.
   EXPECT_TRUE(oaktest::Near(png.At(20, 1260), {0x2b, 0x2f, 0x48, 255})) << "backdrop";
   EXPECT_TRUE(oaktest::Near(png.At(120, 640), {0xff, 0xf6, 0xe0, 255})) << "card";
-  EXPECT_TRUE(oaktest::Near(png.At(720 - 64 - 30, 64 - 30), {0xef, 0x53, 0x50, 255})) << "close button";
+  EXPECT_TRUE(oaktest::Near(png.At(720 - 64 - 24, 64), {0xef, 0x53, 0x50, 255}, 40)) << "close button";
+  EXPECT_TRUE(oaktest::Near(png.At(720 - 64 - 60, 64), {0x2b, 0x2f, 0x48, 255})) << "beside the close button";
   RunFrames(120);
   EXPECT_EQ(order, (Order{"initialized", "loaded", "displayed", "pause", "reward", "hidden", "resume"}));
 }
