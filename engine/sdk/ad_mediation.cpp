@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/sdk/ad_placeholder_view.h"
 
@@ -271,6 +272,11 @@ void LocalAdMediation::TickShowing(double dt) {
     }
     if (Engine* e = Engine::Current()) e->SendApplicationPause(true);
     return;
+  }
+  // The device's back key belongs to the ad on screen: it closes it, and the game sees none.
+  if (Input::BackKeyUp()) {
+    Input::UseBackKey();
+    showing_.closeRequested = true;
   }
   showing_.elapsed += dt;
   const bool atEnd = showing_.elapsed >= adSeconds;

@@ -7,9 +7,9 @@
 // LocalAdMediation is the stand-in this build ships. It fills every load after a short wait and
 // plays a shown ad for a few seconds, unless a test scripts other outcomes (no fill, a display
 // failure, an early close). In the window it draws a full-screen placeholder ad with a countdown
-// and a close button. Every call and every event is appended as a JSON line to
-// "ad_mediation_calls.jsonl" in the data folder (the ready checks are asked every frame and are
-// not recorded; the SDK key is recorded by its length only).
+// and a close button; the back key closes the ad on screen too. Every call and every event is appended as a JSON line
+// to "ad_mediation_calls.jsonl" in the data folder (the ready checks are asked every frame and are not recorded; the
+// SDK key is recorded by its length only).
 #include <cstdint>
 #include <deque>
 #include <memory>

@@ -11,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
 #include "engine/presentation.h"
@@ -189,6 +190,19 @@ TEST_F(AdPlaceholderTest, ThePlayerClosesTheVideoEarlyAndGetsNoReward) {
   RunFrames(2);
   EXPECT_EQ(order, (Order{"initialized", "loaded", "displayed", "pause", "hidden", "resume"}));
   EXPECT_EQ(sdk->placeholder(), nullptr) << "the placeholder goes with the ad";
+}
+
+TEST_F(AdPlaceholderTest, TheBackKeyClosesTheAdAndReachesNothingElse) {
+  InitAndLoad();
+  sdk->ShowRewarded("u1");
+  RunFrames(20);
+  bool gameSawBack = false;
+  eng().AddPhaseHook(engine::EnginePhase::EndOfFrame, [&] { gameSawBack |= engine::Input::BackKeyUp(); });
+  oaktest::Back();
+  RunFrames(2);
+  EXPECT_FALSE(gameSawBack);
+  EXPECT_EQ(order, (Order{"initialized", "loaded", "displayed", "pause", "hidden", "resume"})) << "an early close";
+  EXPECT_FALSE(sdk->IsShowing());
 }
 
 TEST_F(AdPlaceholderTest, AVideoWatchedToTheEndGrantsItsRewardAndTheCardCoversTheScreen) {
