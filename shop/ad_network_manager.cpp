@@ -46,18 +46,10 @@ void AdNetworkManager::AdNetworkInit() {
     engine::Log::Warning("[Ads] the ad network is already started");
     return;
   }
-  AdNetworkInit(std::make_shared<AdNetworkMediation>(engine::Ref<engine::Component>(this)));
-}
-
-void AdNetworkManager::AdNetworkInit(std::shared_ptr<IAdNetwork> adapter) {
-  if (isInit) {
-    engine::Log::Warning("[Ads] the ad network is already started");
-    return;
-  }
   adCheckTime = 0;
   isInit = true;
-  adNetwork = std::move(adapter);
-  if (adNetwork) adNetwork->Init();
+  adNetwork = std::make_shared<AdNetworkMediation>(engine::Ref<engine::Component>(this));
+  adNetwork->Init();
 }
 
 // ------------------------------------------------------------------ poll

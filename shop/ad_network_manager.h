@@ -38,8 +38,6 @@ class AdNetworkManager : public MonoSingleton<AdNetworkManager> {
 
   // Makes the mediation adapter and starts it; once per run (a second call is logged and ignored).
   void AdNetworkInit();
-  // The same with another adapter (tests).
-  void AdNetworkInit(std::shared_ptr<IAdNetwork> adapter);
 
   void ShowRewardAVIAd(std::function<void(bool)> closeHandler);
   bool CanViewRewardedAd(bool checkRewardedVideoReady);
