@@ -12,35 +12,39 @@ namespace {
 class PhaseHooksTest : public oaktest::EngineTest {};
 
 TEST_F(PhaseHooksTest, AHookThatAddsManyHooksKeepsItsOwnStateAndTheNewOnesRun) {
-  std::vector<std::string> seen;
-  int added = 0;
-  const std::string label(64, 'h');  // on the heap: a moved-away closure would lose it
-  eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [&, label] {
-    if (added == 0) {
-      for (int i = 0; i < 64; ++i) eng().AddPhaseHook(engine::EnginePhase::EndOfFrame, [&] { ++added; });
+  struct State {
+    engine::Engine* eng;
+    std::vector<int> seen;
+    int added = 0;
+  } st{&eng()};
+  // Two words of trivially copyable captures: kept inside the hook's own slot in the list, which
+  // moves when the list grows.
+  eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [s = &st, tag = 42] {
+    if (s->added == 0) {
+      for (int i = 0; i < 64; ++i) s->eng->AddPhaseHook(engine::EnginePhase::EndOfFrame, [s] { ++s->added; });
     }
-    seen.push_back(label);  // read after the list has grown
+    s->seen.push_back(tag);  // read after the list has grown
   });
   RunFrames(2);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], label);
-  EXPECT_EQ(seen[1], label);
-  EXPECT_EQ(added, 128) << "the added hooks run from their own phase on";
+  EXPECT_EQ(st.seen, (std::vector<int>{42, 42}));
+  EXPECT_EQ(st.added, 128) << "the added hooks run from their own phase on";
 }
 
 TEST_F(PhaseHooksTest, AHookMayRemoveItself) {
-  int runs = 0;
-  int token = 0;
-  const std::string label(64, 'r');
-  std::string last;
-  token = eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [&, label] {
-    ++runs;
-    eng().RemovePhaseHook(token);
-    last = label;
+  struct State {
+    engine::Engine* eng;
+    int runs = 0;
+    int token = 0;
+    int last = 0;
+  } st{&eng()};
+  st.token = eng().AddPhaseHook(engine::EnginePhase::PlatformEvents, [s = &st, tag = 7] {
+    ++s->runs;
+    s->eng->RemovePhaseHook(s->token);  // frees its own slot
+    s->last = tag;
   });
   RunFrames(3);
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(last, label);
+  EXPECT_EQ(st.runs, 1);
+  EXPECT_EQ(st.last, 7);
 }
 
 }  // namespace
