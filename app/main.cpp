@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/server_data_table.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -13,11 +14,14 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/online_services.h"
+#include "online/server_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
@@ -147,6 +151,24 @@ int main(int argc, char** argv) {
     // advert service (the UI manager starts it).
     oak::AdSettings::LoadAndInstall();
     oak::AdService::Install();
+    // Server addresses: the data folder's settings file, --server over it. With no game server
+    // the game stays offline on its built-in tables.
+    oak::ServerSettings::LoadAndInstall(cl.server);
+    if (!oak::ServerSettings::Current().game_server.empty())
+      engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+    oak::OnlineServices::Install();
+    if (oak::OnlineServices::StartUp()) {
+      // As the title does: wait (at most 15 s of real time) for the table check, so the game
+      // starts on the server's tables.
+      Uint64 freq = SDL_GetPerformanceFrequency();
+      Uint64 until = SDL_GetPerformanceCounter() + 15 * freq;
+      while (!oak::OnlineServices::StartUpDone() && !gStop && SDL_GetPerformanceCounter() < until) {
+        eng.Step(engine::Engine::kFixedStep);
+        SDL_Delay(1);
+      }
+      engine::Log::Info("[App] table check " + std::string(oak::OnlineServices::StartUpDone() ? "done" : "timed out") +
+                        "; levels open up to " + std::to_string(oak::ServerDataTable::MAX_LEVEL));
+    }
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  http_.reset();  // requests still under way end without their callbacks
   scenes_.DestroyAll(true);
   Sweep();
   componentTasks_.KillAll();
@@ -28,9 +30,15 @@ Engine::~Engine() {
   if (current_ == this) current_ = nullptr;
 }
 
+HttpClient& Engine::http() {
+  if (!http_) http_ = std::make_unique<HttpClient>();
+  return *http_;
+}
+
 void Engine::AddResetHook(std::function<void()> fn) { ResetHooks().push_back(std::move(fn)); }
 
 void Engine::Reset() {
+  if (http_) http_->AbortAll();
   scenes_.DestroyAll(true);
   Sweep();
   scenes_.FreeUnloaded();
@@ -282,6 +290,7 @@ void Engine::Step(double dt) {
   Time::Advance(dt);
 
   RunHooks(EnginePhase::PlatformEvents);
+  if (http_) http_->Poll();
 
   // Start: components made before this frame; those made now wait for the next one.
   startBatch_.swap(startQueue_);

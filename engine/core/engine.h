@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class HttpClient;
+
 enum class EnginePhase { PlatformEvents, Tweens, EndOfFrame, Render };
 
 class Engine {
@@ -35,6 +37,8 @@ class Engine {
   SceneManager& scenes() { return scenes_; }
   TaskScheduler& componentTasks() { return componentTasks_; }
   TaskScheduler& routines() { return routines_; }
+  // The web requests of this run, polled in the platform-events phase (made on first use).
+  HttpClient& http();
 
   // Subsystems plug their per-frame work into a phase. Returns a token for RemovePhaseHook.
   int AddPhaseHook(EnginePhase phase, std::function<void()> fn);
@@ -121,6 +125,7 @@ class Engine {
     std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks_;
+  std::unique_ptr<HttpClient> http_;
   std::vector<std::pair<int, std::function<void(Object*)>>> destroyListeners_;
   int nextToken_ = 1;
   bool quitRequested_ = false;
