@@ -91,4 +91,10 @@ void AppEventManager::SendAppEventShuffleOccurred(int gid, bool isClearStage, in
        {{"gid", Str(gid)}, {"clear", isClearStage ? "1" : "0"}, {"count", Str(shuffleCount)}});
 }
 
+void AppEventManager::SendAppsTrackEventRewardADCompleted() { Send("SendAppsTrackEventRewardADCompleted", {}); }
+
+void AppEventManager::SendAppsTrackEventInterstitalADCompleted() {
+  Send("SendAppsTrackEventInterstitalADCompleted", {});
+}
+
 }  // namespace oak

@@ -37,6 +37,11 @@ class AppEventManager {
   static void SendAppEventCreateSpecialBlock(int gid, bool isClearStage);
   static void SendAppEventMISCUnMatchedMove(ResultReason resultReason, int gid);
   static void SendAppEventShuffleOccurred(int gid, bool isClearStage, int shuffleCount);
+
+  // Attribution events of the ad facade: a rewarded video granted its reward; an interstitial
+  // starts.
+  static void SendAppsTrackEventRewardADCompleted();
+  static void SendAppsTrackEventInterstitalADCompleted();
 };
 
 }  // namespace oak

@@ -28,6 +28,8 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shop/ad_service.h"
+#include "shop/ad_settings.h"
 #include "shop/iap_manager.h"
 #include "shop/store_catalogue.h"
 
@@ -154,6 +156,10 @@ int main(int argc, char** argv) {
       iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
       iap->Initialize();
     }
+    // Ads: the account's ids from the data folder's settings file, the facade as the shell's
+    // advert service (the UI manager starts it).
+    oak::AdSettings::LoadAndInstall();
+    oak::AdService::Install();
     // Server addresses: the data folder's settings file, --server over it. With no game server
     // the game stays offline on its built-in tables.
     oak::ServerSettings::LoadAndInstall(cl.server);
