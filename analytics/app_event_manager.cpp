@@ -123,4 +123,10 @@ void AppEventManager::SendAppEventLevelResetWithoutUsingMove(int gid) {
   Send("SendAppEventLevelResetWithoutUsingMove", {{"gid", Str(gid)}});
 }
 
+void AppEventManager::SendAppsTrackEventRewardADCompleted() { Send("SendAppsTrackEventRewardADCompleted", {}); }
+
+void AppEventManager::SendAppsTrackEventInterstitalADCompleted() {
+  Send("SendAppsTrackEventInterstitalADCompleted", {});
+}
+
 }  // namespace oak

@@ -46,6 +46,11 @@ class AppEventManager {
   // A pre-game booster was placed on the board (its slot).
   static void SendAppEventPreBoosterUsed(int gid, int slot);
   static void SendAppEventLevelResetWithoutUsingMove(int gid);
+
+  // Attribution events of the ad facade: a rewarded video granted its reward; an interstitial
+  // starts.
+  static void SendAppsTrackEventRewardADCompleted();
+  static void SendAppsTrackEventInterstitalADCompleted();
 };
 
 }  // namespace oak

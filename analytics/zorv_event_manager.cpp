@@ -8,6 +8,12 @@
 
 namespace oak {
 
+void ZorvEventManager::SendAppEventInterstitialADEnd() {
+  AnalyticsReport r;
+  r.name = "SendAppEventInterstitialADEnd";
+  AnalyticsSink::Deliver(std::move(r));
+}
+
 void ZorvEventManager::SendAppEventBlockMixed(int gid, int shuffleOccurredCount) {
   AnalyticsSink::Deliver(
       AnalyticsReport{"BLOCK_MIXED", {{"gid", std::to_string(gid)}, {"count", std::to_string(shuffleOccurredCount)}}});

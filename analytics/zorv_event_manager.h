@@ -18,6 +18,8 @@ class ZorvEventManager {
     int usedBoosterCount = 0;
   };
 
+  // "AD_INTERSTITIAL_END": the app came back from an interstitial.
+  static void SendAppEventInterstitialADEnd();
   // "BLOCK_MIXED": sent after each automatic shuffle.
   static void SendAppEventBlockMixed(int gid, int shuffleOccurredCount);
   static void SendAppEventLevelEnd(const LevelEndState& controller);

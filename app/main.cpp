@@ -1,6 +1,7 @@
 // oakenfield: the whole game in one program. Window mode when a display is present, else headless.
 #include <SDL.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,11 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shop/ad_service.h"
+#include "shop/ad_settings.h"
+#include "shop/iap_manager.h"
+#include "shop/rewarded_ad_service.h"
+#include "shop/store_catalogue.h"
 
 namespace {
 
@@ -96,7 +102,7 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::Loop
   const double spent = clock.Now() - start;
   if (spent > 0)
     engine::Log::Info("[App] " + std::to_string(frames) + " frames in " + std::to_string(spent) + " s (" +
-                      std::to_string(static_cast<int>(frames / spent + 0.5)) + " per second)");
+                      std::to_string(std::lround(frames / spent)) + " per second)");
   // The window's renderer goes before its window; later screenshots use the software one.
   render.SetBackend(nullptr);
   SDL_DestroyWindow(window);
@@ -145,6 +151,17 @@ int main(int argc, char** argv) {
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
     oak::SceneFirstLoad::RegisterScenes();
+    // The store: the stand-in purchase service keeps its pending purchases in the data folder,
+    // so one paid in a run that ended early is granted in this one.
+    if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
+      iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
+      iap->Initialize();
+    }
+    // Ads: the account's ids from the data folder's settings file, the facade as the shell's
+    // advert service (the UI manager starts it).
+    oak::AdSettings::LoadAndInstall();
+    oak::AdService::Install();
+    oak::RewardedAdService::Install();
     // Server addresses: the data folder's settings file, --server over it. With no game server
     // the game stays offline on its built-in tables.
     oak::ServerSettings::LoadAndInstall(cl.server);

@@ -190,7 +190,7 @@ void SlotForChip::MatchAnalizBoard(BoardSolutions& out, bool cpuAI) {
       const int k = y + x * kMaxHeight;
       Chip* piece = nullptr;
       rd.join[k] = JoinColour(bm, gm, x, y, &piece);
-      rd.potential[k] = piece ? static_cast<int8_t>(piece->GetPotential()) : 0;
+      rd.potential[k] = static_cast<int8_t>(piece ? piece->GetPotential() : 0);
       rd.muteki[k] = piece && piece->IsMuteki();
     }
   }

@@ -272,7 +272,7 @@ class GameMain : public engine::Component {
   static void CompleteGameStart();
   // Starts the level of that number (made from the level caches) or the level given.
   void StartProto(int level);
-  void StartProto(std::shared_ptr<MapData> mapData);
+  void StartProto(const std::shared_ptr<MapData>& mapData);
   void OnMessageStartCompleted();
   void SkipTutorial();
   // The board stands: play begins.

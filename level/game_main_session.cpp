@@ -105,7 +105,7 @@ bool StartJingle(GoalTarget target, SFXIndex& out) {
 }
 }  // namespace
 
-void GameMain::StartProto(std::shared_ptr<MapData> mapData) {
+void GameMain::StartProto(const std::shared_ptr<MapData>& mapData) {
   if (!mapData) {
     engine::Log::Error("[Level] no level to start");
     return;

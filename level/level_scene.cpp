@@ -31,8 +31,9 @@ namespace {
 
 constexpr int kPiecesPerColour = 12;
 
-// Goal items that fly to the HUD: a small copy of the piece.
-void RegisterFlyingPiece(int kind, int colour) {
+// Goal items that fly to the HUD: a small copy of the piece, one effect kind per colour.
+void RegisterFlyingPiece(SpawnStringEffectType red, int colour) {
+  const int kind = static_cast<int>(ForColour(red, colour));
   char name[40];
   std::snprintf(name, sizeof name, "CollectFly_%d", kind);
   SpawnStringEffect::Register(kind, name);
@@ -67,9 +68,9 @@ void RegisterNotice(SpawnStringEffectType kind, const char* name, const char* te
 
 void LevelScene::RegisterContent() {
   BoardContent::RegisterTemplates();
-  for (int k = 0; k < 6; ++k) {
-    RegisterFlyingPiece(95 + k, k);  // a collected plain piece
-    RegisterFlyingPiece(89 + k, k);  // a made special piece counted by a make goal
+  for (int k = 0; k < kChipColourCount; ++k) {
+    RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailBlockRed, k);  // a collected plain piece
+    RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailRed, k);       // a special counted by a make goal
   }
   RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
   RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");

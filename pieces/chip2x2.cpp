@@ -120,7 +120,8 @@ engine::Task<> Chip2x2::DestroyChipFunction(bool) {
   StopBounceEffect();
   SetAllSpriteRenderers(false);
   if (SpawnStringBlock::IsColour(id)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::Chip2x2CrushRed) + id, transform()->position(), 1.0f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::Chip2x2CrushRed, id)), transform()->position(),
+                 1.0f);
   }
   SoundSFX::Play(SFXIndex::Bomb2x2Start);
   if (Slot* own = GetSlot()) {

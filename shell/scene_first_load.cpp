@@ -16,6 +16,7 @@
 #include "shell/scene_title.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_scene_loading.h"
+#include "shop/shop_popup_templates.h"
 
 namespace oak {
 
@@ -31,6 +32,7 @@ void SceneFirstLoad::RegisterScenes() {
   if (!e) return;
   RegisterCommonPopupTemplates();
   RegisterLevelPopupTemplates();
+  RegisterShopPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
+#include "shell/interstitial_ads.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_common.h"
 #include "shell/popup_hooks.h"
@@ -83,6 +84,7 @@ void UIManager::Start() {
   if (engine::GameObject* panel = ObjCoinCurrencyPanel.Get()) panel->SetActive(false);
   HideCoinCurrencyMenuLayer(false);
   if (engine::GameObject* tag = ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
+  IInterstitialAds::Current().AdNetworkInit();
 }
 
 void UIManager::OnDestroy() {

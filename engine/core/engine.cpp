@@ -68,7 +68,7 @@ void Engine::Reset() {
 
 int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> fn) {
   int t = nextToken_++;
-  hooks_.push_back({t, phase, std::move(fn)});
+  hooks_.push_back({t, phase, std::make_shared<std::function<void()>>(std::move(fn))});
   return t;
 }
 
@@ -103,8 +103,9 @@ void Engine::NotifyDestroyRequested(Object* o) {
 void Engine::RunHooks(EnginePhase phase) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
-    auto& fn = hooks_[i].fn;
-    SafeCall("Engine", fn);
+    // A hook may add or remove hooks: the list can move, the running one must not.
+    std::shared_ptr<std::function<void()>> fn = hooks_[i].fn;
+    SafeCall("Engine", *fn);
   }
 }
 

@@ -153,7 +153,7 @@ class Engine {
   struct Hook {
     int token;
     EnginePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks_;
   std::unique_ptr<HttpClient> http_;

@@ -104,8 +104,8 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
     if (!c.local.empty()) StoreLocalVersions(c.local);
     for (const auto& f : c.cacheFiles) WriteCache(f, "[]");
     M().allTableReload = c.reload;
-    auto server = oak::ResPacketCheckTableVersion::FromText(VersionReply(serverVersions));
-    EXPECT_EQ(M().WantedTables(*server, LocalDataManager::GetTableVersion()), c.wanted);
+    auto reply = oak::ResPacketCheckTableVersion::FromText(VersionReply(serverVersions));
+    EXPECT_EQ(M().WantedTables(*reply, LocalDataManager::GetTableVersion()), c.wanted);
   }
 }
 
