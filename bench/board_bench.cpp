@@ -116,7 +116,7 @@ void BM_FallingFrame(benchmark::State& state) {
     gCounting = false;
     ++frames;
   }
-  state.counters["falling"] = b.gm->gravity;
+  state.counters["falling"] = b.gm->busy.gravity;
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load()) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FallingFrame)->Unit(benchmark::kMicrosecond);

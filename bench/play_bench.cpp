@@ -107,8 +107,8 @@ bool PlayBestMove(oak::GameMain& gm) {
   if (moves.empty()) return false;
   gm.SetBestMovesNull();
   gm.SelectBestMove(moves);
-  if (!gm.bestMove) return false;
-  const oak::GameMain::Move m = *gm.bestMove;
+  if (!gm.turn.bestMove) return false;
+  const oak::GameMain::Move m = *gm.turn.bestMove;
   oak::Slot* from = bm->GetSlot(m.fromX, m.fromY);
   oak::Chip* piece = from ? from->GetChip() : nullptr;
   if (!piece) return false;
@@ -185,27 +185,27 @@ Result PlayLevel(Flow& flow, int gid) {
     if (oak::MapData::main) r.movesAllowed = oak::MapData::main->moveCount;
     oak::PopupType type;
     if (oak::Popup* p = Flow::Top(&type); p && type == oak::PopupType::PopupLiteTutorial) p->OnEventClose();
-    if (gm->isGameResult) {
+    if (gm->life.isGameResult) {
       r.outcome = oak::GameMain::lastGamePlayStatus == oak::LastGamePlayStatus::Cleared ? "won" : "lost";
       break;
     }
     // One request per board state: a refused swap is not asked again until something happens.
-    if (oak::ControlAssistant::IsInputOpen() && gm->eventCount != lastEvent) {
-      lastEvent = gm->eventCount;
+    if (oak::ControlAssistant::IsInputOpen() && gm->turn.eventCount != lastEvent) {
+      lastEvent = gm->turn.eventCount;
       PlayBestMove(*gm);
     }
   }
   if (oak::GameMain* gm = oak::GameMain::main.Get()) {
-    r.movesUsed = gm->usedMoveCount;
-    r.score = gm->score;
-    r.shuffles = gm->shuffleOccurredCount;
+    r.movesUsed = gm->tally.usedMoveCount;
+    r.score = gm->tally.score;
+    r.shuffles = gm->turn.shuffleOccurredCount;
     for (int i = 0; i < oak::kCollectBlockTypeCount; ++i) {
-      const int c = gm->countOfEachTargetCount[i];
-      if (gm->countOfEachTargetOriginCount[i] <= 0) continue;
+      const int c = gm->goals.countOfEachTargetCount[i];
+      if (gm->goals.countOfEachTargetOriginCount[i] <= 0) continue;
       r.goalsLeft += c > 0 ? c : 0;
       if (!r.left.empty()) r.left += ' ';
       r.left += std::string(oak::CPanelGameUI::GoalName(static_cast<oak::CollectBlockType>(i))) + ":" +
-                std::to_string(std::max(0, c)) + "/" + std::to_string(gm->countOfEachTargetOriginCount[i]);
+                std::to_string(std::max(0, c)) + "/" + std::to_string(gm->goals.countOfEachTargetOriginCount[i]);
     }
   }
   return r;

@@ -38,7 +38,7 @@ class SwapHold {
  public:
   SwapHold(AnimationAssistant* owner, bool& swaping, GameMain* gm) : owner_(owner), swaping_(&swaping), gm_(gm) {
     swaping = true;
-    if (gm) ++gm->animate;
+    if (gm) ++gm->busy.animate;
   }
   ~SwapHold() { Release(); }
   SwapHold(const SwapHold&) = delete;
@@ -47,7 +47,7 @@ class SwapHold {
     if (released_) return;
     released_ = true;
     if (owner_) *swaping_ = false;
-    if (GameMain* gm = gm_.Get()) gm->animate = std::max(0, gm->animate - 1);
+    if (GameMain* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
   }
 
  private:
@@ -83,7 +83,7 @@ void AnimationAssistant::Start() { BombMixEffect::Initialize(); }
 
 void AnimationAssistant::SwapTwoItem(Chip* a, Chip* b, Side swapDirection) {
   GameMain* gm = GameMain::main.Get();
-  if (!gm || !gm->isPlaying) return;
+  if (!gm || !gm->life.isPlaying) return;
   StartTask(SwapTwoItemRoutine(a, b, swapDirection));
 }
 
@@ -98,11 +98,11 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
   if (cellA->GetBlock() || cellB->GetBlock()) co_return;
   if (a->chipType == ChipType::MouseChip || b->chipType == ChipType::MouseChip) co_return;
   if (cellA->IsControlLock || cellB->IsControlLock) co_return;
-  if (!bm || !bm->boardData || !gm || !gm->CanIAnimate() || !MapData::main || gm->moveCount < 1) co_return;
+  if (!bm || !bm->boardData || !gm || !gm->CanIAnimate() || !MapData::main || gm->tally.moveCount < 1) co_return;
 
   // The level's first swap tells analytics whether it was the board's tutorial swap.
   AppEventTempBox& box = AppEventManager::m_TempBox;
-  if (gm->moveCount == MapData::main->moveCount) {
+  if (gm->tally.moveCount == MapData::main->moveCount) {
     box.didAreaTutorialPlay = 0;
     const MapBoardData& d = *bm->boardData;
     if (d.tutorial1X != -1 && d.tutorial1Y != -1 && d.tutorial2X != -1 && d.tutorial2Y != -1) {
@@ -172,7 +172,7 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
   auto sB = holderB->MatchAnaliz(false);
   const int total = (sA ? sA->count + sA->boxCombinationCount : 0) + (sB ? sB->count + sB->boxCombinationCount : 0);
   if (total != 0 || forceSwap) {
-    if (gm->currentTurn == VSTurn::Player) gm->TurnEnd(false);
+    if (gm->turn.currentTurn == VSTurn::Player) gm->TurnEnd(false);
     hold.Release();
     co_return;
   }

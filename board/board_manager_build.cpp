@@ -232,7 +232,8 @@ void BoardManager::GenerateSlots() {
       }
       if (goal == GoalTarget::CollectCracker && d.bringDownGoal[x][y]) {
         cell->bringDownEndSlot = true;
-        if (GameMain* gm = GameMain::main.Get()) gm->targetOreoMilkHeight = std::max(gm->targetOreoMilkHeight, y);
+        if (GameMain* gm = GameMain::main.Get())
+          gm->obstacles.targetOreoMilkHeight = std::max(gm->obstacles.targetOreoMilkHeight, y);
         if (engine::GameObject* m = MakeMarker("CowBell", cell, p)) {
           m->SetName("CowBell");
           m->transform()->SetLocalPosition({0, 23, 0});
@@ -569,12 +570,12 @@ void BoardManager::GenerateEmptyTile() {
 
 void BoardManager::GenerateMilkTileFirst() {
   GameMain* gm = GameMain::main.Get();
-  if (gm) gm->curOreoMilkHeight = 0;
+  if (gm) gm->obstacles.curOreoMilkHeight = 0;
   for (int x = 0; x < boardData->width; ++x) {
     for (int y = 0; y < boardData->height; ++y) {
       Slot* s = GetSlot(x, y);
       if (!s || !boardData->milkTile[x][y]) continue;
-      if (gm) gm->curOreoMilkHeight = std::max(gm->curOreoMilkHeight, y);
+      if (gm) gm->obstacles.curOreoMilkHeight = std::max(gm->obstacles.curOreoMilkHeight, y);
       s->FillMilkTile();
     }
   }

@@ -35,7 +35,7 @@ bool BoardManager::SlotCrush(int x, int y, const SlotHit& hit) {
       switch (Goal()) {
         case GoalTarget::RescueVS: {
           const GameMain* gm = GameMain::main.Get();
-          if (gm && gm->currentTurn != VSTurn::Player) {
+          if (gm && gm->turn.currentTurn != VSTurn::Player) {
             cell->RockCandyFill();
           } else {
             cell->RockCandyCrush();
@@ -103,11 +103,11 @@ bool BoardManager::BlockCrush(int x, int y, bool radius, int fromCrushId, int su
 void BoardManager::SetScore(int x, int y, ScoreType scoreType, int colorId, int addScoreBlockCount) {
   GameMain* gm = GameMain::main.Get();
   if (!gm) return;
-  if (Goal() == GoalTarget::RescueVS && gm->currentTurn == VSTurn::CPU) return;
+  if (Goal() == GoalTarget::RescueVS && gm->turn.currentTurn == VSTurn::CPU) return;
   if (scoreType == ScoreType::None || !GetSlot(x, y)) return;
   int64_t points = ScoreManager::GetScoreUnit(scoreType);
   if (addScoreBlockCount > 0) points += int64_t{addScoreBlockCount} * ScoreManager::baseBlockScore;
-  if (!gm->isBonusTime) points *= std::max(1, gm->ComboCount());
+  if (!gm->life.isBonusTime) points *= std::max(1, gm->ComboCount());
   gm->AddScore(points);
 }
 

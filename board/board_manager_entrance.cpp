@@ -24,7 +24,7 @@ void BoardManager::AnimateSlotStart(Slot* cell, float delay) {
 }
 
 engine::Task<> BoardManager::AnimateBoardStart() {
-  if (GameMain* gm = GameMain::main.Get()) gm->isPlaying = false;
+  if (GameMain* gm = GameMain::main.Get()) gm->life.isPlaying = false;
   co_await engine::NextFrame();
   if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowMainInfo();
   co_await engine::Seconds(0.2);

@@ -108,7 +108,7 @@ Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
   if (!piece) return nullptr;
   if (auto* b = engine::ComponentAs<BringDownChip>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
-  if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;
+  if (GameMain* gm = GameMain::main.Get()) ++gm->goals.createdBringDownCount;
   return piece;
 }
 
@@ -116,7 +116,7 @@ Chip* BoardManager::GetOreoCrackerChip(int x, int y, engine::Vector3 position) {
   Chip* piece = SpawnPiece(SpawnStringBlockType::OreoCracker, x, y, position, "Oreo");
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
-  if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;
+  if (GameMain* gm = GameMain::main.Get()) ++gm->goals.createdBringDownCount;
   return piece;
 }
 

@@ -96,7 +96,7 @@ bool Chip::IsMatchable() const { return IsMatchable(GameMain::main.Get()); }
 
 bool Chip::IsMatchable(const GameMain* gm) const {
   if (id < 0 || destroing || isCombineBomb || !canMove || !gm) return false;
-  if (gm->gravity == 0) return true;
+  if (gm->busy.gravity == 0) return true;
   SlotForChip* h = parentSlot.Get();
   if (!h || move_ || velocity != 0 || !IsAtCell()) return false;
   Slot* s = h->slot.Get();
@@ -250,7 +250,7 @@ engine::Task<> Chip::DestroyChipFunction(bool isCombine) {
 void Chip::RunDrop() {
   if (destroing || isCombineBomb) return;
   GameMain* gm = GameMain::main.Get();
-  if (!gm || !(gm->isPlaying || gm->isGameResult) || gm->doingStartCameraTween) return;
+  if (!gm || !(gm->life.isPlaying || gm->life.isGameResult) || gm->life.doingStartCameraTween) return;
   if (!gm->CanIGravity() || !canMove) return;
   moveVector = {};
 
@@ -396,7 +396,7 @@ void Chip::OnClick() {
   isPlayingClickAnimation = true;
   if (GameMain* gm = GameMain::main.Get()) {
     gm->EventCounter();
-    gm->shuffleOrder += 1;
+    gm->turn.shuffleOrder += 1;
   }
   engine::Ref<Chip> self(this);
   Invoke(0.5, [self] {
@@ -412,7 +412,7 @@ engine::Task<> Chip::FlashingTask(int eventCount) {
   engine::Animator* a = aniController.Get();
   if (!a || !a->HasController()) co_return;
   a->SetBool("isHint", true);
-  while (GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
+  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   if (Chip* c = self.Get()) {
     if (engine::Animator* an = c->aniController.Get()) an->SetBool("isHint", false);
   }
@@ -435,7 +435,7 @@ engine::Task<> Chip::LookAtMeTask(int eventCount) {
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
   // Runs while the level controller lives and nothing happened on the board (a piece needs no
   // animator for this one: it is made of tweens).
-  while (GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
+  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);
   seq.Kill();
@@ -457,7 +457,7 @@ engine::Task<> Chip::CloseToYouTask(int eventCount, engine::Vector3 dir) {
   seq.Append(engine::Tweens::Scale(t, 1.3f, 0.3f))
       .Append(engine::Tweens::LocalMove(t, target, 0.5f).SetLoops(6, engine::LoopType::Yoyo))
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
-  while (GameMain::main && GameMain::main->eventCount == eventCount) co_await engine::NextFrame();
+  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   seq.Kill();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);

@@ -77,14 +77,14 @@ Slot* ControlAssistant::CellOf(const Hit& h) {
 void ControlAssistant::Update() {
   if (engine::Time::timeScale() == 0) return;
   GameMain* gm = GameMain::main.Get();
-  if (gm && !gm->isGameResult) {
+  if (gm && !gm->life.isGameResult) {
     if (isMobilePlatform)
       MobileUpdate2();
     else
       DecktopUpdate2();
   }
   gm = GameMain::main.Get();
-  if (firstTap && gm && gm->isPlaying) waitingTimeAfterFirstTap += static_cast<float>(engine::Time::deltaTime());
+  if (firstTap && gm && gm->life.isPlaying) waitingTimeAfterFirstTap += static_cast<float>(engine::Time::deltaTime());
   if (waitingTimeAfterFirstTap > waitingLimitTime) {
     waitingTimeAfterFirstTap = 0;
     firstTap = false;
@@ -189,9 +189,9 @@ Slot* ControlAssistant::GetSlotFromTouch() {
 
 bool ControlAssistant::IsInputOpen() {
   GameMain* gm = GameMain::main.Get();
-  return gm && gm->isPlaying && !gm->PauseControl && gm->CanIWait() && !gm->isConnectedMarigrove && !gm->isGameResult &&
-         gm->isTurnResultEnd && gm->moveCount != 0 && !gm->IsGameSuccess(true) && !gm->canBombCandyFactory &&
-         Slot::isFirstJellyComplete;
+  return gm && gm->life.isPlaying && !gm->life.PauseControl && gm->CanIWait() && !gm->life.isConnectedMarigrove &&
+         !gm->life.isGameResult && gm->turn.isTurnResultEnd && gm->tally.moveCount != 0 && !gm->IsGameSuccess(true) &&
+         !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete;
 }
 
 void ControlAssistant::CheckSwap(engine::Vector2 move) {

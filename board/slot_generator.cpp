@@ -37,12 +37,13 @@ Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
   // Fewer on the board than the level wants visible, and more still to make.
   // In 64 bits: goal counts come from the level file and may be as large as an int holds.
   const int64_t onBoard =
-      int64_t{gm->createdBringDownCount} + gm->targetBringDownRemainCount - gm->targetBringDownCount;
-  if (onBoard < level->keepShowBringDownObjectCount && gm->createdBringDownCount < gm->targetBringDownCount &&
-      InBoard(x, y) && bm->bringDownGenerator[x][y]) {
+      int64_t{gm->goals.createdBringDownCount} + gm->goals.targetBringDownRemainCount - gm->goals.targetBringDownCount;
+  if (onBoard < level->keepShowBringDownObjectCount &&
+      gm->goals.createdBringDownCount < gm->goals.targetBringDownCount && InBoard(x, y) &&
+      bm->bringDownGenerator[x][y]) {
     if (level->target == GoalTarget::BringDown) {
       if (Chip* c = bm->GetBringDownChip(x, y, p)) return c;
-    } else if (level->target == GoalTarget::CollectCracker && gm->canMakeOreoCracker) {
+    } else if (level->target == GoalTarget::CollectCracker && gm->obstacles.canMakeOreoCracker) {
       if (Chip* c = bm->GetOreoCrackerChip(x, y, p)) return c;
     }
   }
@@ -73,7 +74,7 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   };
 
   if (MapDataGeneratorSpecialDrop* sd = bm->dicGeneratorSpecialDrop.get(pos)) {
-    if (sd->totalProb <= 0 || gm->isGameResult) return bm->GetNewSimpleChip(x, y, p);
+    if (sd->totalProb <= 0 || gm->life.isGameResult) return bm->GetNewSimpleChip(x, y, p);
     int r = engine::Random::Global().Next(sd->totalProb);
     int sum = 0;
     for (const MapDataDropProbBlock& e : sd->dropBlocks) {
@@ -99,7 +100,7 @@ void SlotGenerator::Update() {
   Slot* s = slot.Get();
   SlotForChip* holder = slotForChip.Get();
   if (!gm || !bm || !bm->boardData || !MapData::main || !s || !holder) return;
-  gm->isJustGenerateChip = false;
+  gm->life.isJustGenerateChip = false;
   if (!gm->CanIGravity() || holder->GetChip() || s->GetBlock() || s->isPausingGravity) return;
 
   const engine::Vector3 p = transform()->position() + vCreateOffset;
@@ -109,7 +110,7 @@ void SlotGenerator::Update() {
     if (auto* simple = engine::ComponentAs<SimpleChip>(c)) simple->AttachOCCToken();
   }
   bm->SetChipPositionNextDownChip(s->x, s->y);
-  gm->isJustGenerateChip = true;
+  gm->life.isJustGenerateChip = true;
 }
 
 }  // namespace oak

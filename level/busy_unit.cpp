@@ -10,7 +10,7 @@ bool BusyUnit::Raise() {
   if (held_) return true;
   GameMain* gm = GameMain::main.Get();
   if (!gm) return false;
-  (counter_ == Counter::Gravity ? gm->gravity : gm->matching) += 1;
+  (counter_ == Counter::Gravity ? gm->busy.gravity : gm->busy.matching) += 1;
   owner_ = gm;
   held_ = true;
   return true;
@@ -22,16 +22,16 @@ void BusyUnit::Lower() {
   GameMain* gm = owner_.Get();
   owner_.Reset();
   if (!gm) return;
-  int& c = counter_ == Counter::Gravity ? gm->gravity : gm->matching;
+  int& c = counter_ == Counter::Gravity ? gm->busy.gravity : gm->busy.matching;
   c = std::max(0, c - 1);
 }
 
 DropLockGuard::DropLockGuard() : owner_(GameMain::main) {
-  if (GameMain* gm = owner_.Get()) ++gm->dropLockCount;
+  if (GameMain* gm = owner_.Get()) ++gm->busy.dropLockCount;
 }
 
 DropLockGuard::~DropLockGuard() {
-  if (GameMain* gm = owner_.Get()) gm->dropLockCount = std::max(0, gm->dropLockCount - 1);
+  if (GameMain* gm = owner_.Get()) gm->busy.dropLockCount = std::max(0, gm->busy.dropLockCount - 1);
 }
 
 }  // namespace oak

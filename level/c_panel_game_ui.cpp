@@ -137,7 +137,7 @@ void CPanelGameUI::SetMoveCount(int moveCount) {
   if (!text) return;
   text->SetText(std::to_string(shown));
   GameMain* gm = GameMain::main.Get();
-  if (shown > 5 || (gm && gm->isBonusTime)) {
+  if (shown > 5 || (gm && gm->life.isBonusTime)) {
     text->SetGradient(kYellow, kOrange);
     return;
   }
@@ -188,7 +188,7 @@ engine::Vector3 CPanelGameUI::GetCollectObjectPosition(CollectBlockType collectB
 engine::Vector3 CPanelGameUI::GetCollectObjectGameCameraPosition(CollectBlockType collectBlockType) const {
   const engine::Vector3 screen = GetCollectObjectPosition(collectBlockType);
   engine::Camera* cam = nullptr;
-  if (GameMain* gm = GameMain::main.Get()) cam = gm->GameEffectCamera.Get();
+  if (GameMain* gm = GameMain::main.Get()) cam = gm->scene.GameEffectCamera.Get();
   if (!cam) cam = engine::Camera::main();
   if (!cam) return {};
   const engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});

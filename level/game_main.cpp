@@ -28,12 +28,12 @@ struct ResetHook {
 const ResetHook kResetHook;
 }  // namespace
 
-GameMain::GameMain() { solutions.reserve(16); }
+GameMain::GameMain() { turn.solutions.reserve(16); }
 
 void GameMain::Awake() {
   main = this;
-  UsedBoosterCount.fill(0);
-  UsedBoosterCountForSync.fill(0);
+  tally.UsedBoosterCount.fill(0);
+  tally.UsedBoosterCountForSync.fill(0);
   DefaultSortingLayerID = engine::SortingLayer::NameToID("Default");
   GameEffectSortingLayerID = engine::SortingLayer::NameToID("GameEffect");
 }
@@ -57,15 +57,15 @@ void GameMain::PlaySoundBlockDrop() {
 }
 
 void GameMain::SetMoveCount(int value) {
-  moveCount = std::max(0, value);
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(moveCount);
-  moveCountChanged.Invoke(moveCount);
+  tally.moveCount = std::max(0, value);
+  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(tally.moveCount);
+  moveCountChanged.Invoke(tally.moveCount);
 }
 
 void GameMain::SetScore(int value) {
-  score = value;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetTargetScore(score);
-  scoreChanged.Invoke(score);
+  tally.score = value;
+  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetTargetScore(tally.score);
+  scoreChanged.Invoke(tally.score);
 }
 
 void GameMain::Reset() {
@@ -73,42 +73,42 @@ void GameMain::Reset() {
   if (IsEnablePoolGameBlocks()) PoolGameBlocks()->DespawnAll();
   if (BoardManager* bm = BoardManager::main.Get()) bm->DestroySlotGroup();
 
-  animate = 0;
-  gravity = 0;
-  matching = 0;
-  dropLockCount = 0;
-  isTurnResultEnd = true;
-  eventCount = 0;
-  lastMovementId = 0;
-  score = 0;
-  outOfGame = false;
+  busy.animate = 0;
+  busy.gravity = 0;
+  busy.matching = 0;
+  busy.dropLockCount = 0;
+  turn.isTurnResultEnd = true;
+  turn.eventCount = 0;
+  turn.lastMovementId = 0;
+  tally.score = 0;
+  life.outOfGame = false;
 
   ResetBoard();
 
-  isPlaying = true;
-  isGameResult = false;
+  life.isPlaying = true;
+  life.isGameResult = false;
   SetMoveCount(MapData::main ? MapData::main->moveCount : 0);
-  currentTurn = VSTurn::Player;
-  PauseControl = false;
-  shuffleOccurredCount = 0;
+  turn.currentTurn = VSTurn::Player;
+  life.PauseControl = false;
+  turn.shuffleOccurredCount = 0;
 
-  countOfEachTargetOriginCount.fill(0);
-  countOfEachTargetCount.fill(0);
-  countOfEachTargetCountPreValue.fill(0);
-  UsedBoosterCount.fill(0);
-  UsedBoosterCountForSync.fill(0);
-  reachedTheTarget = false;
-  IsUseBooster = false;
+  goals.countOfEachTargetOriginCount.fill(0);
+  goals.countOfEachTargetCount.fill(0);
+  goals.countOfEachTargetCountPreValue.fill(0);
+  tally.UsedBoosterCount.fill(0);
+  tally.UsedBoosterCountForSync.fill(0);
+  life.reachedTheTarget = false;
+  life.IsUseBooster = false;
 }
 
 bool GameMain::IsGameSuccess(bool isPreValueCheck) {
-  reachedTheTarget = false;
-  if (!isCollectMode) return false;
-  const auto& counts = isPreValueCheck ? countOfEachTargetCountPreValue : countOfEachTargetCount;
+  life.reachedTheTarget = false;
+  if (!life.isCollectMode) return false;
+  const auto& counts = isPreValueCheck ? goals.countOfEachTargetCountPreValue : goals.countOfEachTargetCount;
   for (int c : counts) {
     if (c > 0) return false;
   }
-  reachedTheTarget = true;
+  life.reachedTheTarget = true;
   return true;
 }
 

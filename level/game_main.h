@@ -84,85 +84,114 @@ class GameMain : public engine::Component {
   static constexpr std::array<int, 4> findBoxCombinationOffsetX{-1, 1, 1, -1};
   static constexpr std::array<int, 4> findBoxCombinationOffsetY{1, -1, 1, -1};
 
-  // --- busy counters ---
-  int animate = 0;
-  int matching = 0;
-  int gravity = 0;
-  int fillingMilkEffectCount = 0;
-  int throwingMoveEffectCount = 0;
-  int homingBlockCount = 0;
-  int throwingCollectItemCount = 0;
-  int SpewingCandyFactoryCount = 0;
-  // Locks taken by DropLockGuard; falling is locked while any is held or isLockDrop is set.
-  int dropLockCount = 0;
+  // The controller's state in the groups the board, the pieces and the HUD read.
+  struct BusyCounters {
+    int animate = 0;
+    int matching = 0;
+    int gravity = 0;
+    int fillingMilkEffectCount = 0;
+    int throwingMoveEffectCount = 0;
+    int homingBlockCount = 0;
+    int throwingCollectItemCount = 0;
+    int SpewingCandyFactoryCount = 0;
+    // Locks taken by DropLockGuard; falling is locked while any is held or isLockDrop is set.
+    int dropLockCount = 0;
+  };
+  struct TurnBookkeeping {
+    int eventCount = 0;
+    int lastMovementId = 0;
+    int shuffleOrder = 0;
+    int shuffleOccurredCount = 0;
+    bool isTurnResultEnd = true;
+    VSTurn currentTurn = VSTurn::Player;
+    std::vector<Solution> solutions;
+    std::optional<Move> bestMove;
+  };
+  struct LevelLife {
+    bool isPlaying = false;
+    bool isGameResult = false;
+    bool waitContinue = false;
+    bool isCollectMode = false;
+    bool reachedTheTarget = false;
+    bool isLockDrop = false;
+    bool isJustGenerateChip = false;
+    bool isFirstBoardSetting = false;
+    bool IsMovingNextMap = false;
+    bool PauseControl = false;
+    bool outOfGame = false;
+    bool isRecvLevelFailBonus = false;
+    bool alredyGetMoveByAD = false;
+    bool WinningStreaking = false;
+    bool IsUseBooster = false;
+    bool IsGettingItem = false;
+    bool isConnectedMarigrove = false;
+    GameFailResultReason failReason = GameFailResultReason::None;
+    // Set by the level start while the camera moves onto the board; pieces do not fall meanwhile.
+    bool doingStartCameraTween = false;
+    // Bonus time at the end of a won level: hits score without the combo multiplier.
+    bool isBonusTime = false;
+    // Winning-streak rewards already placed in this level.
+    int WinningStreakingRewardedIndex = 0;
+  };
+  struct MovesAndScore {
+    int moveCount = 0;
+    int usedMoveCount = 0;
+    int score = 0;
+    int StarPoint = 0;
+    int remainMoveCount = 0;
+    std::array<int, kBoosterSlotCount> UsedBoosterCount{};
+    std::array<int, kBoosterSlotCount> UsedBoosterCountForSync{};
+  };
+  // Indexed by CollectBlockType.
+  struct GoalCounters {
+    std::array<int, kCollectBlockTypeCount> countOfEachTargetOriginCount{};
+    std::array<int, kCollectBlockTypeCount> countOfEachTargetCount{};
+    std::array<int, kCollectBlockTypeCount> countOfEachTargetCountPreValue{};
+    int targetBringDownCount = 0;
+    int targetBringDownRemainCount = 0;
+    int createdBringDownCount = 0;
+  };
+  // Timing values the board and its effects read.
+  struct BoardTiming {
+    float showTextEffectBaseDelayTime = 0.9f;
+    float throwingIntervalTime = 0.2f;
+    int throwingIntervalCount = 0;
+    float MoveRailAnimationDuration = 0.4f;
+    float RoationBoardAnimationDuration = 0.5f;
+    engine::Vector3 CPUCursorOffset{25, -25, 0};
+    // Duration and curve of the next digging scroll.
+    float movingSlotTime = 1;
+    engine::Ease movingSlotEase = engine::Ease::Linear;
+  };
+  // What the obstacles keep between turns.
+  struct ObstacleBookkeeping {
+    int curOreoMilkHeight = -1;
+    bool completeBombCandyFactory = true;
+    bool canBombCandyFactory = false;
+    bool canMakeChocolateJail = false;
+    int chameleonColorChanged = 0;
+    int targetOreoMilkHeight = 0;
+    bool canMakeOreoCracker = false;
+    int CreatedTokenCount = 0;
+    int magicalCrowHitCount = 0;
+  };
+  // The HUD camera and the camera of the board and its effects (goal items fly in its world),
+  // the level background and its colour when the level started.
+  struct SceneRefs {
+    engine::Ref<engine::Camera> UIGameCamera;
+    engine::Ref<engine::Camera> GameEffectCamera;
+    engine::Ref<engine::SpriteRenderer> ImageBG;
+    engine::Color orgGameBGColor{1, 1, 1, 1};
+  };
 
-  // --- turn and event bookkeeping ---
-  int eventCount = 0;
-  int lastMovementId = 0;
-  int shuffleOrder = 0;
-  int shuffleOccurredCount = 0;
-  bool isTurnResultEnd = true;
-  VSTurn currentTurn = VSTurn::Player;
-  std::vector<Solution> solutions;
-  std::optional<Move> bestMove;
-
-  // --- life of the level ---
-  bool isPlaying = false;
-  bool isGameResult = false;
-  bool waitContinue = false;
-  bool isCollectMode = false;
-  bool reachedTheTarget = false;
-  bool isLockDrop = false;
-  bool isJustGenerateChip = false;
-  bool isFirstBoardSetting = false;
-  bool IsMovingNextMap = false;
-  bool PauseControl = false;
-  bool outOfGame = false;
-  bool isRecvLevelFailBonus = false;
-  bool alredyGetMoveByAD = false;
-  bool WinningStreaking = false;
-  bool IsUseBooster = false;
-  bool IsGettingItem = false;
-  bool isConnectedMarigrove = false;
-  GameFailResultReason failReason = GameFailResultReason::None;
-  // Set by the level start while the camera moves onto the board; pieces do not fall meanwhile.
-  bool doingStartCameraTween = false;
-  // Bonus time at the end of a won level: hits score without the combo multiplier.
-  bool isBonusTime = false;
-
-  // --- moves, score, combo ---
-  int moveCount = 0;
-  int usedMoveCount = 0;
-  int score = 0;
-  int StarPoint = 0;
-  int remainMoveCount = 0;
-  std::array<int, kBoosterSlotCount> UsedBoosterCount{};
-  std::array<int, kBoosterSlotCount> UsedBoosterCountForSync{};
-
-  // --- goal counters, indexed by CollectBlockType ---
-  std::array<int, kCollectBlockTypeCount> countOfEachTargetOriginCount{};
-  std::array<int, kCollectBlockTypeCount> countOfEachTargetCount{};
-  std::array<int, kCollectBlockTypeCount> countOfEachTargetCountPreValue{};
-  int targetBringDownCount = 0;
-  int targetBringDownRemainCount = 0;
-  int createdBringDownCount = 0;
-
-  // --- timing values and obstacle bookkeeping read by the board ---
-  float showTextEffectBaseDelayTime = 0.9f;
-  float throwingIntervalTime = 0.2f;
-  float MoveRailAnimationDuration = 0.4f;
-  float RoationBoardAnimationDuration = 0.5f;
-  engine::Vector3 CPUCursorOffset{25, -25, 0};
-  int curOreoMilkHeight = -1;
-  bool completeBombCandyFactory = true;
-  bool canBombCandyFactory = false;
-  bool canMakeChocolateJail = false;
-  int chameleonColorChanged = 0;
-  int targetOreoMilkHeight = 0;
-  bool canMakeOreoCracker = false;
-  int CreatedTokenCount = 0;
-  int magicalCrowHitCount = 0;
-  int throwingIntervalCount = 0;
+  BusyCounters busy;
+  TurnBookkeeping turn;
+  LevelLife life;
+  MovesAndScore tally;
+  GoalCounters goals;
+  BoardTiming timing;
+  ObstacleBookkeeping obstacles;
+  SceneRefs scene;
 
   // What the HUD shows; raised by the MoveCount and Score setters.
   engine::Event<int> moveCountChanged;
@@ -170,18 +199,6 @@ class GameMain : public engine::Component {
   // A goal count changed (the type and its new count; -1 is the road goal's tick).
   engine::Event<CollectBlockType, int> collectChanged;
 
-  // --- scene references ---
-  // The HUD camera and the camera of the board and its effects (goal items fly in its world).
-  engine::Ref<engine::Camera> UIGameCamera;
-  engine::Ref<engine::Camera> GameEffectCamera;
-  // The level background and its colour when the level started.
-  engine::Ref<engine::SpriteRenderer> ImageBG;
-  engine::Color orgGameBGColor{1, 1, 1, 1};
-  // Duration and curve of the next digging scroll.
-  float movingSlotTime = 1;
-  engine::Ease movingSlotEase = engine::Ease::Linear;
-  // Winning-streak rewards already placed in this level.
-  int WinningStreakingRewardedIndex = 0;
   // Shuffle passes a shuffle may run before the level is lost.
   static constexpr int kShufflePassLimit = 1001;
   // Matches the board may resolve on its own between two moves. A level whose drops can only
@@ -196,47 +213,49 @@ class GameMain : public engine::Component {
   void OnDestroy() override;
 
   // --- gates (no side effects) ---
-  bool CanIAnimate() const { return gravity == 0 && matching == 0; }
-  bool CanIMatch() const { return animate == 0 && gravity == 0; }
-  bool CanINextTurn() const { return isTurnResultEnd && animate == 0 && matching == 0 && gravity == 0; }
+  bool CanIAnimate() const { return busy.gravity == 0 && busy.matching == 0; }
+  bool CanIMatch() const { return busy.animate == 0 && busy.gravity == 0; }
+  bool CanINextTurn() const {
+    return turn.isTurnResultEnd && busy.animate == 0 && busy.matching == 0 && busy.gravity == 0;
+  }
   bool CanIShuffle() const {
-    return animate == 0 && matching == 0 && gravity == 0 && fillingMilkEffectCount == 0 && isTurnResultEnd &&
-           !FallingLocked() && !isJustGenerateChip && homingBlockCount == 0;
+    return busy.animate == 0 && busy.matching == 0 && busy.gravity == 0 && busy.fillingMilkEffectCount == 0 &&
+           turn.isTurnResultEnd && !FallingLocked() && !life.isJustGenerateChip && busy.homingBlockCount == 0;
   }
   // A piece may fall when nothing animates, or when other pieces are already falling.
-  bool CanIGravity() const { return !FallingLocked() && !(animate != 0 && gravity <= 0); }
+  bool CanIGravity() const { return !FallingLocked() && !(busy.animate != 0 && busy.gravity <= 0); }
   bool CanIWait() const {
-    return animate == 0 && matching == 0 && gravity == 0 && fillingMilkEffectCount == 0 &&
-           throwingMoveEffectCount == 0 && homingBlockCount == 0;
+    return busy.animate == 0 && busy.matching == 0 && busy.gravity == 0 && busy.fillingMilkEffectCount == 0 &&
+           busy.throwingMoveEffectCount == 0 && busy.homingBlockCount == 0;
   }
-  bool IsCompletedThrowCollectItem() const { return throwingCollectItemCount == 0; }
-  bool CanMoveBoard() const { return fillingMilkEffectCount == 0; }
-  bool CanISpewCandyFactory() const { return SpewingCandyFactoryCount == 0; }
-  bool FallingLocked() const { return isLockDrop || dropLockCount > 0; }
+  bool IsCompletedThrowCollectItem() const { return busy.throwingCollectItemCount == 0; }
+  bool CanMoveBoard() const { return busy.fillingMilkEffectCount == 0; }
+  bool CanISpewCandyFactory() const { return busy.SpewingCandyFactoryCount == 0; }
+  bool FallingLocked() const { return life.isLockDrop || busy.dropLockCount > 0; }
 
   // --- counters and small operations ---
-  void EventCounter() { ++eventCount; }
-  int GetMovementID() { return ++lastMovementId; }
-  void SetBestMovesNull() { bestMove.reset(); }
-  void AddSolution(const Solution& s) { solutions.push_back(s); }
-  void IncreaseMoveCount(int count) { SetMoveCount(SaturatingAdd(moveCount, count)); }
+  void EventCounter() { ++turn.eventCount; }
+  int GetMovementID() { return ++turn.lastMovementId; }
+  void SetBestMovesNull() { turn.bestMove.reset(); }
+  void AddSolution(const Solution& s) { turn.solutions.push_back(s); }
+  void IncreaseMoveCount(int count) { SetMoveCount(SaturatingAdd(tally.moveCount, count)); }
   // Each plays at most once per frame however many pieces ask.
   void PlaySoundBlockRemove();
   void PlaySoundBlockDrop();
 
-  int MoveCount() const { return moveCount; }
+  int MoveCount() const { return tally.moveCount; }
   void SetMoveCount(int value);  // stores max(0, value)
-  int Score() const { return score; }
+  int Score() const { return tally.score; }
   void SetScore(int value);
   // Adds points to the score, stopping at the largest int instead of wrapping.
-  void AddScore(int64_t points) { SetScore(SaturatingAdd(score, points)); }
+  void AddScore(int64_t points) { SetScore(SaturatingAdd(tally.score, points)); }
   int ComboCount() const { return comboCount_; }
   void SetComboCount(int value) { comboCount_ = value; }
-  VSTurn CurrentTurn() const { return currentTurn; }
+  VSTurn CurrentTurn() const { return turn.currentTurn; }
 
   // Prepares the controller for a new board build (the board construction calls it).
   void Reset();
-  void ResetBoard() { fillingMilkEffectCount = 0; }
+  void ResetBoard() { busy.fillingMilkEffectCount = 0; }
 
   // Whether every collect goal is met (the pending counts with isPreValueCheck).
   bool IsGameSuccess(bool isPreValueCheck);
@@ -319,7 +338,7 @@ class GameMain : public engine::Component {
   engine::Task<> ShuffleBooster();
   // A shuffle that ends early (its board gone) gives play back unless the level is decided.
   void GiveBackPlay() {
-    if (!isGameResult) isPlaying = true;
+    if (!life.isGameResult) life.isPlaying = true;
   }
   bool IsExistCandyChipOrRainbowChip();
   std::vector<engine::Ref<Chip>> FindPowerups();
@@ -329,7 +348,7 @@ class GameMain : public engine::Component {
   // changes nothing of the player's records.
   static bool IsEditorTestPlay();
   // At least one move of the level was played (granted extra moves do not count as played).
-  bool MoveWasUsed() const { return usedMoveCount > 0; }
+  bool MoveWasUsed() const { return tally.usedMoveCount > 0; }
   void ResultGameWin();
   void ResultGameLose(GameFailResultReason reason);
   // The player bought a continue: play goes on with the moves granted.

@@ -16,8 +16,8 @@ namespace oak {
 engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
   while (!Slot::isFirstJellyComplete) co_await engine::NextFrame();
   if (delayTime > 0) co_await engine::Seconds(delayTime);
-  isTurnResultEnd = false;
-  if (!isGameResult) {
+  turn.isTurnResultEnd = false;
+  if (!life.isGameResult) {
     co_await waitDynamicBoardCommon(firstMove);
     BoardManager* bm = BoardManager::main.Get();
     if (bm && !bm->listPastryBag.empty()) co_await DoShotPastryBag();
@@ -30,8 +30,8 @@ engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
 }
 
 engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
-  while (!completeBombCandyFactory) co_await engine::NextFrame();
-  if (isConnectedMarigrove || isGameResult) co_return;
+  while (!obstacles.completeBombCandyFactory) co_await engine::NextFrame();
+  if (life.isConnectedMarigrove || life.isGameResult) co_return;
   if (moveBoardForce) {
     SetBestMovesNull();
     co_return;
@@ -49,12 +49,12 @@ engine::Task<> GameMain::DoMoveRailBoard() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
 engine::Task<> GameMain::DoMoveCrow() {
-  magicalCrowHitCount = 0;
+  obstacles.magicalCrowHitCount = 0;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
 engine::Task<> GameMain::DoShotPastryBag() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
-  canMakeChocolateJail = true;
+  obstacles.canMakeChocolateJail = true;
 }
 engine::Task<> GameMain::DoBreedingSlime() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
@@ -71,15 +71,15 @@ bool GameMain::HasChameleon() const {
 engine::Task<> GameMain::DoChameleonChangeColor() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   BoardManager* bm = BoardManager::main.Get();
-  if (isGameResult || !bm || !bm->slotGroup) co_return;
-  isPlaying = false;
-  chameleonColorChanged = 0;
+  if (life.isGameResult || !bm || !bm->slotGroup) co_return;
+  life.isPlaying = false;
+  obstacles.chameleonColorChanged = 0;
   std::vector<SimpleChip*> chips;
   BoardManager::OnBoard(chips);
   for (SimpleChip* c : chips) c->DoDynamic();
-  if (chameleonColorChanged > 0) co_await engine::Seconds(0.8f);
+  if (obstacles.chameleonColorChanged > 0) co_await engine::Seconds(0.8f);
   // A level decided meanwhile stays stopped.
-  if (!isGameResult) isPlaying = true;
+  if (!life.isGameResult) life.isPlaying = true;
   co_await engine::NextFrame();
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }

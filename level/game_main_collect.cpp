@@ -47,7 +47,8 @@ class ThrowUnit {
   ThrowUnit(const ThrowUnit&) = delete;
   ThrowUnit& operator=(const ThrowUnit&) = delete;
   void Release() {
-    if (GameMain* gm = gm_.Get()) gm->throwingCollectItemCount = std::max(0, gm->throwingCollectItemCount - 1);
+    if (GameMain* gm = gm_.Get())
+      gm->busy.throwingCollectItemCount = std::max(0, gm->busy.throwingCollectItemCount - 1);
     gm_.Reset();
   }
 
@@ -59,10 +60,10 @@ class ThrowUnit {
 
 void GameMain::PrevThrowCollectItem(CollectBlockType type) {
   if (ValidType(type)) {
-    int& pending = countOfEachTargetCountPreValue[CollectIndex(type)];
+    int& pending = goals.countOfEachTargetCountPreValue[CollectIndex(type)];
     if (pending > 0) --pending;
   }
-  if (type == CollectBlockType::ChocolateJail) canMakeChocolateJail = false;
+  if (type == CollectBlockType::ChocolateJail) obstacles.canMakeChocolateJail = false;
 }
 
 void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
@@ -70,7 +71,7 @@ void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
   BoardManager* bm = BoardManager::main.Get();
   if (type == CollectBlockType::RescueFriend && bm) --bm->remainRescueFriendInBoard;
   if (!ValidType(type)) return;
-  int& count = countOfEachTargetCount[CollectIndex(type)];
+  int& count = goals.countOfEachTargetCount[CollectIndex(type)];
   CPanelGameUI* hud = CPanelGameUI::Instance();
   if (count > 0) {
     --count;
@@ -87,7 +88,7 @@ void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
 void GameMain::DecreaseCollectCandy(engine::Vector3 startPos, int id) {
   if (!IsChipColour(id)) return;
   const auto type = ForColour(CollectBlockType::NormalRed, id);
-  if (countOfEachTargetCountPreValue[id] <= 0) return;
+  if (goals.countOfEachTargetCountPreValue[id] <= 0) return;
   PrevThrowCollectItem(type);
   engine::GameObject* item =
       SpawnStringEffect::GetSpawnEffectObject(ForColour(SpawnStringEffectType::CandyCollectTailBlockRed, id));
@@ -96,7 +97,7 @@ void GameMain::DecreaseCollectCandy(engine::Vector3 startPos, int id) {
 }
 
 void GameMain::DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Vector3 startPos, int id) {
-  if (!ValidType(type) || countOfEachTargetCountPreValue[CollectIndex(type)] <= 0) return;
+  if (!ValidType(type) || goals.countOfEachTargetCountPreValue[CollectIndex(type)] <= 0) return;
   int kind = -1;
   switch (type) {
     case CollectBlockType::MakeSimpleBomb:
@@ -134,7 +135,7 @@ void GameMain::ThrowCollectItem(engine::GameObject* objThrowItem, CollectBlockTy
 
 void GameMain::ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType type, float startDelay,
                                     engine::Pool* pool, engine::Vector3 startPos) {
-  throwingCollectItemCount += 1;
+  busy.throwingCollectItemCount += 1;
   CPanelGameUI* hud = CPanelGameUI::Instance();
   const engine::Vector3 targetPos = hud ? hud->GetCollectObjectGameCameraPosition(type) : startPos;
   const float flight = CalculateThrowingTime(startPos, targetPos);
@@ -142,16 +143,16 @@ void GameMain::ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType t
   const engine::Ref<engine::Pool> poolRef(pool);
 
   // A goal already met: the item stays where it is for its flight time and counts nothing.
-  const bool met = ValidType(type) && countOfEachTargetCount[CollectIndex(type)] <= 0;
+  const bool met = ValidType(type) && goals.countOfEachTargetCount[CollectIndex(type)] <= 0;
   if (type != CollectBlockType::MarigroveConnect && met) {
     StartTask(WaitCompleteThrowCollectItem(flight, ref, type, poolRef, false));
     return;
   }
 
-  const int place = throwingIntervalCount;
-  throwingIntervalCount += 1;
+  const int place = timing.throwingIntervalCount;
+  timing.throwingIntervalCount += 1;
   StartTask(ResetThrowingTerm());
-  const float stagger = throwingIntervalTime * static_cast<float>(place);
+  const float stagger = timing.throwingIntervalTime * static_cast<float>(place);
   const float lead = hud && !hud->IsOrientationPortrait ? 0.2f : 0.3f;
   const float landing = flight + stagger - lead;
 
@@ -197,7 +198,7 @@ engine::Task<> GameMain::WaitCompleteThrowCollectItem(float duration, engine::Re
 
 engine::Task<> GameMain::ResetThrowingTerm() {
   co_await engine::NextFrame();
-  throwingIntervalCount = 0;
+  timing.throwingIntervalCount = 0;
 }
 
 void GameMain::RemoveThrowCollectItem(engine::GameObject* destroyItem, engine::Pool* pool) {
@@ -231,11 +232,11 @@ bool GameMain::CheckDiggingCondition() {
   if (!bm) return false;
   const int highest = bm->SearchHighestDigBlock();
   if (highest <= 1) {
-    movingSlotEase = engine::Ease::Linear;
-    movingSlotTime = BoardManager::MOVING_SLOT_TIME * 0.3f;
+    timing.movingSlotEase = engine::Ease::Linear;
+    timing.movingSlotTime = BoardManager::MOVING_SLOT_TIME * 0.3f;
   } else {
-    movingSlotEase = engine::Ease::OutBounce;
-    movingSlotTime = BoardManager::MOVING_SLOT_TIME;
+    timing.movingSlotEase = engine::Ease::OutBounce;
+    timing.movingSlotTime = BoardManager::MOVING_SLOT_TIME;
     if (highest > 2) return false;
   }
   return !bm->DigCheckLineDataIndexEnd();

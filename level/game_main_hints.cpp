@@ -30,8 +30,8 @@ engine::Task<> GameMain::ShowingHintRoutine() {
       co_await engine::NextFrame();
     }
     if (broken) continue;
-    if (eventCount > lastHinted) {
-      lastHinted = eventCount;
+    if (turn.eventCount > lastHinted) {
+      lastHinted = turn.eventCount;
       ShowHint();
     }
     co_await engine::NextFrame();
@@ -49,21 +49,21 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
           m.fromX == d.tutorial1X && m.fromY == d.tutorial1Y && m.toX == d.tutorial2X && m.toY == d.tutorial2Y;
       const bool backward =
           m.fromX == d.tutorial2X && m.fromY == d.tutorial2Y && m.toX == d.tutorial1X && m.toY == d.tutorial1Y;
-      if (forward || backward) bestMove = m;
+      if (forward || backward) turn.bestMove = m;
     }
   }
-  if (bestMove) return;
+  if (turn.bestMove) return;
   for (const Move& m : moves) {
-    if (m.solution && m.solution->itemBlock51Count > 0) bestMove = m;
+    if (m.solution && m.solution->itemBlock51Count > 0) turn.bestMove = m;
   }
-  if (bestMove) return;
+  if (turn.bestMove) return;
   for (const Move& m : moves) {
     if (m.solution &&
         (m.solution->itemBlock33Count > 0 || m.solution->itemBlock41Count > 0 || m.solution->boxCombinationCount > 0)) {
-      bestMove = m;
+      turn.bestMove = m;
     }
   }
-  if (bestMove) return;
+  if (turn.bestMove) return;
   int bestValue = 3;
   size_t bestIndex = 0;
   for (size_t i = 0; i < moves.size(); ++i) {
@@ -87,23 +87,23 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
     }
   }
   if (bestValue > 3) {
-    bestMove = moves[bestIndex];
+    turn.bestMove = moves[bestIndex];
     return;
   }
-  bestMove = moves[engine::Random::Global().Next(static_cast<int>(moves.size()))];
+  turn.bestMove = moves[engine::Random::Global().Next(static_cast<int>(moves.size()))];
 }
 
 void GameMain::ShowHint() {
   BoardManager* bm = BoardManager::main.Get();
-  if (!isPlaying || !bm || IsMovingNextMap || !MapData::main || !GameMain::main) return;
+  if (!life.isPlaying || !bm || life.IsMovingNextMap || !MapData::main || !GameMain::main) return;
   std::vector<Move> moves = FindMoves(false);
   if (moves.empty()) return;
   SelectBestMove(moves);
-  if (!bestMove) return;
-  const Move m = *bestMove;
+  if (!turn.bestMove) return;
+  const Move m = *turn.bestMove;
   if (!m.solution) {
     for (Slot* s : {bm->GetSlot(m.fromX, m.fromY), bm->GetSlot(m.toX, m.toY)}) {
-      if (Chip* c = s ? s->GetChip() : nullptr) c->LookAtMe(eventCount);
+      if (Chip* c = s ? s->GetChip() : nullptr) c->LookAtMe(turn.eventCount);
     }
     return;
   }
@@ -132,18 +132,18 @@ void GameMain::ShowHint() {
 void GameMain::ShowHintLookAtMeEffect(int x, int y) {
   BoardManager* bm = BoardManager::main.Get();
   Slot* s = bm ? bm->GetSlot(x, y) : nullptr;
-  if (Chip* c = s ? s->GetChip() : nullptr) c->LookAtMe(eventCount);
+  if (Chip* c = s ? s->GetChip() : nullptr) c->LookAtMe(turn.eventCount);
 }
 
 void GameMain::ShowHintFlashingEffect(int x, int y) {
   BoardManager* bm = BoardManager::main.Get();
   Slot* s = bm ? bm->GetSlot(x, y) : nullptr;
-  if (Chip* c = s ? s->GetChip() : nullptr) c->Flashing(eventCount);
+  if (Chip* c = s ? s->GetChip() : nullptr) c->Flashing(turn.eventCount);
 }
 
 void GameMain::ShowHintCloseToYouEffect(int x, int y, engine::Vector3 dir) {
   BoardManager* bm = BoardManager::main.Get();
   Slot* s = bm ? bm->GetSlot(x, y) : nullptr;
-  if (Chip* c = s ? s->GetChip() : nullptr) c->CloseToYou(eventCount, dir);
+  if (Chip* c = s ? s->GetChip() : nullptr) c->CloseToYou(turn.eventCount, dir);
 }
 }  // namespace oak

@@ -138,7 +138,7 @@ bool AnyMatchPattern(const BoardManager& bm, const GameMain& gm) {
   static CodePatterns patterns;
   patterns.Update(*bm.boardData);
   if (patterns.marked == 0) return false;
-  const bool falling = gm.gravity != 0;
+  const bool falling = gm.busy.gravity != 0;
   // Colours of the marked cells' pieces; a piece that cannot match keeps its cell's blank.
   int colour[W + 1][H + 1];
   std::memcpy(colour, patterns.blank, sizeof colour);
@@ -188,7 +188,7 @@ void GameMain::IncCombo() {
 }
 
 void GameMain::MatchSolution(const Solution& s) {
-  eventCount += 1;
+  turn.eventCount += 1;
   BoardManager* bm = BoardManager::main.Get();
   if (!bm || !bm->boardData) return;
   Slot* c = bm->GetSlot(s.x, s.y);
@@ -271,7 +271,7 @@ void GameMain::MatchSolution(const Solution& s) {
     specialMade = true;
     Slot* l = landing;
     Chip* lp = l->GetChip();
-    const bool playersPiece = lp && lp->movementID == lastMovementId && currentTurn == VSTurn::Player;
+    const bool playersPiece = lp && lp->movementID == turn.lastMovementId && turn.currentTurn == VSTurn::Player;
     boxCells.Remove(l);
     IncCombo();
     bm->SlotCrush(l->x, l->y, true, special.score, true, s.count - 1, color, Side::Null, doPaintJelly, -1, false);
@@ -307,7 +307,7 @@ void GameMain::MatchSolution(const Solution& s) {
         if (!b) continue;
         specialMade = true;
         Chip* bp = b->GetChip();
-        const bool playersPiece = bp && bp->movementID == lastMovementId && currentTurn == VSTurn::Player;
+        const bool playersPiece = bp && bp->movementID == turn.lastMovementId && turn.currentTurn == VSTurn::Player;
         IncCombo();
         bm->SlotCrush(b->x, b->y, true, ScoreType::MakeItem2x2, true, s.count - 1, color, Side::Null, doPaintJelly, -1,
                       true);

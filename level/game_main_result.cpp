@@ -47,7 +47,7 @@ int Gid() { return MapData::main ? MapData::main->gid : 0; }
 
 int GoalsLeft(const GameMain& gm) {
   int n = 0;
-  for (int c : gm.countOfEachTargetCount) n += std::max(0, c);
+  for (int c : gm.goals.countOfEachTargetCount) n += std::max(0, c);
   return n;
 }
 
@@ -55,12 +55,12 @@ ZorvEventManager::LevelEndState EndState(const GameMain& gm, bool cleared) {
   ZorvEventManager::LevelEndState s;
   s.gid = Gid();
   s.cleared = cleared;
-  s.moveCount = gm.moveCount;
-  s.usedMoveCount = gm.usedMoveCount;
-  s.score = gm.score;
+  s.moveCount = gm.tally.moveCount;
+  s.usedMoveCount = gm.tally.usedMoveCount;
+  s.score = gm.tally.score;
   s.goalsLeft = GoalsLeft(gm);
   s.continueCount = AppEventManager::m_TempBox.gameContinueCount;
-  for (int c : gm.UsedBoosterCount) s.usedBoosterCount += c;
+  for (int c : gm.tally.UsedBoosterCount) s.usedBoosterCount += c;
   return s;
 }
 
@@ -95,12 +95,12 @@ void GameMain::ResultGameWin() {
     BackToMapTool();
     return;
   }
-  if (isGameResult) return;
-  NetRequestLevelClearRateLog::RequestLevelClear(Gid(), usedMoveCount);
+  if (life.isGameResult) return;
+  NetRequestLevelClearRateLog::RequestLevelClear(Gid(), tally.usedMoveCount);
   CancelArmedBooster();
   if (engine::SoundManager* sm = engine::SoundManager::Existing()) sm->StopMusic();
-  isPlaying = false;
-  isGameResult = true;
+  life.isPlaying = false;
+  life.isGameResult = true;
   lastGamePlayStatus = LastGamePlayStatus::Cleared;
   StartTask(ProcessSweetFestival());
   PlayerDataManager* p = PlayerDataManager::Instance();
@@ -128,27 +128,27 @@ void GameMain::PopupOpenWin() {
   AppEventTempBox& box = AppEventManager::m_TempBox;
   box.didClearLastPlayedLevel = 1;
   box.sessionGameClearCount += 1;
-  const int gid = Gid(), stars = std::max(1, StarPoint);
-  AppEventManager::SendAppEventLevelClear(gid, stars, score, remainMoveCount);
-  AppEventManager::SendAppEventLevelClearScore(gid, stars, score, remainMoveCount);
+  const int gid = Gid(), stars = std::max(1, tally.StarPoint);
+  AppEventManager::SendAppEventLevelClear(gid, stars, tally.score, tally.remainMoveCount);
+  AppEventManager::SendAppEventLevelClearScore(gid, stars, tally.score, tally.remainMoveCount);
   ZorvEventManager::SendAppEventLevelEnd(EndState(*this, true));
   AppEventManager::SendAppEventCreateSpecialBlock(gid, true);
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Clear, gid);
-  AppEventManager::SendAppEventShuffleOccurred(gid, true, shuffleOccurredCount);
+  AppEventManager::SendAppEventShuffleOccurred(gid, true, turn.shuffleOccurredCount);
   box.countFailStreak = 0;
   engine::Prefs::SetInt("CountFailStreak", 0);
   engine::Prefs::SetInt("IsDecreasingLife", 0);
   SendMilestoneClear(gid);
   if (PlayerDataManager* p = PlayerDataManager::Instance()) {
     // The best score and the stars go with the level's progress, saved before the clear popup.
-    p->UpdateLevelScore(gid, score, stars);
+    p->UpdateLevelScore(gid, tally.score, stars);
     p->happyAnniversarySaveData.OnGameCleared();
   }
   DoGameResultProcess(true);
 }
 
 void GameMain::DoGameResultProcess(bool isSuccess, GameFailResultReason) {
-  outOfGame = true;
+  life.outOfGame = true;
   if (IsEditorTestPlay()) return;
   if (isSuccess)
     OpenClearPopup();
@@ -199,12 +199,12 @@ void GameMain::OpenPopupGameResult() {
 }
 
 int GameMain::GetDailyBonusLevelRewardTreasureCount() const {
-  int goals = 0, left = 0;
+  int wanted = 0, left = 0;
   if (MapData::main) {
-    for (const MapDataCollectBlock& c : MapData::main->collectBlocks) goals += std::max(0, c.count);
+    for (const MapDataCollectBlock& c : MapData::main->collectBlocks) wanted += std::max(0, c.count);
   }
-  for (int c : countOfEachTargetCount) left += c;
-  return goals - left;
+  for (int c : goals.countOfEachTargetCount) left += c;
+  return wanted - left;
 }
 
 // ---------------------------------------------------------------- loss
@@ -214,11 +214,11 @@ void GameMain::ResultGameLose(GameFailResultReason reason) {
     BackToMapTool();
     return;
   }
-  if (isGameResult) return;
+  if (life.isGameResult) return;
   CancelArmedBooster();
   SoundSFX::Play(SFXIndex::GameFailPopup);
-  isPlaying = false;
-  isGameResult = true;
+  life.isPlaying = false;
+  life.isGameResult = true;
   lastGamePlayStatus = LastGamePlayStatus::Failed;
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (p) p->ResetWinningStreakCount();
@@ -228,14 +228,14 @@ void GameMain::ResultGameLose(GameFailResultReason reason) {
     p->sequenceWinCount = 0;
     StoreLevelStreaks(*p);
   }
-  failReason = reason;
+  life.failReason = reason;
   StartTask(PopupFiveMoveMore(reason));
   gameResult.Invoke(false, reason);
 }
 
 engine::Task<> GameMain::PopupFiveMoveMore(GameFailResultReason reason) {
-  if (isRecvLevelFailBonus) co_return;
-  isRecvLevelFailBonus = true;
+  if (life.isRecvLevelFailBonus) co_return;
+  life.isRecvLevelFailBonus = true;
   // A board lost to the shuffle limit has no move left: no continue is offered, so the specials
   // of the fail bonus (placed for a continue) are not placed either.
   const bool canContinue = reason != GameFailResultReason::ShuffleLimit;
@@ -250,10 +250,10 @@ engine::Task<> GameMain::PopupFiveMoveMore(GameFailResultReason reason) {
     }
     co_await engine::Seconds(0.3);
   }
-  failReason = reason;
+  life.failReason = reason;
   PopupManager* pm = PopupManager::Instance();
   Popup* popup = pm ? pm->Create(PopupType::PopupGameOver).Get() : nullptr;
-  isRecvLevelFailBonus = false;
+  life.isRecvLevelFailBonus = false;
   if (!popup) {
     engine::Log::Error("[Level] the game-over popup cannot be made; the level is lost");
     PopupOpenLose();
@@ -312,11 +312,12 @@ void GameMain::AppEventGameFail() {
   box.didClearLastPlayedLevel = 0;
   box.didPlayerQuit = 0;
   const int gid = Gid();
-  AppEventManager::SendAppEventLevelFail(gid, StarPoint, score, moveCount, countOfEachTargetCount);
+  AppEventManager::SendAppEventLevelFail(gid, tally.StarPoint, tally.score, tally.moveCount,
+                                         goals.countOfEachTargetCount);
   ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Other, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
-  AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
+  AppEventManager::SendAppEventShuffleOccurred(gid, false, turn.shuffleOccurredCount);
 }
 
 void GameMain::ProcessGameLose() {
@@ -332,23 +333,23 @@ void GameMain::ProcessGameLose() {
 
 void GameMain::DoGameContinue() {
   PlayGameBGM();
-  waitContinue = false;
-  isGameResult = false;
-  isPlaying = true;
-  outOfGame = false;
+  life.waitContinue = false;
+  life.isGameResult = false;
+  life.isPlaying = true;
+  life.outOfGame = false;
   if (PlayerDataManager* p = PlayerDataManager::Instance()) p->RestoreWinningStreakCount();
 }
 
 void GameMain::Continue() {
-  waitContinue = false;
-  isPlaying = true;
-  isGameResult = false;
+  life.waitContinue = false;
+  life.isPlaying = true;
+  life.isGameResult = false;
 }
 
 void GameMain::AddExtraMoves() {
-  if (!isPlaying) return;
-  SetMoveCount(SaturatingAdd(moveCount, 5));
-  waitContinue = false;
+  if (!life.isPlaying) return;
+  SetMoveCount(SaturatingAdd(tally.moveCount, 5));
+  life.waitContinue = false;
 }
 
 // ---------------------------------------------------------------- quit
@@ -384,8 +385,8 @@ void GameMain::OnEventGameRetry() {
 }
 
 void GameMain::GameQuitProgress(bool IsExitRetry) {
-  isPlaying = false;
-  isGameResult = true;
+  life.isPlaying = false;
+  life.isGameResult = true;
   lastGamePlayStatus = LastGamePlayStatus::Canceled;
   if (PopupManager* pm = PopupManager::Existing()) pm->CloseAllPopup(false);
   if (engine::Engine* e = engine::Engine::Current()) e->routines().KillAll();
@@ -406,12 +407,13 @@ void GameMain::GameQuitProgress(bool IsExitRetry) {
   AppEventTempBox& box = AppEventManager::m_TempBox;
   box.didClearLastPlayedLevel = 0;
   box.sessionGameFailCount += 1;
-  AppEventManager::SendAppEventLevelFail(gid, StarPoint, score, moveCount, countOfEachTargetCount);
+  AppEventManager::SendAppEventLevelFail(gid, tally.StarPoint, tally.score, tally.moveCount,
+                                         goals.countOfEachTargetCount);
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::UserManualQuitButton, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
-  AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
+  AppEventManager::SendAppEventShuffleOccurred(gid, false, turn.shuffleOccurredCount);
   ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
-  if (IsExitRetry && !IsGettingItem) AppEventManager::SendAppEventLevelResetWithoutUsingMove(gid);
+  if (IsExitRetry && !life.IsGettingItem) AppEventManager::SendAppEventLevelResetWithoutUsingMove(gid);
   if (IsExitRetry) {
     if (SceneControlManager* flow = SceneControlManager::Instance()) flow->ReloadGameScene();
   } else {

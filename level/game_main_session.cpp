@@ -45,10 +45,10 @@ constexpr auto kTextEffectSweetParty = static_cast<SpawnStringEffectType>(105);
 class AnimateUnit {
  public:
   explicit AnimateUnit(GameMain* gm) : gm_(gm) {
-    if (gm) ++gm->animate;
+    if (gm) ++gm->busy.animate;
   }
   ~AnimateUnit() {
-    if (GameMain* gm = gm_.Get()) gm->animate = std::max(0, gm->animate - 1);
+    if (GameMain* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
   }
   AnimateUnit(const AnimateUnit&) = delete;
   AnimateUnit& operator=(const AnimateUnit&) = delete;
@@ -114,7 +114,7 @@ void GameMain::StartProto(const std::shared_ptr<MapData>& mapData) {
   MapData::main = mapData;
   mapData->currentBoardDataIndex = 0;
   mapData->currentLineDataIndex = 0;
-  isRecvLevelFailBonus = false;
+  life.isRecvLevelFailBonus = false;
   const int gid = mapData->gid;
 
   // Moves: the dynamic balancing of the game tables, else the winning streak's discount.
@@ -141,17 +141,17 @@ void GameMain::StartProto(const std::shared_ptr<MapData>& mapData) {
   }
 
   // The background shows the city the lobby rendered, when there is one.
-  if (engine::SpriteRenderer* bg = ImageBG.Get()) {
+  if (engine::SpriteRenderer* bg = scene.ImageBG.Get()) {
     if (BuildUpManager::textureGameBG) {
       const engine::Texture2D& tex = BuildUpManager::textureGameBG;
       engine::Sprite s = engine::Sprite::Create(
           tex, {0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())}, {0.5f, 0.5f}, 1);
       bg->SetSprite(s);
     }
-    orgGameBGColor = bg->color();
+    scene.orgGameBGColor = bg->color();
   }
 
-  isPlaying = false;
+  life.isPlaying = false;
   OnMessageStartCompleted();
 
   // The start jingle of the goal, then the level music. The music's wait does not run on the
@@ -165,7 +165,7 @@ void GameMain::StartProto(const std::shared_ptr<MapData>& mapData) {
 
   AppEventManager::SendAppEventTimeSpent(SceneType::Lobby, gid);
 
-  if (engine::SpriteRenderer* bg = ImageBG.Get()) {
+  if (engine::SpriteRenderer* bg = scene.ImageBG.Get()) {
     engine::Transform* t = bg->transform();
     const engine::Vector3 normal = t->localScale();
     t->SetLocalScale({1.3f, 1.3f, 1});
@@ -184,9 +184,9 @@ void GameMain::PlayGameBGM() {
 }
 
 void GameMain::SetGameBGFade(bool fade) {
-  engine::SpriteRenderer* bg = ImageBG.Get();
+  engine::SpriteRenderer* bg = scene.ImageBG.Get();
   if (!bg) return;
-  engine::Tweens::ColorTo(bg, fade ? engine::Color{0.25f, 0.25f, 0.25f, 1} : orgGameBGColor, 0.3f);
+  engine::Tweens::ColorTo(bg, fade ? engine::Color{0.25f, 0.25f, 0.25f, 1} : scene.orgGameBGColor, 0.3f);
 }
 
 void GameMain::OnMessageStartCompleted() {
@@ -199,13 +199,13 @@ void GameMain::OnMessageStartCompleted() {
 }
 
 void GameMain::SkipTutorial() {
-  isPlaying = true;
+  life.isPlaying = true;
   OnMessageStartCompleted();
 }
 
 void GameMain::OnBoardAnimationCompleted() {
   SetEnabled(true);
-  isPlaying = true;
+  life.isPlaying = true;
   if (GameMain* gm = GameMain::main.Get()) gm->StartSession(0, 0);
   engine::Time::SetTargetFrameRate(kFPS);
 
@@ -215,7 +215,7 @@ void GameMain::OnBoardAnimationCompleted() {
   }
   float startDelay = 0;
   if (target == GoalTarget::Marigrove) {
-    isPlaying = false;
+    life.isPlaying = false;
     startDelay = 1;
     // The road level holds play for its start delay and then gives it back.
     StartTask(RestorePlayingAfter(startDelay));
@@ -240,7 +240,7 @@ void GameMain::OnBoardAnimationCompleted() {
 
 engine::Task<> GameMain::RestorePlayingAfter(float delay) {
   co_await engine::Seconds(delay);
-  if (!isGameResult) isPlaying = true;
+  if (!life.isGameResult) life.isPlaying = true;
 }
 
 void GameMain::StartSession(int, int) {
@@ -250,40 +250,40 @@ void GameMain::StartSession(int, int) {
   StartTask(GamePlaySession());
   StartTask(ShowingHintRoutine());
   if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(FindingSolutionsRoutine(), this);
-  bestMove.reset();
+  turn.bestMove.reset();
 }
 
 // ---------------------------------------------------------------- the level loop
 
 engine::Task<> GameMain::GamePlaySession() {
-  isCollectMode = false;
-  targetBringDownCount = targetBringDownRemainCount;
-  countOfEachTargetCount.fill(0);
-  countOfEachTargetCountPreValue.fill(0);
+  life.isCollectMode = false;
+  goals.targetBringDownCount = goals.targetBringDownRemainCount;
+  goals.countOfEachTargetCount.fill(0);
+  goals.countOfEachTargetCountPreValue.fill(0);
   if (MapData::main) {
     for (const MapDataCollectBlock& c : MapData::main->collectBlocks) {
       if (c.blockType.empty() || c.count <= 0) continue;
       CollectBlockType t = c.GetCollectBlockType();
       int i = CollectIndex(t);
       if (i < 0 || i >= kCollectBlockTypeCount) continue;
-      countOfEachTargetOriginCount[i] = c.count;
-      countOfEachTargetCount[i] = c.count;
-      countOfEachTargetCountPreValue[i] = c.count;
-      isCollectMode = true;
+      goals.countOfEachTargetOriginCount[i] = c.count;
+      goals.countOfEachTargetCount[i] = c.count;
+      goals.countOfEachTargetCountPreValue[i] = c.count;
+      life.isCollectMode = true;
       if (t == CollectBlockType::OreoCracker || t == CollectBlockType::BringDown) {
-        targetBringDownRemainCount = c.count;
-        targetBringDownCount = c.count;
+        goals.targetBringDownRemainCount = c.count;
+        goals.targetBringDownCount = c.count;
       }
     }
   }
-  AppEventManager::m_TempBox.SetTotalCollectCount(countOfEachTargetCount);
+  AppEventManager::m_TempBox.SetTotalCollectCount(goals.countOfEachTargetCount);
   ActiveNumberChocolate(1);
 
   auto canWait = [this] { return CanIWait(); };
   auto canNextTurn = [this] { return CanINextTurn(); };
   for (;;) {
-    while (!isPlaying) co_await engine::NextFrame();
-    while (!CanIWait() || !completeBombCandyFactory) co_await engine::NextFrame();
+    while (!life.isPlaying) co_await engine::NextFrame();
+    while (!CanIWait() || !obstacles.completeBombCandyFactory) co_await engine::NextFrame();
     if (IsGameSuccess(false)) {
       ResultGameWin();
       co_return;
@@ -292,7 +292,7 @@ engine::Task<> GameMain::GamePlaySession() {
       co_await WaitLandingAndWin();
       co_return;
     }
-    if (moveCount <= 0 && isTurnResultEnd) {
+    if (tally.moveCount <= 0 && turn.isTurnResultEnd) {
       co_await Utils::WaitFor(canWait, 0.1f);
       // The last cascade may have met the goals during the wait.
       if (IsGameSuccess(false)) {
@@ -304,19 +304,20 @@ engine::Task<> GameMain::GamePlaySession() {
         co_return;
       }
       const int firstThreshold = MapData::main ? MapData::main->scorePoint[0] : 0;
-      ResultGameLose(score < firstThreshold ? GameFailResultReason::ScoreNoStar : GameFailResultReason::MissionFailed);
-      waitContinue = true;
-      while (waitContinue) co_await engine::NextFrame();
+      ResultGameLose(tally.score < firstThreshold ? GameFailResultReason::ScoreNoStar
+                                                  : GameFailResultReason::MissionFailed);
+      life.waitContinue = true;
+      while (life.waitContinue) co_await engine::NextFrame();
     }
     while (!CanINextTurn()) co_await engine::NextFrame();
-    if (isGameResult) {
+    if (life.isGameResult) {
       co_await engine::NextFrame();
       continue;
     }
     co_await Utils::WaitFor(canNextTurn, 0.1f);
-    while (fillingMilkEffectCount != 0) co_await engine::NextFrame();
-    if (isPlaying && shuffleOrder < eventCount) {
-      shuffleOrder = eventCount;
+    while (busy.fillingMilkEffectCount != 0) co_await engine::NextFrame();
+    if (life.isPlaying && turn.shuffleOrder < turn.eventCount) {
+      turn.shuffleOrder = turn.eventCount;
       co_await Shuffle(false);
     }
     co_await Utils::WaitFor(canNextTurn, 0.1f);
@@ -329,9 +330,9 @@ engine::Task<> GameMain::WaitLandingAndWin() {
   // no longer land (nothing in flight while a goal still reads open) is counted here, so the
   // level is always decided.
   while (!IsGameSuccess(false)) {
-    if (throwingCollectItemCount == 0) {
+    if (busy.throwingCollectItemCount == 0) {
       for (int i = 0; i < kCollectBlockTypeCount; ++i) {
-        while (countOfEachTargetCount[i] > std::max(0, countOfEachTargetCountPreValue[i])) {
+        while (goals.countOfEachTargetCount[i] > std::max(0, goals.countOfEachTargetCountPreValue[i])) {
           engine::Log::Warning("[Level] a goal item of type " + std::to_string(i) + " never landed; counted now");
           DecreaseCollect(static_cast<CollectBlockType>(i), false);
         }
@@ -346,9 +347,9 @@ engine::Task<> GameMain::WaitLandingAndWin() {
 engine::Task<> GameMain::FindingSolutionsRoutine() {
   for (;;) {
     BoardManager* bm = BoardManager::main.Get();
-    if (isPlaying && bm && bm->slotGroup) {
+    if (life.isPlaying && bm && bm->slotGroup) {
       FindSolutions(frameSolutions_);
-      if (!frameSolutions_.empty() && comboCount_ >= kCascadeLimit && !isGameResult) {
+      if (!frameSolutions_.empty() && comboCount_ >= kCascadeLimit && !life.isGameResult) {
         engine::Log::Error("[Level] the board matched " + std::to_string(comboCount_) +
                            " times on its own since the last move and never settles (its colours and drops keep "
                            "lining up); the level ends");
@@ -379,10 +380,10 @@ void GameMain::TurnStart() {
 }
 
 void GameMain::TurnEnd(bool) {
-  bestMove.reset();
-  isTurnResultEnd = false;
-  SetMoveCount(moveCount - 1);
-  usedMoveCount += 1;
+  turn.bestMove.reset();
+  turn.isTurnResultEnd = false;
+  SetMoveCount(tally.moveCount - 1);
+  tally.usedMoveCount += 1;
   AppEventManager::m_TempBox.UsedMoveCount += 1;
   StartTask(waitPlayResult());
 }
@@ -390,45 +391,45 @@ void GameMain::TurnEnd(bool) {
 engine::Task<> GameMain::waitPlayResult() {
   co_await engine::NextFrame();
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
-  if (!(isGameResult || isConnectedMarigrove || IsGameSuccess(true))) {
+  if (!(life.isGameResult || life.isConnectedMarigrove || IsGameSuccess(true))) {
     co_await waitDynamicBoard(false, 0);
-    if (!isGameResult) {
+    if (!life.isGameResult) {
       co_await activatePreBoosters();
-      if (moveCount == 5) co_await ShowTextEffect(SpawnStringEffectType::TextEffect5Move);
+      if (tally.moveCount == 5) co_await ShowTextEffect(SpawnStringEffectType::TextEffect5Move);
     }
   }
-  if (IsCompletedThrowCollectItem() && homingBlockCount == 0) engine::Time::SetTargetFrameRate(kLowFPS);
-  isTurnResultEnd = true;
+  if (IsCompletedThrowCollectItem() && busy.homingBlockCount == 0) engine::Time::SetTargetFrameRate(kLowFPS);
+  turn.isTurnResultEnd = true;
 }
 
 void GameMain::TurnEndAfterUsingBooster() {
-  bestMove.reset();
+  turn.bestMove.reset();
   StartTask(waitPlayResultAfterUsingBooster(false));
 }
 
 engine::Task<> GameMain::waitPlayResultAfterUsingBooster(bool firstMove) {
-  if (!isGameResult && !isConnectedMarigrove) {
-    isTurnResultEnd = false;
+  if (!life.isGameResult && !life.isConnectedMarigrove) {
+    turn.isTurnResultEnd = false;
     co_await engine::NextFrame();
     co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
     co_await waitDynamicBoardCommon(firstMove);
   }
-  if (IsCompletedThrowCollectItem() && homingBlockCount == 0) engine::Time::SetTargetFrameRate(kLowFPS);
-  isTurnResultEnd = true;
+  if (IsCompletedThrowCollectItem() && busy.homingBlockCount == 0) engine::Time::SetTargetFrameRate(kLowFPS);
+  turn.isTurnResultEnd = true;
   EventCounter();
 }
 
 // ---------------------------------------------------------------- text effects
 
 engine::Task<> GameMain::ShowTextEffect(SpawnStringEffectType type) {
-  float hold = showTextEffectBaseDelayTime;
+  float hold = timing.showTextEffectBaseDelayTime;
   BoardManager* bm = BoardManager::main.Get();
   if (!bm || !bm->slotGroup) co_return;
   SoundSFX::Play(SFXIndex::SlidePopupShow);
-  SoundSFX::Play(SFXIndex::SlidePopupHide, false, showTextEffectBaseDelayTime);
+  SoundSFX::Play(SFXIndex::SlidePopupHide, false, timing.showTextEffectBaseDelayTime);
   if (type == kTextEffectSweetParty) SoundSFX::Play(SFXIndex::SweetFestivalStart);
   if (type == SpawnStringEffectType::TextEffectShuffle) SoundSFX::Play(SFXIndex::Shuffle);
-  AnimateUnit busy(this);
+  AnimateUnit animating(this);
   if (type != kTextEffectSweetParty) {
     if (engine::GameObject* fx = SpawnStringEffect::GetSpawnEffectObject(type)) {
       if (engine::Camera* cam = engine::Camera::main()) {

@@ -110,15 +110,15 @@ bool GameMain::MixBoard(const std::vector<engine::Ref<SlotForChip>>& holders, bo
 }
 
 engine::Task<> GameMain::Shuffle(bool f) {
-  if (!isPlaying || !CanIShuffle()) co_return;
+  if (!life.isPlaying || !CanIShuffle()) co_return;
   co_await engine::Seconds(0.2);
-  if (!CanIShuffle() || !isPlaying) co_return;
+  if (!CanIShuffle() || !life.isPlaying) co_return;
   std::vector<Move> moves = FindMoves(false);
-  if ((!moves.empty() && !f) || IsCanMixMoves() || isGameResult) co_return;
+  if ((!moves.empty() && !f) || IsCanMixMoves() || life.isGameResult) co_return;
   BoardManager* bm = BoardManager::main.Get();
   if (!bm || !bm->slotGroup) co_return;
 
-  isPlaying = false;
+  life.isPlaying = false;
   co_await ShowTextEffect(SpawnStringEffectType::TextEffectShuffle);
   // The board may have gone during any wait: it is read again after each.
   bm = BoardManager::main.Get();
@@ -159,19 +159,19 @@ engine::Task<> GameMain::Shuffle(bool f) {
     PlacePieces(cells, centre, home, t);
     co_await engine::NextFrame();
   }
-  isPlaying = true;
-  shuffleOccurredCount += 1;
-  ZorvEventManager::SendAppEventBlockMixed(MapData::main ? MapData::main->gid : 0, shuffleOccurredCount);
+  life.isPlaying = true;
+  turn.shuffleOccurredCount += 1;
+  ZorvEventManager::SendAppEventBlockMixed(MapData::main ? MapData::main->gid : 0, turn.shuffleOccurredCount);
 }
 
 engine::Task<> GameMain::ShuffleBooster() {
-  if (!isPlaying || !CanIShuffle()) co_return;
+  if (!life.isPlaying || !CanIShuffle()) co_return;
   co_await engine::Seconds(0.2);
-  if (!CanIShuffle() || !isPlaying || isGameResult) co_return;
+  if (!CanIShuffle() || !life.isPlaying || life.isGameResult) co_return;
   BoardManager* bm = BoardManager::main.Get();
   if (!bm || !bm->slotGroup) co_return;
 
-  isPlaying = false;
+  life.isPlaying = false;
   std::vector<CellPlace> cells;
   RecordCells(*bm, cells);
   std::vector<engine::Ref<SlotForChip>> holders;
@@ -223,7 +223,7 @@ engine::Task<> GameMain::ShuffleBooster() {
     }
     co_await engine::NextFrame();
   }
-  isPlaying = true;
+  life.isPlaying = true;
   SetBestMovesNull();
 }
 

@@ -79,16 +79,16 @@ void ShowEffect(const char* templateName, engine::Vector3 at, float life) {
 // ---------------------------------------------------------------- start of play
 
 engine::Task<> GameMain::firstDyanmicBoard(float delayTime) {
-  isFirstBoardSetting = true;
+  life.isFirstBoardSetting = true;
   co_await engine::NextFrame();
   co_await waitDynamicBoard(true, delayTime);
   if (PopupGameMessageStart::GetMoveCountByAD) co_await playWithBuffItems(kBuffMoves3, 3, 1, nullptr);
   co_await activatePreBoosters();
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (p && p->lastLevelStreakFailCount == 10) co_await playWithBuffItems(6, 1, 1, nullptr);
-  isTurnResultEnd = true;
+  turn.isTurnResultEnd = true;
   engine::Time::SetTargetFrameRate(GlobalSetting::LOW_FPS);
-  isFirstBoardSetting = false;
+  life.isFirstBoardSetting = false;
   // The boosters that are free on this level are armed at once.
   CPanelGameUI* hud = CPanelGameUI::Instance();
   InGameUIOrientationPortrait* layout = hud ? hud->varPortrait.Get() : nullptr;
@@ -130,22 +130,22 @@ engine::Task<> GameMain::activatePreBoosters() {
   }
   p = PlayerDataManager::Instance();
   if (!p || !p->IsEnableWinningStreakEvent() || p->winningStreakCount <= 0 ||
-      WinningStreakingRewardedIndex >= p->winningStreakCount || !HasSwappableChipForBuffItem())
+      life.WinningStreakingRewardedIndex >= p->winningStreakCount || !HasSwappableChipForBuffItem())
     co_return;
   ShowEffect("Box", {0, 0, 0}, 2.0f);
   co_await engine::Seconds(0.95);
-  WinningStreaking = true;
+  life.WinningStreaking = true;
   for (;;) {
     p = PlayerDataManager::Instance();
-    if (!p || WinningStreakingRewardedIndex >= p->winningStreakCount) break;
-    const size_t k = static_cast<size_t>(std::clamp(WinningStreakingRewardedIndex, 0, 2));
+    if (!p || life.WinningStreakingRewardedIndex >= p->winningStreakCount) break;
+    const size_t k = static_cast<size_t>(std::clamp(life.WinningStreakingRewardedIndex, 0, 2));
     bool made = false;
     co_await playWithWinningStreakItems(PlayerDataManager::WinningStreakRewardBuffId[k], [&made] { made = true; });
     if (!made) {
       co_await engine::Seconds(0.3);
       co_return;
     }
-    WinningStreakingRewardedIndex += 1;
+    life.WinningStreakingRewardedIndex += 1;
   }
   co_await engine::Seconds(0.3);
 }

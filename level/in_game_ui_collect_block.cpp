@@ -57,7 +57,7 @@ void InGameUICollectBlock::UpdateTargetCount(int count, int) {
   if (collectType == CollectBlockType::MarigroveConnect) {
     if (engine::Text* text = TextTargetCount.Get()) text->gameObject()->SetActive(false);
     GameMain* gm = GameMain::main.Get();
-    if (gm && gm->isConnectedMarigrove) {
+    if (gm && gm->life.isConnectedMarigrove) {
       if (engine::GameObject* check = ObjCheck.Get()) check->SetActive(true);
       shownCount_ = 0;
     } else {

@@ -217,7 +217,7 @@ engine::Vector3 InGameUIOrientationVariable::GetGameCameraPosition(engine::GameO
   // The HUD canvas is laid out in screen pixels; the effect camera turns them into its world.
   const engine::Vector3 screen = obj->transform()->position();
   engine::Camera* cam = nullptr;
-  if (GameMain* gm = GameMain::main.Get()) cam = gm->GameEffectCamera.Get();
+  if (GameMain* gm = GameMain::main.Get()) cam = gm->scene.GameEffectCamera.Get();
   if (!cam) cam = engine::Camera::main();
   if (!cam) return {};
   const engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});

@@ -54,10 +54,10 @@ BoosterType BoosterOf(E type) {
 class ThrowingMoveUnit {
  public:
   explicit ThrowingMoveUnit(GameMain* gm) : gm_(gm) {
-    if (gm) ++gm->throwingMoveEffectCount;
+    if (gm) ++gm->busy.throwingMoveEffectCount;
   }
   ~ThrowingMoveUnit() {
-    if (GameMain* gm = gm_.Get()) gm->throwingMoveEffectCount = std::max(0, gm->throwingMoveEffectCount - 1);
+    if (GameMain* gm = gm_.Get()) gm->busy.throwingMoveEffectCount = std::max(0, gm->busy.throwingMoveEffectCount - 1);
   }
   ThrowingMoveUnit(const ThrowingMoveUnit&) = delete;
   ThrowingMoveUnit& operator=(const ThrowingMoveUnit&) = delete;
@@ -179,7 +179,7 @@ engine::Task<> InGameUIOrientationVariable::BuyEffect(engine::Ref<InGameUIOrient
   if (heldMoves > 0) {
     s->heldMoves = std::max(0, s->heldMoves - heldMoves);
     if (GameMain* now = GameMain::main.Get()) {
-      if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(now->moveCount);
+      if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(now->tally.moveCount);
     }
   } else {
     if (heldBooster > 0) {
@@ -218,7 +218,7 @@ engine::Task<> InGameUIOrientationVariable::DoShake(engine::Ref<InGameUIOrientat
 void InGameUIOrientationVariable::Update() {
   GameMain* gm = GameMain::main.Get();
   bool& running = ShakeFlag();
-  if (gm && gm->isPlaying && gm->moveCount >= 1 && gm->moveCount <= 5) {
+  if (gm && gm->life.isPlaying && gm->tally.moveCount >= 1 && gm->tally.moveCount <= 5) {
     if (running || playedShakeBooster) return;
     PlayerDataManager* p = PlayerDataManager::Existing();
     auto owned = [p](BoosterType t) { return p && p->BoosterStock(t) > 0; };

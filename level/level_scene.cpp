@@ -112,9 +112,9 @@ void LevelScene::BuildContent() {
 
   engine::GameObject* gmObj = engine::GameObject::Create("GameMain");
   auto* gm = gmObj->Add<GameMain>();
-  gm->UIGameCamera = cam;
-  gm->GameEffectCamera = cam;
-  gm->ImageBG = bg;
+  gm->scene.UIGameCamera = cam;
+  gm->scene.GameEffectCamera = cam;
+  gm->scene.ImageBG = bg;
 
   engine::GameObject::Create("Board")->Add<BoardManager>();
   engine::GameObject* assist = engine::GameObject::Create("BoardAssistants");

@@ -95,10 +95,10 @@ void PopupGameClear::Start() {
   }
   if (engine::Text* s = TextScore.Get()) {
     GameMain* gm = GameMain::main.Get();
-    s->SetText(ui::FormatNumber(gm ? gm->score : 0));
+    s->SetText(ui::FormatNumber(gm ? gm->tally.score : 0));
   }
   if (BoardManager* bm = BoardManager::main.Get()) bm->RemoveBoard();
-  const int movesLeft = GameMain::main ? GameMain::main->moveCount : 0;
+  const int movesLeft = GameMain::main ? GameMain::main->tally.moveCount : 0;
   const int bonus = MoveBonus(movesLeft);
   GrantReward();
   StartTask(RewardShow(engine::Ref<PopupGameClear>(this), bonus, seasonCoins_));
@@ -109,7 +109,7 @@ void PopupGameClear::GrantReward() {
   rewardGranted_ = true;
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (!p) return;
-  const int movesLeft = GameMain::main ? GameMain::main->moveCount : 0;
+  const int movesLeft = GameMain::main ? GameMain::main->tally.moveCount : 0;
   const int bonus = MoveBonus(movesLeft);
   earnedSoftCoin = kBaseCoins + bonus;
   p->IncreaseSoftCoin(kBaseCoins);

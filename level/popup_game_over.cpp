@@ -101,7 +101,7 @@ void CollectBlockByGameOver::SetDataForTreasure(int remainCount, int) {
 
 bool PopupGameOver::OffersContinue() const {
   GameMain* gm = GameMain::main.Get();
-  return !gm || gm->failReason != GameFailResultReason::ShuffleLimit;
+  return !gm || gm->life.failReason != GameFailResultReason::ShuffleLimit;
 }
 
 void PopupGameOver::Start() {
@@ -113,7 +113,7 @@ void PopupGameOver::Start() {
     for (const GoalRow& goal : ShownGoals()) {
       const int i = GameMain::CollectIndex(goal.type);
       if (i < 0 || i >= kCollectBlockTypeCount) continue;
-      const int remaining = gm->countOfEachTargetCount[static_cast<size_t>(i)];
+      const int remaining = gm->goals.countOfEachTargetCount[static_cast<size_t>(i)];
       if (remaining <= 0) continue;  // a met goal gets no row
       engine::Ref<engine::GameObject> obj = engine::Templates::Instantiate(PrefabCollect, list);
       engine::GameObject* go = obj.Get();
@@ -125,7 +125,7 @@ void PopupGameOver::Start() {
       }
       rows.push_back(go);
       if (!goal.sprite.empty() && engine::SpriteAtlas::Instance().Has(goal.sprite))
-        row->SetData(goal.type, remaining, gm->countOfEachTargetOriginCount[static_cast<size_t>(i)], goal.sprite);
+        row->SetData(goal.type, remaining, gm->goals.countOfEachTargetOriginCount[static_cast<size_t>(i)], goal.sprite);
     }
     rowCount_ = static_cast<int>(rows.size());
     const float pitch = 132;
@@ -177,7 +177,7 @@ void PopupGameOver::OnEventOK() {
   AppEventManager::SendAppEventMovePackPurchased(5, gid, price, box.gameContinueCount, before, after);
   AppEventManager::SendAppEventCoinConsumed(price, gid, before, after, "Move+ Pack : 5 Moves");
   AppEventManager::SendAppEventInGameItemUsed(gid, "Move5", MapData::main ? MapData::main->moveCount : 0,
-                                              gm->moveCount);
+                                              gm->tally.moveCount);
   ZorvEventManager::SendAppEventHardCurrencyConsumed(before - after, "Continue", std::to_string(box.gameContinueCount));
   // The moves and the continue are granted now; the HUD shows them flying in.
   if (CPanelGameUI* hud = CPanelGameUI::Instance()) {
@@ -203,14 +203,14 @@ void PopupGameOver::OnPressAD() {
   ZorvEventManager::SendAppEventADStartButtonClicked(1);
   IRewardedAds& ads = IRewardedAds::Current();
   GameMain* gm = GameMain::main.Get();
-  if (!OffersContinue() || !gm || gm->alredyGetMoveByAD || !ads.CanViewRewardedAd(true)) return;
+  if (!OffersContinue() || !gm || gm->life.alredyGetMoveByAD || !ads.CanViewRewardedAd(true)) return;
   ZorvEventManager::SendAppEventRewardADStart(1);
   engine::Ref<PopupGameOver> self(this);
   ads.ShowRewardAVIAd([self](bool watched) {
     PopupGameOver* p = self.Get();
     GameMain* now = GameMain::main.Get();
-    if (!watched || !p || !now || now->alredyGetMoveByAD || p->ActionPending()) return;
-    now->alredyGetMoveByAD = true;
+    if (!watched || !p || !now || now->life.alredyGetMoveByAD || p->ActionPending()) return;
+    now->life.alredyGetMoveByAD = true;
     if (CPanelGameUI* hud = CPanelGameUI::Instance())
       hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, true);
     AppEventManager::m_TempBox.gameContinueCount += 1;
@@ -243,11 +243,11 @@ void PopupGameOver::OnEventClose() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   PopupType next = PopupType::PopupNone;
   if (OffersContinue() && gm && p) {
-    if (p->IsEnableWinningStreakEvent() && popupType == PopupType::PopupGameOver && gm->WinningStreaking) {
+    if (p->IsEnableWinningStreakEvent() && popupType == PopupType::PopupGameOver && gm->life.WinningStreaking) {
       next = PopupType::PopupWinningStreakGameOver;
     } else if (!buyMove && IRewardedAds::Current().CanViewRewardedAd(true) && p->PayCount == 0 &&
                (popupType == PopupType::PopupGameOver || popupType == PopupType::PopupWinningStreakGameOver) &&
-               !gm->alredyGetMoveByAD) {
+               !gm->life.alredyGetMoveByAD) {
       next = PopupType::PopupGameOverAdView;
     }
   }

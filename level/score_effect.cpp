@@ -57,7 +57,7 @@ void ScoreEffect::SetScoreEffect(int score, engine::Vector3 pos, int colorId) {
   ScoreEffect* fx = obj ? obj->Get<ScoreEffect>() : nullptr;
   if (!fx) return;
   GameMain* gm = GameMain::main.Get();
-  engine::Camera* cam = gm ? gm->GameEffectCamera.Get() : nullptr;
+  engine::Camera* cam = gm ? gm->scene.GameEffectCamera.Get() : nullptr;
   if (cam) obj->SetParent(cam->gameObject(), false);
   obj->transform()->SetPosition(pos);
   const float scale = score >= 2000 ? 1.4f : 1.0f;

@@ -37,7 +37,7 @@ bool BringDownChip::CanCollect(const Chip& piece, bool mustRest) {
   if (piece.destroing || (mustRest && piece.move())) return false;
   const Slot* cell = piece.GetSlot();
   const GameMain* gm = GameMain::main.Get();
-  if (!cell || !cell->bringDownEndSlot || !gm || !gm->isPlaying) return false;
+  if (!cell || !cell->bringDownEndSlot || !gm || !gm->life.isPlaying) return false;
   // Not while a swap animates: the swapped pieces are still between their cells.
   const AnimationAssistant* swap = AnimationAssistant::main.Get();
   return !(swap && swap->Swaping());
@@ -52,7 +52,7 @@ bool BringDownChip::KindUpdate() {
 
 engine::Task<> BringDownChip::CollectChip() {
   if (GameMain* gm = GameMain::main.Get()) {
-    if (gm->targetBringDownRemainCount > 0) --gm->targetBringDownRemainCount;
+    if (gm->goals.targetBringDownRemainCount > 0) --gm->goals.targetBringDownRemainCount;
     gm->PrevThrowCollectItem(CollectBlockType::BringDown);
   }
   canMove = false;

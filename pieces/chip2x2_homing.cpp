@@ -43,7 +43,7 @@ void Chip2x2Homing::Init(Slot* targetSlot, int colorID, bool isPaint, std::funct
   movePosY = Offset(200, 799);
   movePosX = Offset(100, 199);
   if (GameMain* gm = GameMain::main.Get()) {
-    ++gm->homingBlockCount;
+    ++gm->busy.homingBlockCount;
     counted_ = gm;
   }
   StartTask(Wing());
@@ -72,7 +72,7 @@ void Chip2x2Homing::Release() {
     r.Reset();
   }
   if (GameMain* gm = counted_.Get()) {
-    if (gm->homingBlockCount > 0) --gm->homingBlockCount;
+    if (gm->busy.homingBlockCount > 0) --gm->busy.homingBlockCount;
   }
   counted_.Reset();
   _OnComplete = nullptr;

@@ -28,7 +28,7 @@ bool OreoCrackerChip::KindUpdate() {
 
 engine::Task<> OreoCrackerChip::CollectChip() {
   if (GameMain* gm = GameMain::main.Get()) {
-    if (gm->targetBringDownRemainCount > 0) --gm->targetBringDownRemainCount;
+    if (gm->goals.targetBringDownRemainCount > 0) --gm->goals.targetBringDownRemainCount;
   }
   // The cell is free at once; the count follows a frame later.
   ParentRemove();

@@ -233,7 +233,7 @@ engine::Task<> RainbowRainbowMixEffect::Run(bool candyPack) {
 
   if (candyPack) {
     GameMain* gm = GameMain::main.Get();
-    engine::Camera* cam = gm ? gm->GameEffectCamera.Get() : nullptr;
+    engine::Camera* cam = gm ? gm->scene.GameEffectCamera.Get() : nullptr;
     if (!cam) cam = engine::Camera::main();
     if (cam) engine::Tweens::ShakePosition(cam->transform(), 1.3f, 20.0f, 10, 90.0f);
   } else {

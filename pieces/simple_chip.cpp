@@ -51,7 +51,7 @@ void SimpleChip::DoDynamic() {
 
 engine::Task<> SimpleChip::ChameleonChange(engine::Ref<SimpleChip> self, float delay) {
   MatchingHold busy;
-  if (GameMain* gm = GameMain::main.Get()) ++gm->chameleonColorChanged;
+  if (GameMain* gm = GameMain::main.Get()) ++gm->obstacles.chameleonColorChanged;
   if (SimpleChip* c = self.Get()) {
     ShowEffectAt(static_cast<int>(SpawnStringEffectType::ChameleonChipAction),
                  c->transform()->position() + engine::Vector3{0, -22, 0}, delay);

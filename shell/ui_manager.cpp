@@ -304,7 +304,7 @@ void UIManager::HandleBackKey() {
   }
   if (flow->CurrentSceneType == SceneType::Game) {
     GameMain* gm = GameMain::main.Get();
-    if (!gm || gm->isBonusTime || gm->outOfGame || !gm->CanIWait()) return;
+    if (!gm || gm->life.isBonusTime || gm->life.outOfGame || !gm->CanIWait()) return;
     engine::Input::UseBackKey();
     CancelBooster();
     OpenLevelOptions();
@@ -313,7 +313,7 @@ void UIManager::HandleBackKey() {
 
 void UIManager::OnPressLevelOptions() {
   GameMain* gm = GameMain::main.Get();
-  if (!gm || gm->isBonusTime || gm->outOfGame || !gm->CanIWait()) return;
+  if (!gm || gm->life.isBonusTime || gm->life.outOfGame || !gm->CanIWait()) return;
   SceneControlManager* flow = SceneControlManager::Existing();
   if (flow && flow->IsLoadingScene) return;
   PopupManager* pm = Popups();

@@ -97,7 +97,7 @@ int BoardTest::ColourAt(int x, int y) const {
 }
 
 bool BoardTest::IsFullAndIdle() const {
-  if (!gm->CanIWait() || gm->animate != 0 || gm->dropLockCount != 0) return false;
+  if (!gm->CanIWait() || gm->busy.animate != 0 || gm->busy.dropLockCount != 0) return false;
   for (int x = 0; x < kMaxWidth; ++x) {
     for (int y = 0; y < kMaxHeight; ++y) {
       Slot* s = bm->GetSlot(x, y);

@@ -293,7 +293,7 @@ TEST_F(Construction, RemoveBoardLeavesNothingReachable) {
   ASSERT_TRUE(piece) << "pieces went back to their pool";
   EXPECT_FALSE(piece->gameObject()->activeSelf());
   EXPECT_FALSE(piece->parentSlot);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 }  // namespace
 

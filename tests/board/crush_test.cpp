@@ -96,17 +96,17 @@ TEST_F(Crush, APieceIsDestroyedScoredAndItsCellRefilled) {
   engine::Ref<Chip> piece = ChipAt(4, 4);
   EXPECT_FALSE(CrushPiece(4, 4)) << "no block took a hit";
   EXPECT_TRUE(piece->destroing);
-  EXPECT_EQ(gm->matching, 1) << "a piece being destroyed keeps the board busy";
-  EXPECT_EQ(gm->score, 60);
+  EXPECT_EQ(gm->busy.matching, 1) << "a piece being destroyed keeps the board busy";
+  EXPECT_EQ(gm->tally.score, 60);
   EXPECT_FALSE(gm->CanIWait());
   CrushPiece(4, 4);
-  EXPECT_EQ(gm->score, 120) << "the second crush scores, but the piece is destroyed once";
-  EXPECT_EQ(gm->matching, 1);
+  EXPECT_EQ(gm->tally.score, 120) << "the second crush scores, but the piece is destroyed once";
+  EXPECT_EQ(gm->busy.matching, 1);
   RunFrames(12);  // 0.2 s: past the destruction delay
   EXPECT_FALSE(piece->gameObject()->activeSelf()) << "back in its pool";
   EXPECT_NE(ChipAt(4, 4), piece.Get());
   ASSERT_TRUE(Settle()) << Picture();
-  EXPECT_EQ(gm->matching, 0);
+  EXPECT_EQ(gm->busy.matching, 0);
   EXPECT_EQ(PiecesOutsideCells(), 0);
 }
 
@@ -117,25 +117,25 @@ TEST_F(Crush, AnInvinciblePieceIsLeftAlone) {
   piece->SetMutekiTime(5);
   CrushPiece(2, 2);
   EXPECT_FALSE(piece->destroing);
-  EXPECT_EQ(gm->score, 0);
+  EXPECT_EQ(gm->tally.score, 0);
 }
 
 TEST_F(Crush, RockCandyLosesALayerPerCrushAndCountsWhenCleared) {
   Build(FullBoard({{{3, 3}, "R:B2"}}));
-  gm->countOfEachTargetCount[8] = gm->countOfEachTargetCountPreValue[8] = 5;
+  gm->goals.countOfEachTargetCount[8] = gm->goals.countOfEachTargetCountPreValue[8] = 5;
   CrushPiece(3, 3);
   EXPECT_EQ(At(3, 3)->rockCandy->level, 1);
-  EXPECT_EQ(gm->countOfEachTargetCount[8], 5);
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[8], 5);
   bm->SlotCrush(3, 3, false, ScoreType::None, false, 0, -1, Side::Null, false, -1, false);
   EXPECT_EQ(At(3, 3)->rockCandy->level, 0);
   EXPECT_FALSE(At(3, 3)->IsExistRockCandy());
-  EXPECT_EQ(gm->countOfEachTargetCount[8], 4);
-  EXPECT_EQ(gm->countOfEachTargetCountPreValue[8], 4) << "a crushed candy never flies: both counts drop";
-  EXPECT_EQ(gm->score, 60 + 4000) << "the piece's hit and the collected candy";
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[8], 4);
+  EXPECT_EQ(gm->goals.countOfEachTargetCountPreValue[8], 4) << "a crushed candy never flies: both counts drop";
+  EXPECT_EQ(gm->tally.score, 60 + 4000) << "the piece's hit and the collected candy";
   auto* r = At(3, 3)->rockCandy->gameObject()->Get<engine::SpriteRenderer>();
   EXPECT_FALSE(r->enabled());
   bm->SlotCrush(3, 3, false, ScoreType::None, false, 0, -1, Side::Null, false, -1, false);
-  EXPECT_EQ(gm->countOfEachTargetCount[8], 4) << "nothing left to clear";
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[8], 4) << "nothing left to clear";
 }
 
 TEST_F(Crush, JellyIsPaintedOnJellyLevelsOnly) {
@@ -143,18 +143,18 @@ TEST_F(Crush, JellyIsPaintedOnJellyLevelsOnly) {
   lt.goal = GoalTarget::Jelly;
   Build(lt);
   At(6, 6)->isRailRoad = true;
-  gm->countOfEachTargetCount[13] = gm->countOfEachTargetCountPreValue[13] = 3;
+  gm->goals.countOfEachTargetCount[13] = gm->goals.countOfEachTargetCountPreValue[13] = 3;
   bm->SlotCrush(2, 2, false, ScoreType::None, false, 0, -1, Side::Null, false, -1, false);
   EXPECT_FALSE(At(2, 2)->IsPaintedJelly) << "only with doPaintJelly";
   bm->SlotCrush(2, 2, false, ScoreType::None, false, 0, -1, Side::Null, true, -1, false);
   EXPECT_TRUE(At(2, 2)->IsPaintedJelly);
-  EXPECT_EQ(gm->countOfEachTargetCount[13], 2);
-  EXPECT_EQ(gm->countOfEachTargetCountPreValue[13], 2);
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[13], 2);
+  EXPECT_EQ(gm->goals.countOfEachTargetCountPreValue[13], 2);
   EXPECT_FALSE(At(2, 2)->JellyLayer->enabled()) << "the layer shows after its delay";
   RunFrames(90);
   EXPECT_TRUE(At(2, 2)->JellyLayer->enabled());
   bm->SlotCrush(2, 2, false, ScoreType::None, false, 0, -1, Side::Null, true, -1, false);
-  EXPECT_EQ(gm->countOfEachTargetCount[13], 2) << "painted once";
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[13], 2) << "painted once";
   At(6, 6)->PaintJelly(true);
   EXPECT_FALSE(At(6, 6)->IsPaintedJelly) << "never on a rail";
 
@@ -170,7 +170,7 @@ TEST_F(Crush, ACellThatCannotBeCrushedIgnoresEverything) {
   Chip* piece = ChipAt(4, 4);
   EXPECT_FALSE(bm->SlotCrush(4, 4, true, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false));
   EXPECT_FALSE(piece->destroing);
-  EXPECT_EQ(gm->score, 0);
+  EXPECT_EQ(gm->tally.score, 0);
   EXPECT_EQ(static_cast<GenericBlock*>(At(4, 5)->GetBlock())->layers, 2) << "no neighbour hit either";
 }
 
@@ -237,12 +237,12 @@ TEST_F(Crush, ScoreOfAHit) {
   };
   for (const Row& r : rows) {
     MapData::main->target = r.goal;
-    gm->score = 0;
+    gm->tally.score = 0;
     gm->SetComboCount(r.combo);
-    gm->isBonusTime = r.bonus;
-    gm->currentTurn = r.cpuTurn ? VSTurn::CPU : VSTurn::Player;
+    gm->life.isBonusTime = r.bonus;
+    gm->turn.currentTurn = r.cpuTurn ? VSTurn::CPU : VSTurn::Player;
     bm->SetScore(r.x, 0, r.type, 0, r.extra);
-    EXPECT_EQ(gm->score, r.want) << r.what;
+    EXPECT_EQ(gm->tally.score, r.want) << r.what;
   }
 }
 

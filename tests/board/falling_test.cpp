@@ -41,7 +41,7 @@ TEST_F(Falling, AGeneratorFillsItsColumnFromTheBottom) {
   EXPECT_EQ(maxPieces, 3) << "the generator makes a piece only while its own cell is empty";
   EXPECT_EQ(engine::Pools::Get("Blocks")->SpawnedCount(), 3);
   EXPECT_EQ(PiecesOutsideCells(), 0);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 
 TEST_F(Falling, PiecesTravelBetweenCellsAndLandOnce) {
@@ -53,12 +53,12 @@ TEST_F(Falling, PiecesTravelBetweenCellsAndLandOnce) {
     RunFrames(1);
     if (frames == 0) handedOnAtOnce = ChipAt(0, 2) == c;
     ++frames;
-    maxGravity = std::max(maxGravity, gm->gravity);
+    maxGravity = std::max(maxGravity, gm->busy.gravity);
   }
   EXPECT_TRUE(handedOnAtOnce) << "the piece belongs to the next cell while it travels";
   EXPECT_EQ(maxGravity, 1) << "one falling piece counts once";
   EXPECT_EQ(ChipAt(0, 0), c);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
   EXPECT_EQ(c->transform()->localPosition(), engine::Vector3{}) << "snapped exactly on the cell";
   EXPECT_EQ(c->transform()->localScale(), Chip::baseScale);
   EXPECT_EQ(c->velocity, 0);
@@ -74,11 +74,11 @@ TEST_F(Falling, APieceNearItsCellCreepsThereWithoutCountingAsFalling) {
   Chip* c = ChipAt(0, 0);
   c->transform()->SetLocalPosition({0, 0.05f, 0});
   RunFrames(1);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
   EXPECT_FALSE(c->move());
   RunFrames(1);
   EXPECT_EQ(c->transform()->localPosition(), engine::Vector3{});
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 
 TEST_F(Falling, SlidesPastABlockedCellOnlyWhenNoPieceComesFromAbove) {
@@ -95,7 +95,7 @@ TEST_F(Falling, ADropLockedCellNeverLetsItsPieceSlide) {
   EXPECT_EQ(ChipAt(1, 0), nullptr) << Picture();
   EXPECT_GE(ColourAt(0, 1), 0);
   EXPECT_GE(ColourAt(2, 1), 0);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 
 TEST_F(Falling, WithTwoFreeDiagonalsTheDrawPicksTheSide) {
@@ -183,19 +183,19 @@ TEST_F(Falling, DropDirectionsAndWalls) {
 
 TEST_F(Falling, FallingStopsWhileTheGateIsClosed) {
   Build(BoardRows({"N1", "E", "E"}));
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   RunFrames(30);
   EXPECT_NE(ChipAt(0, 2), nullptr) << "locked: nothing moves";
   EXPECT_EQ(ChipAt(0, 1), nullptr);
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ASSERT_TRUE(RunUntil([&] { return ColourAt(0, 0) == 0; }, 2));
   // Something animates while nothing falls: a new piece lands but goes no further.
-  gm->animate = 1;
+  gm->busy.animate = 1;
   ASSERT_NE(bm->GetNewSimpleChip(0, 2, At(0, 2)->transform()->position(), 3), nullptr);
   RunFrames(30);
   EXPECT_EQ(ColourAt(0, 2), 3);
   EXPECT_EQ(ChipAt(0, 1), nullptr);
-  gm->animate = 0;
+  gm->busy.animate = 0;
   ASSERT_TRUE(RunUntil([&] { return ColourAt(0, 1) == 3; }, 2));
 }
 
@@ -280,7 +280,7 @@ TEST_F(Teleport, APieceRestingOnTheEntryMovesToTheExit) {
   EXPECT_EQ(ChipAt(0, 0), nullptr);
   EXPECT_EQ(c->transform()->localScale(), engine::Vector3::one());
   EXPECT_EQ(ColourAt(2, 0), 1);
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 
 TEST_F(Teleport, AnExitThatFillsUpKeepsThePieceOnTheEntry) {

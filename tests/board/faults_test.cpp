@@ -76,31 +76,31 @@ TEST_F(Faults, MatchingCountsAPieceOnce) {
   Chip* b = ChipAt(1, 0);
   a->SetIsMatching(true);
   a->SetIsMatching(true);
-  EXPECT_EQ(gm->matching, 1);
+  EXPECT_EQ(gm->busy.matching, 1);
   b->SetIsMatching(true);
-  EXPECT_EQ(gm->matching, 2);
+  EXPECT_EQ(gm->busy.matching, 2);
   a->SetIsMatching(false);
   a->SetIsMatching(false);
-  EXPECT_EQ(gm->matching, 1);
+  EXPECT_EQ(gm->busy.matching, 1);
   // A piece that goes back to its pool while matching gives its unit back.
   engine::Pools::Despawn(b->gameObject());
-  EXPECT_EQ(gm->matching, 0);
+  EXPECT_EQ(gm->busy.matching, 0);
   a->SetIsMatching(false);
-  EXPECT_EQ(gm->matching, 0) << "never below zero";
+  EXPECT_EQ(gm->busy.matching, 0) << "never below zero";
 }
 
 TEST_F(Faults, FallingPiecesGiveTheirUnitBackOnEveryWayOut) {
   Build(BoardRows({"N1", "E", "E", "E", "N2", "E", "E", "E"}));
   RunFrames(3);
-  ASSERT_EQ(gm->gravity, 2);
+  ASSERT_EQ(gm->busy.gravity, 2);
   Chip* upper = ChipAt(0, 6);
   Chip* lower = ChipAt(0, 2);
   ASSERT_TRUE(upper && lower && upper->move() && lower->move());
   engine::Pools::Despawn(upper->gameObject());
-  EXPECT_EQ(gm->gravity, 1) << "back to its pool while falling";
+  EXPECT_EQ(gm->busy.gravity, 1) << "back to its pool while falling";
   engine::GameObject::Destroy(lower->gameObject());
   RunFrames(1);
-  EXPECT_EQ(gm->gravity, 0) << "destroyed while falling";
+  EXPECT_EQ(gm->busy.gravity, 0) << "destroyed while falling";
   EXPECT_TRUE(gm->CanIWait());
 }
 
@@ -113,18 +113,18 @@ TEST_F(Faults, AUnitIsNeverGivenBackToAnotherLevelsController) {
   engine::GameObject::Destroy(gm->gameObject());
   RunFrames(1);
   gm = engine::GameObject::Create("GameMain2")->Add<GameMain>();
-  gm->isPlaying = true;
+  gm->life.isPlaying = true;
   RunFrames(30);
   EXPECT_FALSE(c->move());
-  EXPECT_EQ(gm->gravity, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
 }
 
 TEST_F(Faults, AHintThatLocksFallingUnlocksWhenItsPieceGoesEarly) {
   Build(BoardRows({"N1 N2", "E E"}));
   Chip* a = ChipAt(0, 1);
   Chip* b = ChipAt(1, 1);
-  a->CloseToYou(gm->eventCount, {1, 0, 0});
-  b->CloseToYou(gm->eventCount, {-1, 0, 0});
+  a->CloseToYou(gm->turn.eventCount, {1, 0, 0});
+  b->CloseToYou(gm->turn.eventCount, {-1, 0, 0});
   EXPECT_FALSE(gm->CanIGravity());
   RunFrames(10);
   EXPECT_EQ(ChipAt(0, 0), nullptr) << "nothing falls while a hint holds the board";
@@ -132,7 +132,7 @@ TEST_F(Faults, AHintThatLocksFallingUnlocksWhenItsPieceGoesEarly) {
   EXPECT_FALSE(gm->CanIGravity()) << "the other hint still holds";
   engine::Pools::Despawn(b->gameObject());
   EXPECT_TRUE(gm->CanIGravity());
-  EXPECT_EQ(gm->dropLockCount, 0);
+  EXPECT_EQ(gm->busy.dropLockCount, 0);
 }
 
 TEST_F(Faults, AHintEndsWithTheNextEventAndRestoresItsPiece) {
@@ -140,7 +140,7 @@ TEST_F(Faults, AHintEndsWithTheNextEventAndRestoresItsPiece) {
   RunFrames(1);
   Chip* a = ChipAt(0, 0);
   engine::Vector3 scale = a->transform()->localScale();
-  engine::TaskHandle h = a->CloseToYou(gm->eventCount, {0, 1, 0});
+  engine::TaskHandle h = a->CloseToYou(gm->turn.eventCount, {0, 1, 0});
   RunFrames(20);
   EXPECT_TRUE(h.IsRunning());
   EXPECT_FALSE(gm->CanIGravity());

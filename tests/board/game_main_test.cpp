@@ -34,15 +34,15 @@ TEST_F(GameMainTest, GatesTable) {
       {"a box piece homes", 0, 0, 0, 0, 0, 1, true, false, false, true, true, true, false, true, false},
   };
   for (const Row& r : rows) {
-    gm->animate = r.animate;
-    gm->matching = r.matching;
-    gm->gravity = r.gravity;
-    gm->fillingMilkEffectCount = r.milk;
-    gm->throwingMoveEffectCount = r.moveFx;
-    gm->homingBlockCount = r.homing;
-    gm->isTurnResultEnd = r.turnEnd;
-    gm->isLockDrop = r.lockDrop;
-    gm->isJustGenerateChip = r.justGenerated;
+    gm->busy.animate = r.animate;
+    gm->busy.matching = r.matching;
+    gm->busy.gravity = r.gravity;
+    gm->busy.fillingMilkEffectCount = r.milk;
+    gm->busy.throwingMoveEffectCount = r.moveFx;
+    gm->busy.homingBlockCount = r.homing;
+    gm->turn.isTurnResultEnd = r.turnEnd;
+    gm->life.isLockDrop = r.lockDrop;
+    gm->life.isJustGenerateChip = r.justGenerated;
     EXPECT_EQ(gm->CanIAnimate(), r.animateGate) << r.what;
     EXPECT_EQ(gm->CanIMatch(), r.match) << r.what;
     EXPECT_EQ(gm->CanINextTurn(), r.nextTurn) << r.what;
@@ -50,8 +50,8 @@ TEST_F(GameMainTest, GatesTable) {
     EXPECT_EQ(gm->CanIGravity(), r.fall) << r.what;
     EXPECT_EQ(gm->CanIWait(), r.wait) << r.what;
   }
-  gm->isLockDrop = false;
-  gm->animate = gm->matching = gm->gravity = 0;
+  gm->life.isLockDrop = false;
+  gm->busy.animate = gm->busy.matching = gm->busy.gravity = 0;
   {
     GameMain::DropLockGuard lock;
     EXPECT_FALSE(gm->CanIGravity());
@@ -65,22 +65,22 @@ TEST_F(GameMainTest, ResetPreparesANewBoard) {
   lt.moves = 27;
   Build(lt);
   EXPECT_EQ(gm->MoveCount(), 27) << "the level's moves";
-  EXPECT_TRUE(gm->isPlaying);
-  gm->animate = 2;
-  gm->matching = 1;
-  gm->score = 500;
-  gm->eventCount = 9;
+  EXPECT_TRUE(gm->life.isPlaying);
+  gm->busy.animate = 2;
+  gm->busy.matching = 1;
+  gm->tally.score = 500;
+  gm->turn.eventCount = 9;
   gm->GetMovementID();
-  gm->countOfEachTargetCount[3] = 4;
-  gm->isGameResult = true;
+  gm->goals.countOfEachTargetCount[3] = 4;
+  gm->life.isGameResult = true;
   gm->Reset();
-  EXPECT_EQ(gm->animate, 0);
-  EXPECT_EQ(gm->matching, 0);
-  EXPECT_EQ(gm->gravity, 0);
-  EXPECT_EQ(gm->score, 0);
-  EXPECT_EQ(gm->eventCount, 0);
-  EXPECT_EQ(gm->countOfEachTargetCount[3], 0);
-  EXPECT_FALSE(gm->isGameResult);
+  EXPECT_EQ(gm->busy.animate, 0);
+  EXPECT_EQ(gm->busy.matching, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
+  EXPECT_EQ(gm->tally.score, 0);
+  EXPECT_EQ(gm->turn.eventCount, 0);
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[3], 0);
+  EXPECT_FALSE(gm->life.isGameResult);
   EXPECT_EQ(gm->GetMovementID(), 1);
   EXPECT_EQ(gm->GetMovementID(), 2);
   EXPECT_FALSE(bm->slotGroup) << "the board's cells went with it";
@@ -100,16 +100,16 @@ TEST_F(GameMainTest, MovesAndScoreTellTheHud) {
 }
 
 TEST_F(GameMainTest, GoalSuccessWithAndWithoutPendingCounts) {
-  gm->isCollectMode = false;
+  gm->life.isCollectMode = false;
   EXPECT_FALSE(gm->IsGameSuccess(false));
-  EXPECT_FALSE(gm->reachedTheTarget);
-  gm->isCollectMode = true;
-  gm->countOfEachTargetCount[2] = 1;
-  gm->countOfEachTargetCountPreValue[2] = 0;
+  EXPECT_FALSE(gm->life.reachedTheTarget);
+  gm->life.isCollectMode = true;
+  gm->goals.countOfEachTargetCount[2] = 1;
+  gm->goals.countOfEachTargetCountPreValue[2] = 0;
   EXPECT_TRUE(gm->IsGameSuccess(true));
-  EXPECT_TRUE(gm->reachedTheTarget);
+  EXPECT_TRUE(gm->life.reachedTheTarget);
   EXPECT_FALSE(gm->IsGameSuccess(false));
-  EXPECT_FALSE(gm->reachedTheTarget);
+  EXPECT_FALSE(gm->life.reachedTheTarget);
 }
 
 TEST_F(GameMainTest, GoalCountsFallInTwoStages) {
@@ -120,17 +120,17 @@ TEST_F(GameMainTest, GoalCountsFallInTwoStages) {
     changed = t;
     changedTo = n;
   });
-  gm->countOfEachTargetCount[1] = gm->countOfEachTargetCountPreValue[1] = 1;
+  gm->goals.countOfEachTargetCount[1] = gm->goals.countOfEachTargetCountPreValue[1] = 1;
   gm->DecreaseCollectCandy({}, 1);
-  EXPECT_EQ(gm->countOfEachTargetCountPreValue[1], 0);
-  EXPECT_EQ(gm->countOfEachTargetCount[1], 0);
+  EXPECT_EQ(gm->goals.countOfEachTargetCountPreValue[1], 0);
+  EXPECT_EQ(gm->goals.countOfEachTargetCount[1], 0);
   EXPECT_EQ(changed, CollectBlockType::NormalOrange);
   EXPECT_EQ(changedTo, 0);
-  EXPECT_EQ(gm->score, 4000);
+  EXPECT_EQ(gm->tally.score, 4000);
   gm->DecreaseCollectCandy({}, 1);
-  EXPECT_EQ(gm->score, 4000) << "a met goal takes nothing more";
+  EXPECT_EQ(gm->tally.score, 4000) << "a met goal takes nothing more";
   gm->PrevThrowCollectItem(CollectBlockType::NormalRed);
-  EXPECT_EQ(gm->countOfEachTargetCountPreValue[0], 0) << "never below zero";
+  EXPECT_EQ(gm->goals.countOfEachTargetCountPreValue[0], 0) << "never below zero";
   // The road goal ticks even with nothing left; rescue friends count down on the board.
   gm->DecreaseCollect(CollectBlockType::MarigroveConnect, false);
   EXPECT_EQ(changed, CollectBlockType::MarigroveConnect);
@@ -138,9 +138,9 @@ TEST_F(GameMainTest, GoalCountsFallInTwoStages) {
   bm->remainRescueFriendInBoard = 2;
   gm->DecreaseCollect(CollectBlockType::RescueFriend, true);
   EXPECT_EQ(bm->remainRescueFriendInBoard, 1);
-  gm->canMakeChocolateJail = true;
+  gm->obstacles.canMakeChocolateJail = true;
   gm->PrevThrowCollectItem(CollectBlockType::ChocolateJail);
-  EXPECT_FALSE(gm->canMakeChocolateJail);
+  EXPECT_FALSE(gm->obstacles.canMakeChocolateJail);
 }
 
 TEST_F(GameMainTest, BlockSoundsPlayOncePerFrame) {

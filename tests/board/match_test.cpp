@@ -31,7 +31,7 @@ class MatchTest : public oaktest::BoardTest {
     }
     Build(BoardText(cells));
     RunFrames(2);  // every piece lands; nothing can fall on a full board
-    ASSERT_EQ(gm->gravity, 0);
+    ASSERT_EQ(gm->busy.gravity, 0);
   }
   std::optional<GameMain::Solution> Test(int x, int y) { return At(x, y)->slotForChip->MatchAnaliz(false); }
 };
@@ -144,7 +144,7 @@ TEST_F(MatchTest, PieceStatesThatKeepACellOutOfAMatch) {
   ChipAt(4, 0)->transform()->SetLocalPosition({0, 40, 0});
   RunFrames(1);
   ASSERT_TRUE(ChipAt(4, 0)->move());
-  ASSERT_GT(gm->gravity, 0);
+  ASSERT_GT(gm->busy.gravity, 0);
   EXPECT_FALSE(Test(4, 0));
   ASSERT_TRUE(Test(0, 0));
   EXPECT_EQ(Test(0, 0)->posH, 3);

@@ -54,7 +54,7 @@ class Sleeping : public oaktest::BoardTest {
     } else if (what < 88) {
       if (Slot* s = At(x, y)) s->PauseGravity(rng.Range(0.05f, 0.5f));
     } else if (what < 91) {
-      if (Chip* c = ChipAt(x, y)) c->CloseToYou(gm->eventCount, {1, 0, 0});
+      if (Chip* c = ChipAt(x, y)) c->CloseToYou(gm->turn.eventCount, {1, 0, 0});
     } else if (what < 93) {
       if (Chip* c = ChipAt(x, y)) c->transform()->SetPosition(c->transform()->position() + engine::Vector3{3, 40, 0});
     } else if (what < 94) {
@@ -115,8 +115,8 @@ class Sleeping : public oaktest::BoardTest {
           h = Mix(h, p->move() ? 1 : 0);
         }
       }
-      h = Mix(Mix(Mix(h, static_cast<uint64_t>(gm->gravity)), static_cast<uint64_t>(gm->matching)),
-              static_cast<uint64_t>(gm->score));
+      h = Mix(Mix(Mix(h, static_cast<uint64_t>(gm->busy.gravity)), static_cast<uint64_t>(gm->busy.matching)),
+              static_cast<uint64_t>(gm->tally.score));
       trace.push_back(h);
     }
     trace.push_back(engine::Random::Global().Next(1 << 30));  // the same draws were made

@@ -30,7 +30,7 @@ class Soak : public oaktest::BoardTest {
     } else if (what < 90) {
       if (Slot* s = At(x, y)) s->PauseGravity(rng.Range(0.05f, 0.5f));
     } else if (what < 95) {
-      if (Chip* c = ChipAt(x, y)) c->CloseToYou(gm->eventCount, {1, 0, 0});
+      if (Chip* c = ChipAt(x, y)) c->CloseToYou(gm->turn.eventCount, {1, 0, 0});
     } else {
       gm->EventCounter();  // ends every running hint
     }
@@ -38,12 +38,12 @@ class Soak : public oaktest::BoardTest {
   void ExpectSettledAndClean(const std::string& what) {
     gm->EventCounter();
     ASSERT_TRUE(Settle(20)) << what << "\n"
-                            << Picture() << "gravity " << gm->gravity << " matching " << gm->matching << " locks "
-                            << gm->dropLockCount;
-    EXPECT_EQ(gm->gravity, 0) << what;
-    EXPECT_EQ(gm->matching, 0) << what;
-    EXPECT_EQ(gm->animate, 0) << what;
-    EXPECT_EQ(gm->dropLockCount, 0) << what;
+                            << Picture() << "gravity " << gm->busy.gravity << " matching " << gm->busy.matching
+                            << " locks " << gm->busy.dropLockCount;
+    EXPECT_EQ(gm->busy.gravity, 0) << what;
+    EXPECT_EQ(gm->busy.matching, 0) << what;
+    EXPECT_EQ(gm->busy.animate, 0) << what;
+    EXPECT_EQ(gm->busy.dropLockCount, 0) << what;
     EXPECT_EQ(PiecesOutsideCells(), 0) << what;
     int cellsWithPieces = 0;
     for (int x = 0; x < 9; ++x)
@@ -69,12 +69,12 @@ TEST_F(Soak, TenThousandFramesOfRandomCrushesEndOnAFullIdleBoard) {
       next = frame + rng.Range(1, 6);
     }
     RunFrames(1);
-    ASSERT_GE(gm->gravity, 0);
-    ASSERT_GE(gm->matching, 0);
+    ASSERT_GE(gm->busy.gravity, 0);
+    ASSERT_GE(gm->busy.matching, 0);
   }
   EXPECT_GT(disturbances, 2500);
   ExpectSettledAndClean("9 x 9 board");
-  EXPECT_GT(gm->score, 60 * 1000) << "well over a thousand pieces were crushed";
+  EXPECT_GT(gm->tally.score, 60 * 1000) << "well over a thousand pieces were crushed";
 }
 
 TEST_F(Soak, EveryBuiltInLevelBuildsAndComesBackToRest) {

@@ -40,8 +40,8 @@ class Collect : public oaktest::LevelTest {
 
 TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
   for (int i = 0; i < 3; ++i) gm()->DecreaseCollectCandy(from, 0);
-  EXPECT_EQ(gm()->countOfEachTargetCountPreValue[0], 2) << "committed at once";
-  EXPECT_EQ(gm()->countOfEachTargetCount[0], 5);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCountPreValue[0], 2) << "committed at once";
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[0], 5);
   auto items = Flying();
   ASSERT_EQ(items.size(), 3u);
   RunFrames(1);
@@ -55,7 +55,7 @@ TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
   ASSERT_GT(flight, 0.5f);
   std::vector<int> startFrame(4, -1);
   std::vector<int> landed;  // frames at which the goal count dropped
-  int count = gm()->countOfEachTargetCount[0];
+  int count = gm()->goals.countOfEachTargetCount[0];
   for (int f = 1; f < 150; ++f) {
     RunFrames(1);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -64,7 +64,7 @@ TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
           engine::Vector3::Distance(go->transform()->position(), from) > 0.01f)
         startFrame[i] = f;
     }
-    while (gm()->countOfEachTargetCount[0] < count) {
+    while (gm()->goals.countOfEachTargetCount[0] < count) {
       --count;
       landed.push_back(f);
     }
@@ -80,10 +80,10 @@ TEST_F(Collect, ItemsStartedInOneFrameAreStaggeredAndLandInTurn) {
   std::vector<double> expected{flight - 0.3, flight + 1 / fps - 0.3, flight + 0.2 - 0.3, flight + 0.4 - 0.3};
   std::sort(expected.begin(), expected.end());
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(landed[i] / fps, expected[i], 2.5 / fps) << "item " << i;
-  EXPECT_EQ(gm()->countOfEachTargetCount[0], 1);
-  EXPECT_EQ(gm()->throwingCollectItemCount, 0);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[0], 1);
+  EXPECT_EQ(gm()->busy.throwingCollectItemCount, 0);
   EXPECT_EQ(CPanelGameUI::Instance()->ShownCollectCount(CollectBlockType::NormalRed), 1);
-  EXPECT_EQ(gm()->score, 4 * 4000);
+  EXPECT_EQ(gm()->tally.score, 4 * 4000);
   // Back in the pool as a reused item must start: full scale, opaque white.
   for (auto& r : items) {
     engine::GameObject* go = r.Get();
@@ -98,9 +98,9 @@ TEST_F(Collect, AGoalWithOneLeftTakesOnlyTheFirstOfTwoPieces) {
   gm()->DecreaseCollectCandy(from, 1);
   gm()->DecreaseCollectCandy(from, 1);
   EXPECT_EQ(Flying().size(), 1u);
-  EXPECT_EQ(gm()->throwingCollectItemCount, 1);
-  EXPECT_TRUE(RunUntil([&] { return gm()->throwingCollectItemCount == 0; }, 3));
-  EXPECT_EQ(gm()->countOfEachTargetCount[1], 0);
+  EXPECT_EQ(gm()->busy.throwingCollectItemCount, 1);
+  EXPECT_TRUE(RunUntil([&] { return gm()->busy.throwingCollectItemCount == 0; }, 3));
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[1], 0);
 }
 
 TEST_F(Collect, TwoItemsThrownRegardlessLowerTheGoalOnlyOnce) {
@@ -111,13 +111,13 @@ TEST_F(Collect, TwoItemsThrownRegardlessLowerTheGoalOnlyOnce) {
     gm()->ThrowCollectItem(item, CollectBlockType::NormalOrange, 0, pool);
   }
   EXPECT_EQ(Flying().size(), 2u);
-  EXPECT_TRUE(RunUntil([&] { return gm()->throwingCollectItemCount == 0; }, 3));
-  EXPECT_EQ(gm()->countOfEachTargetCount[1], 0);
-  EXPECT_EQ(gm()->score, 4000);
+  EXPECT_TRUE(RunUntil([&] { return gm()->busy.throwingCollectItemCount == 0; }, 3));
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[1], 0);
+  EXPECT_EQ(gm()->tally.score, 4000);
 }
 
 TEST_F(Collect, AnItemForAMetGoalStaysPutAndCountsNothing) {
-  gm()->countOfEachTargetCount[1] = 0;
+  gm()->goals.countOfEachTargetCount[1] = 0;
   engine::GameObject* item = pool->Spawn("CollectFly_96").Get();
   item->transform()->SetPosition(from);
   engine::Ref<engine::GameObject> ref(item);
@@ -126,7 +126,7 @@ TEST_F(Collect, AnItemForAMetGoalStaysPutAndCountsNothing) {
   ASSERT_TRUE(ref);
   EXPECT_EQ(ref->transform()->position(), from);
   EXPECT_TRUE(RunUntil([&] { return !pool->IsSpawned(ref.Get()); }, 3)) << "removed after its flight time";
-  EXPECT_EQ(gm()->score, 0);
+  EXPECT_EQ(gm()->tally.score, 0);
 }
 
 TEST_F(Collect, RoadAndRescueGoalsFollowTheirOwnRules) {
@@ -136,14 +136,14 @@ TEST_F(Collect, RoadAndRescueGoalsFollowTheirOwnRules) {
   engine::GameObject* road = pool->Spawn("CollectFly_97").Get();
   road->transform()->SetPosition(from);
   gm()->ThrowCollectItem(road, CollectBlockType::MarigroveConnect, 0, pool);
-  ASSERT_TRUE(RunUntil([&] { return gm()->throwingCollectItemCount == 0; }, 3));
+  ASSERT_TRUE(RunUntil([&] { return gm()->busy.throwingCollectItemCount == 0; }, 3));
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], std::make_pair(CollectBlockType::MarigroveConnect, -1));
   // A rescued friend lowers the count of friends on the board even when its goal is met.
   bm()->remainRescueFriendInBoard = 2;
   gm()->DecreaseCollect(CollectBlockType::RescueFriend, true);
   EXPECT_EQ(bm()->remainRescueFriendInBoard, 1);
-  EXPECT_EQ(gm()->score, 0);
+  EXPECT_EQ(gm()->tally.score, 0);
 }
 
 TEST_F(Collect, ThrowingTimeGrowsWithTheCubeRootOfTheDistance) {
@@ -158,13 +158,13 @@ TEST_F(Collect, ThrowingTimeGrowsWithTheCubeRootOfTheDistance) {
 
 TEST_F(Collect, AMakeGoalWithoutAFlyingObjectStillLands) {
   // No effect object exists for made 2 x 2 pieces: the goal lands unseen after the flight.
-  gm()->countOfEachTargetCount[static_cast<int>(CollectBlockType::MakeCandyChip)] = 1;
-  gm()->countOfEachTargetCountPreValue[static_cast<int>(CollectBlockType::MakeCandyChip)] = 1;
+  gm()->goals.countOfEachTargetCount[static_cast<int>(CollectBlockType::MakeCandyChip)] = 1;
+  gm()->goals.countOfEachTargetCountPreValue[static_cast<int>(CollectBlockType::MakeCandyChip)] = 1;
   gm()->DecreaseCollectMakeSpecialBlock(CollectBlockType::MakeCandyChip, from, 0);
-  EXPECT_EQ(gm()->countOfEachTargetCountPreValue[static_cast<int>(CollectBlockType::MakeCandyChip)], 0);
-  EXPECT_EQ(gm()->throwingCollectItemCount, 1);
-  ASSERT_TRUE(RunUntil([&] { return gm()->throwingCollectItemCount == 0; }, 3));
-  EXPECT_EQ(gm()->countOfEachTargetCount[static_cast<int>(CollectBlockType::MakeCandyChip)], 0);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCountPreValue[static_cast<int>(CollectBlockType::MakeCandyChip)], 0);
+  EXPECT_EQ(gm()->busy.throwingCollectItemCount, 1);
+  ASSERT_TRUE(RunUntil([&] { return gm()->busy.throwingCollectItemCount == 0; }, 3));
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[static_cast<int>(CollectBlockType::MakeCandyChip)], 0);
 }
 
 }  // namespace

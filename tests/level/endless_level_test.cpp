@@ -48,7 +48,7 @@ class EndlessLevels : public oaktest::LevelTest {
     const auto& m = moves.front();
     oaktest::Drag(ScreenOf(m.fromX, m.fromY), ScreenOf(m.toX, m.toY), 4);
     RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 2);
-    ASSERT_EQ(gm()->usedMoveCount, 1);
+    ASSERT_EQ(gm()->tally.usedMoveCount, 1);
   }
 };
 
@@ -88,11 +88,11 @@ TEST_F(EndlessLevels, AOneColourBoardEndsTheLevelWithALogLine) {
     spec.dropBlockProb = weights;
     MakeLevel(spec);
     LevelScene::Build();
-    ASSERT_TRUE(RunUntil([&] { return gm() && gm()->isGameResult; }, 600)) << "the level ends";
-    EXPECT_EQ(gm()->failReason, GameFailResultReason::Other);
+    ASSERT_TRUE(RunUntil([&] { return gm() && gm()->life.isGameResult; }, 600)) << "the level ends";
+    EXPECT_EQ(gm()->life.failReason, GameFailResultReason::Other);
     EXPECT_EQ(Warnings("allow only 1 colour(s)") - warned, 1);
     EXPECT_EQ(Warnings("never settles") - ended, 1);
-    EXPECT_EQ(gm()->usedMoveCount, 0);
+    EXPECT_EQ(gm()->tally.usedMoveCount, 0);
   }
 }
 
@@ -104,11 +104,11 @@ TEST_F(EndlessLevels, DropsThatCanOnlyLineUpEndTheLevelWithALogLine) {
   spec.drop = drop;
   ASSERT_TRUE(StartLevel(spec));
   PlayAMove();
-  ASSERT_TRUE(RunUntil([&] { return gm()->isGameResult; }, 600)) << "the level ends";
-  EXPECT_EQ(gm()->failReason, GameFailResultReason::Other);
+  ASSERT_TRUE(RunUntil([&] { return gm()->life.isGameResult; }, 600)) << "the level ends";
+  EXPECT_EQ(gm()->life.failReason, GameFailResultReason::Other);
   EXPECT_TRUE(LogContains("never settles"));
   EXPECT_GE(gm()->ComboCount(), GameMain::kCascadeLimit);
-  EXPECT_GT(gm()->score, 0);
+  EXPECT_GT(gm()->tally.score, 0);
 }
 
 TEST_F(EndlessLevels, ScoresAndCountsStopAtTheLargestInt) {
@@ -121,16 +121,16 @@ TEST_F(EndlessLevels, ScoresAndCountsStopAtTheLargestInt) {
     gm()->SetScore(c.score);
     gm()->SetComboCount(c.combo);
     bm()->SetScore(0, 0, ScoreType::MixItem5x1to5x1, 0, 16);
-    EXPECT_EQ(gm()->score, INT_MAX) << c.score << " x" << c.combo;
+    EXPECT_EQ(gm()->tally.score, INT_MAX) << c.score << " x" << c.combo;
     gm()->IncCombo();
     EXPECT_GE(gm()->ComboCount(), c.combo);
   }
   gm()->SetMoveCount(INT_MAX - 2);
   gm()->IncreaseMoveCount(5);
-  EXPECT_EQ(gm()->moveCount, INT_MAX);
-  gm()->isPlaying = true;
+  EXPECT_EQ(gm()->tally.moveCount, INT_MAX);
+  gm()->life.isPlaying = true;
   gm()->AddExtraMoves();
-  EXPECT_EQ(gm()->moveCount, INT_MAX);
+  EXPECT_EQ(gm()->tally.moveCount, INT_MAX);
 }
 
 }  // namespace

@@ -50,25 +50,25 @@ TEST_F(GoalFlight, TheBagFliesToItsCounterAndCountsOnLanding) {
   const engine::Vector3 counter =
       CPanelGameUI::Instance()->GetCollectObjectGameCameraPosition(CollectBlockType::BringDown);
   ASSERT_GT(engine::Vector3::Distance(start, counter), 100.0f) << "the counter is above the board";
-  EXPECT_EQ(gm()->countOfEachTargetCount[k], 2);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[k], 2);
   float closest = engine::Vector3::Distance(start, counter);
   engine::Ref<engine::GameObject> flying(bag);
   bool countedInFlight = false;
   for (int f = 0; f < 240 && flying && flying->activeSelf(); ++f) {
     closest = std::min(closest, engine::Vector3::Distance(flying->transform()->position(), counter));
     const float left = engine::Vector3::Distance(flying->transform()->position(), counter);
-    if (gm()->countOfEachTargetCount[k] != 2 && left > 0.5f * engine::Vector3::Distance(start, counter))
+    if (gm()->goals.countOfEachTargetCount[k] != 2 && left > 0.5f * engine::Vector3::Distance(start, counter))
       countedInFlight = true;
     RunFrames(1, 1.0 / 60);
   }
   EXPECT_FALSE(countedInFlight) << "not counted before the bag is most of the way there";
-  RunUntil([&] { return gm()->countOfEachTargetCount[k] == 1; }, 3);
-  EXPECT_EQ(gm()->countOfEachTargetCount[k], 1) << "counted when it landed";
+  RunUntil([&] { return gm()->goals.countOfEachTargetCount[k] == 1; }, 3);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[k], 1) << "counted when it landed";
   // It is taken off just before it arrives, as every goal item is, when the counter bumps.
   EXPECT_LT(closest, 0.25f * engine::Vector3::Distance(start, counter)) << "the bag flew to the counter";
-  EXPECT_EQ(gm()->targetBringDownRemainCount, 1);
+  EXPECT_EQ(gm()->goals.targetBringDownRemainCount, 1);
   EXPECT_TRUE(WaitForInput());
-  EXPECT_EQ(gm()->countOfEachTargetCount[k], 1) << "counted once";
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[k], 1) << "counted once";
 }
 
 }  // namespace

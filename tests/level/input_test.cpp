@@ -60,7 +60,7 @@ TEST_F(Input, ADragOfThirtyPixelsSwapsAndShorterIsATapOnTouchAndMouse) {
     ASSERT_EQ(ControlAssistant::main->isMobilePlatform, r.touch);
     DragBy(ScreenOf(0, 0), {r.pixels, 0});
     Settle();
-    EXPECT_EQ(gm()->moveCount, r.movesLeft);
+    EXPECT_EQ(gm()->tally.moveCount, r.movesLeft);
   }
   engine::Input::SetAndroid(true);
 }
@@ -73,7 +73,7 @@ TEST_F(Input, TapThenTapWorksWithTheMouseToo) {
   RunFrames(20);
   oaktest::Tap(ScreenOf(1, 0));
   Settle();
-  EXPECT_EQ(gm()->moveCount, 19);
+  EXPECT_EQ(gm()->tally.moveCount, 19);
   engine::Input::SetAndroid(true);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Input, ADiagonalDragAsksForTheTopSwapFirst) {
   EXPECT_NEAR(now.x, start.x, 1) << "not toward the right";
   oaktest::PointerUp(ScreenOf(0, 0));
   Settle();
-  EXPECT_EQ(gm()->moveCount, 20) << "(0,0) with (0,1) matches nothing and goes back";
+  EXPECT_EQ(gm()->tally.moveCount, 20) << "(0,0) with (0,1) matches nothing and goes back";
   EXPECT_EQ(ChipAt(0, 0), piece.Get());
 }
 
@@ -102,7 +102,7 @@ TEST_F(Input, TapThenTapOnANeighbourSwapsWithinASecond) {
   RunFrames(20);
   oaktest::Tap(ScreenOf(1, 0));
   Settle();
-  EXPECT_EQ(gm()->moveCount, 19);
+  EXPECT_EQ(gm()->tally.moveCount, 19);
 
   Fresh();
   ASSERT_TRUE(StartLevel({LevelRows(Board(), false), GoalTarget::Score, 20, "N6:40"}));
@@ -110,18 +110,18 @@ TEST_F(Input, TapThenTapOnANeighbourSwapsWithinASecond) {
   RunFrames(70);  // the press is forgotten after a second
   oaktest::Tap(ScreenOf(1, 0));
   Settle();
-  EXPECT_EQ(gm()->moveCount, 20);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
   EXPECT_EQ(ControlAssistant::main->pressedChip.Get(), ChipAt(1, 0)) << "the second tap pressed its own piece";
 }
 
 TEST_F(Input, SwapsAreRefusedWhileTheBoardIsBusyOrTheCellIsBlocked) {
   // Pieces falling somewhere: the board is not idle.
-  gm()->gravity += 1;
+  gm()->busy.gravity += 1;
   DragBy(ScreenOf(0, 0), {68, 0});
   RunFrames(20);
-  EXPECT_EQ(gm()->moveCount, 20);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
   EXPECT_FALSE(AnimationAssistant::main->Swaping());
-  gm()->gravity -= 1;
+  gm()->busy.gravity -= 1;
 
   // A blocked cell: the held piece wobbles, the swap task refuses.
   bm()->CompatibleCreateBlock(0, 0, IBlockType::ChocolateJail);
@@ -133,7 +133,7 @@ TEST_F(Input, SwapsAreRefusedWhileTheBoardIsBusyOrTheCellIsBlocked) {
   oaktest::PointerMove({ScreenOf(0, 0).x + 68, ScreenOf(0, 0).y});
   oaktest::PointerUp(ScreenOf(1, 0));
   RunFrames(20);
-  EXPECT_EQ(gm()->moveCount, 20);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
   EXPECT_EQ(ChipAt(0, 0), jailed.Get());
 }
 
@@ -188,7 +188,7 @@ TEST_F(Input, ARainbowBombTakesTheColourOfThePieceItIsSwappedWith) {
     auto* effect = dynamic_cast<RecordingMix*>(ChipAt(dragRainbow ? 1 : 0, 0));
     ASSERT_NE(effect, nullptr) << "the effect sits where the dragged piece landed";
     EXPECT_EQ(effect->targetId, orange);
-    EXPECT_EQ(gm()->moveCount, 19) << "a combination is a move";
+    EXPECT_EQ(gm()->tally.moveCount, 19) << "a combination is a move";
   }
 }
 

@@ -49,7 +49,7 @@ TEST_F(LevelEnd, AWinOfTheCurrentLevelCountsItsStreaksAndTheBestScore) {
       EXPECT_EQ(Player().CurrentLevelNo, 3);
     }
     // The level's best score and one star (no rule awards more) are kept, saved before the popup.
-    EXPECT_EQ(Player().LevelScore(1), gm()->score);
+    EXPECT_EQ(Player().LevelScore(1), gm()->tally.score);
     EXPECT_EQ(Player().LevelStars(1), 1);
     EXPECT_EQ(ServerDataTable::Instance()->DynamicBalancingWinningStreakCount, 1);
     EXPECT_EQ(Player().HeartCount(), PlayerDataManager::MaxHeartCount) << "a win takes no heart";
@@ -125,7 +125,7 @@ TEST_F(LevelEnd, ALossCountsTheStreakAndOffersTheContinueWithTheOpenGoals) {
   Player().sequenceWinCount = 3;
   ASSERT_TRUE(LoseLevel());
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Failed);
-  EXPECT_TRUE(gm()->waitContinue);
+  EXPECT_TRUE(gm()->life.waitContinue);
   EXPECT_EQ(Player().lastLevelStreakFailCount, 1);
   EXPECT_EQ(Player().sequenceWinCount, 0);
   EXPECT_EQ(engine::ObscuredPrefs::GetInt("lastLevelStreakFailCount", -1), 1);
@@ -145,9 +145,9 @@ TEST_F(LevelEnd, TheCoinContinueTakesTheCoinsAndPlaysOn) {
   ASSERT_NE(over, nullptr);
   over->OnEventOK();
   EXPECT_EQ(Player().Coin(), 110);
-  EXPECT_EQ(gm()->moveCount, 5) << "the moves are granted before their flight";
+  EXPECT_EQ(gm()->tally.moveCount, 5) << "the moves are granted before their flight";
   EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "0") << "and shown when it lands";
-  EXPECT_FALSE(gm()->isGameResult);
+  EXPECT_FALSE(gm()->life.isGameResult);
   ASSERT_TRUE(WaitForInput());
   EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "5");
   EXPECT_EQ(AppEventManager::m_TempBox.gameContinueCount, 1);
@@ -163,8 +163,8 @@ TEST_F(LevelEnd, AContinueWithTooFewCoinsTakesNothingAndKeepsThePopup) {
   over->OnEventOK();
   RunFrames(30);
   EXPECT_EQ(Player().Coin(), 89);
-  EXPECT_EQ(gm()->moveCount, 0);
-  EXPECT_TRUE(gm()->waitContinue);
+  EXPECT_EQ(gm()->tally.moveCount, 0);
+  EXPECT_TRUE(gm()->life.waitContinue);
   EXPECT_EQ(Current(), over) << "the level waits behind the game-over popup";
 }
 
@@ -178,8 +178,8 @@ TEST_F(LevelEnd, TheAdvertContinueIsOfferedOnceAGame) {
   auto* offer = CurrentAs<PopupGameOver>();
   ASSERT_NE(offer, nullptr);
   offer->OnPressAD();
-  EXPECT_TRUE(gm()->alredyGetMoveByAD);
-  EXPECT_EQ(gm()->moveCount, 3);
+  EXPECT_TRUE(gm()->life.alredyGetMoveByAD);
+  EXPECT_EQ(gm()->tally.moveCount, 3);
   ASSERT_TRUE(WaitForInput());
   // Lost again: closing goes straight to the give-up; the heart goes with the loss.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayAnyMove());

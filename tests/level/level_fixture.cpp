@@ -137,7 +137,7 @@ void LevelTest::BuildBoard(const LevelSpec& spec) {
     }
   }
   RunFrames(2);
-  ASSERT_EQ(gm()->gravity, 0);
+  ASSERT_EQ(gm()->busy.gravity, 0);
 }
 
 bool LevelTest::StartLevel(const LevelSpec& spec) {

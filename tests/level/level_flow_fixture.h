@@ -55,7 +55,7 @@ class LevelFlowTest : public LevelTest {
     if (moves.empty()) return false;
     gm()->SetBestMovesNull();
     gm()->SelectBestMove(moves);
-    const oak::GameMain::Move m = *gm()->bestMove;
+    const oak::GameMain::Move m = *gm()->turn.bestMove;
     Swipe(m.fromX, m.fromY, m.toX, m.toY);
     return true;
   }

@@ -71,8 +71,8 @@ TEST_F(LevelScreenshot, TheHudInTheMiddleOfALevel) {
   auto png = Shoot("level_hud.png");
   CPanelGameUI* hud = CPanelGameUI::Instance();
   InGameUIOrientationPortrait* layout = hud->varPortrait.Get();
-  EXPECT_EQ(hud->MovesText(), std::to_string(gm()->moveCount));
-  EXPECT_EQ(gm()->usedMoveCount, 4);
+  EXPECT_EQ(hud->MovesText(), std::to_string(gm()->tally.moveCount));
+  EXPECT_EQ(gm()->tally.usedMoveCount, 4);
   EXPECT_TRUE(Bluish(At(*png, layout->throwingTarget.Get(), 0.5f, 0.3f))) << "the moves disc";
   // The red goal's icon shows its colour; the top bar is the dark panel.
   InGameUICollectBlock* red = layout->dicCollectObjs.at(CollectBlockType::NormalRed).Get();

@@ -54,7 +54,7 @@ TEST_F(LevelStart, MovesAfterDynamicBalancingOrTheWinningStreak) {
     t->WinningStreakEventDecreaseMoveCount_2 = 2;
     player->winningStreakCount = 2;
     ASSERT_TRUE(StartLevel(Spec(20)));
-    EXPECT_EQ(gm()->moveCount, 18);
+    EXPECT_EQ(gm()->tally.moveCount, 18);
   }
   {
     SCOPED_TRACE("winning streak of two: two fewer");
@@ -67,7 +67,7 @@ TEST_F(LevelStart, MovesAfterDynamicBalancingOrTheWinningStreak) {
     t->WinningStreakEventDecreaseMoveCount_2 = 2;
     player->winningStreakCount = 2;
     ASSERT_TRUE(StartLevel(Spec(20)));
-    EXPECT_EQ(gm()->moveCount, 18);
+    EXPECT_EQ(gm()->tally.moveCount, 18);
     EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "18");
   }
 }
@@ -82,9 +82,9 @@ TEST_F(LevelStart, ThePreGameBoostersAreWrittenForAnalytics) {
 
 TEST_F(LevelStart, TheLaterOfTwoEntriesOfOneGoalCounts) {
   ASSERT_TRUE(StartLevel(Spec(20, "N6:10,N6:15")));
-  EXPECT_EQ(gm()->countOfEachTargetCount[5], 15);
-  EXPECT_EQ(gm()->countOfEachTargetCountPreValue[5], 15);
-  EXPECT_TRUE(gm()->isCollectMode);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[5], 15);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCountPreValue[5], 15);
+  EXPECT_TRUE(gm()->life.isCollectMode);
   EXPECT_EQ(CPanelGameUI::Instance()->GoalsText(), "Purple 15");
 }
 
@@ -118,7 +118,7 @@ TEST_F(LevelStart, TheLevelLogsGoToTheGameServer) {
   LevelScene::Build();
   ASSERT_TRUE(WaitForInput());
   oaktest::Drag(ScreenOf(0, 0), ScreenOf(1, 0), 3);
-  ASSERT_TRUE(RunUntil([&] { return gm()->isGameResult; }, 15));
+  ASSERT_TRUE(RunUntil([&] { return gm()->life.isGameResult; }, 15));
   auto ends = transport->RequestsTo(NetRequestLevelClearRateLog::kPathEnd);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].Field("used_move"), "1");
@@ -155,7 +155,7 @@ TEST_F(LevelStart, TheHudShowsMovesScoreAndGoalsAndRollsTheScore) {
   EXPECT_EQ(hud->currentScore(), 1000);
   EXPECT_EQ(hud->ScoreText(), "1,000");
   gm()->SetMoveCount(-3);
-  EXPECT_EQ(gm()->moveCount, 0);
+  EXPECT_EQ(gm()->tally.moveCount, 0);
   EXPECT_EQ(hud->MovesText(), "0");
 }
 

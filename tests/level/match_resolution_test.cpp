@@ -192,29 +192,29 @@ TEST_F(MatchResolution, SpecialPieceTable) {
     Fresh();
     BuildBoard({LevelRows(c.rows)});
     SetMovementIds(c.ids);
-    gm()->lastMovementId = 5;
+    gm()->turn.lastMovementId = 5;
     const auto make = {CollectBlockType::MakeSimpleBomb, CollectBlockType::MakeHBomb, CollectBlockType::MakeVBomb,
                        CollectBlockType::MakeCandyChip, CollectBlockType::MakeRainbowChip};
     for (CollectBlockType t : make) {
-      gm()->countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
-      gm()->countOfEachTargetCount[static_cast<int>(t)] = 3;
+      gm()->goals.countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
+      gm()->goals.countOfEachTargetCount[static_cast<int>(t)] = 3;
     }
     std::vector<engine::Ref<Chip>> others;
     for (auto [x, y] : c.cleared) others.emplace_back(ChipAt(x, y));
 
     auto s = Test(c.x, c.y);
     ASSERT_TRUE(s.has_value());
-    const int events = gm()->eventCount;
+    const int events = gm()->turn.eventCount;
     gm()->MatchSolution(*s);
 
-    EXPECT_EQ(gm()->eventCount, events + 1);
+    EXPECT_EQ(gm()->turn.eventCount, events + 1);
     // Without a HUD the made special's goal item lands at once and adds its collect points.
-    EXPECT_EQ(gm()->score, c.score + (c.goal != CollectBlockType::Null ? 4000 : 0));
+    EXPECT_EQ(gm()->tally.score, c.score + (c.goal != CollectBlockType::Null ? 4000 : 0));
     EXPECT_EQ(gm()->ComboCount(), 1);
     for (CollectBlockType t : make) {
-      EXPECT_EQ(gm()->countOfEachTargetCountPreValue[static_cast<int>(t)], t == c.goal ? 2 : 3)
+      EXPECT_EQ(gm()->goals.countOfEachTargetCountPreValue[static_cast<int>(t)], t == c.goal ? 2 : 3)
           << "make goal " << static_cast<int>(t);
-      EXPECT_EQ(gm()->countOfEachTargetCount[static_cast<int>(t)], t == c.goal ? 2 : 3)
+      EXPECT_EQ(gm()->goals.countOfEachTargetCount[static_cast<int>(t)], t == c.goal ? 2 : 3)
           << "make goal " << static_cast<int>(t);
     }
     if (c.special == ChipType::None) {
@@ -247,13 +247,13 @@ TEST_F(MatchResolution, ComboMultipliesAndCountsUp) {
   gm()->SetComboCount(2);  // the third match of the turn
   gm()->MatchSolution(*Test(0, 0));
   EXPECT_EQ(gm()->ComboCount(), 3);
-  EXPECT_EQ(gm()->score, 60 * 3);
+  EXPECT_EQ(gm()->tally.score, 60 * 3);
 
   Fresh();
   BuildBoard({LevelRows({"N1 N1 N1 N1"})});
   gm()->SetComboCount(0);  // a match with no turn started still counts as the first
   gm()->MatchSolution(*Test(0, 0));
-  EXPECT_EQ(gm()->score, 180);
+  EXPECT_EQ(gm()->tally.score, 180);
 }
 
 TEST_F(MatchResolution, ASpecialPieceInTheMatchGoesOffInsteadOfFlying) {
@@ -274,10 +274,10 @@ TEST_F(MatchResolution, AnUncrushableCellClearsNothingButCountsTheEvent) {
   auto s = Test(1, 0);
   ASSERT_TRUE(s);
   bm()->GetSlot(1, 0)->canBeCrush = false;
-  const int events = gm()->eventCount;
+  const int events = gm()->turn.eventCount;
   gm()->MatchSolution(*s);
-  EXPECT_EQ(gm()->eventCount, events + 1);
-  EXPECT_EQ(gm()->score, 0);
+  EXPECT_EQ(gm()->turn.eventCount, events + 1);
+  EXPECT_EQ(gm()->tally.score, 0);
   for (int x = 0; x < 3; ++x) EXPECT_FALSE(ChipAt(x, 0)->destroing);
 }
 

@@ -168,7 +168,7 @@ TEST_F(MoveSearch, TheSearchFindsWhatEveryStepFindsOnRandomBoardsWithHolesAndSpe
     Fresh();
     BuildBoard({LevelRows(rows, false)});
     // Take some pieces out, as a crush leaves them before the pieces above fall.
-    gm()->isLockDrop = true;
+    gm()->life.isLockDrop = true;
     for (int i = 0; i < 6; ++i) {
       if (Chip* c = ChipAt(rng.Next(9), rng.Next(9))) {
         c->ParentRemove();
@@ -226,8 +226,8 @@ TEST_F(MoveSearch, HintPriority) {
   for (const Case& c : cases) {
     gm()->SetBestMovesNull();
     gm()->SelectBestMove(c.moves);
-    ASSERT_TRUE(gm()->bestMove) << c.name;
-    EXPECT_EQ(gm()->bestMove->fromX, c.expectFromX) << c.name;
+    ASSERT_TRUE(gm()->turn.bestMove) << c.name;
+    EXPECT_EQ(gm()->turn.bestMove->fromX, c.expectFromX) << c.name;
   }
   // Only plain three-matches: one of them, drawn uniformly at random.
   std::vector<GameMain::Move> plain{MoveWith(0, 0, 1, 0, 3), MoveWith(3, 0, 4, 0, 3), MoveWith(5, 0, 6, 0, 3)};
@@ -235,8 +235,8 @@ TEST_F(MoveSearch, HintPriority) {
   for (int i = 0; i < 600; ++i) {
     gm()->SetBestMovesNull();
     gm()->SelectBestMove(plain);
-    ASSERT_TRUE(gm()->bestMove);
-    chosen[gm()->bestMove->fromX] += 1;
+    ASSERT_TRUE(gm()->turn.bestMove);
+    chosen[gm()->turn.bestMove->fromX] += 1;
   }
   ASSERT_EQ(chosen.size(), 3u) << "every move can be drawn";
   for (auto [fromX, n] : chosen) {
@@ -244,9 +244,9 @@ TEST_F(MoveSearch, HintPriority) {
     EXPECT_LT(n, 260) << fromX;
   }
   // A best move chosen earlier stays until the turn ends.
-  gm()->bestMove = MoveWith(7, 7, 8, 7, 3);
+  gm()->turn.bestMove = MoveWith(7, 7, 8, 7, 3);
   gm()->SelectBestMove({MoveWith(0, 0, 1, 0, 5, 0, 1)});
-  EXPECT_EQ(gm()->bestMove->fromX, 7);
+  EXPECT_EQ(gm()->turn.bestMove->fromX, 7);
 }
 
 TEST_F(MoveSearch, ACombinationOfTwoHeavySpecialsIsHintedBeforeAPlainMatch) {
@@ -259,9 +259,9 @@ TEST_F(MoveSearch, ACombinationOfTwoHeavySpecialsIsHintedBeforeAPlainMatch) {
   ASSERT_TRUE(Find(moves, 0, 1, 1, 1));
   ASSERT_TRUE(Find(moves, 0, 0, 1, 0));
   gm()->SelectBestMove(moves);
-  ASSERT_TRUE(gm()->bestMove);
-  EXPECT_EQ(gm()->bestMove->fromY, 1);
-  EXPECT_FALSE(gm()->bestMove->solution);
+  ASSERT_TRUE(gm()->turn.bestMove);
+  EXPECT_EQ(gm()->turn.bestMove->fromY, 1);
+  EXPECT_FALSE(gm()->turn.bestMove->solution);
 }
 
 TEST_F(MoveSearch, TheTutorialSwapIsHintedWhenItsOutlineIsOn) {
@@ -276,19 +276,19 @@ TEST_F(MoveSearch, TheTutorialSwapIsHintedWhenItsOutlineIsOn) {
   d.tutorial2X = 0;
   d.tutorial2Y = 0;
   gm()->SelectBestMove(moves);
-  EXPECT_EQ(gm()->bestMove->fromX, 4) << "the outline is off: the five wins";
+  EXPECT_EQ(gm()->turn.bestMove->fromX, 4) << "the outline is off: the five wins";
   bm()->enabledTutorialOutlineEffect = true;
   gm()->SetBestMovesNull();
   gm()->SelectBestMove(moves);
-  EXPECT_EQ(gm()->bestMove->fromX, 0);
-  EXPECT_EQ(gm()->bestMove->toX, 1);
+  EXPECT_EQ(gm()->turn.bestMove->fromX, 0);
+  EXPECT_EQ(gm()->turn.bestMove->toX, 1);
 }
 
 TEST_F(MoveSearch, TheHintAnimatesThePiecesThatStayAndTheOneThatMoves) {
   BuildBoard({LevelRows({"N1 N2 N1 N1"}, false)});
-  gm()->isPlaying = true;
+  gm()->life.isPlaying = true;
   gm()->ShowHint();
-  ASSERT_TRUE(gm()->bestMove);
+  ASSERT_TRUE(gm()->turn.bestMove);
   RunFrames(12);
   auto grown = [&](int x, int y) { return ChipAt(x, y)->transform()->localScale().x > 1.05f; };
   EXPECT_TRUE(grown(0, 0)) << "the red to be moved";
@@ -303,12 +303,12 @@ TEST_F(MoveSearch, TheHintAnimatesThePiecesThatStayAndTheOneThatMoves) {
 
 TEST_F(MoveSearch, TheHintComesAfterAnIdleWaitAndOnlyOncePerEventCount) {
   ASSERT_TRUE(StartLevel({LevelRows({"N1:G N2:G N1:G N1:G"}, false), GoalTarget::Score, 20, "N1:30"}));
-  ASSERT_FALSE(gm()->bestMove);
+  ASSERT_FALSE(gm()->turn.bestMove);
   double waited = 0;
   ASSERT_TRUE(RunUntil(
       [&] {
         waited += engine::Engine::kFixedStep;
-        return gm()->bestMove.has_value();
+        return gm()->turn.bestMove.has_value();
       },
       10));
   // 0.5 s of idle board, then 7 s.
@@ -316,9 +316,9 @@ TEST_F(MoveSearch, TheHintComesAfterAnIdleWaitAndOnlyOncePerEventCount) {
   EXPECT_LT(waited, 7.8);
   gm()->SetBestMovesNull();
   RunFrames(60 * 10);
-  EXPECT_FALSE(gm()->bestMove) << "no new hint until something happens on the board";
+  EXPECT_FALSE(gm()->turn.bestMove) << "no new hint until something happens on the board";
   gm()->EventCounter();
-  EXPECT_TRUE(RunUntil([&] { return gm()->bestMove.has_value(); }, 8));
+  EXPECT_TRUE(RunUntil([&] { return gm()->turn.bestMove.has_value(); }, 8));
 }
 
 }  // namespace

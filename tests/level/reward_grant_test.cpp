@@ -74,7 +74,7 @@ TEST_F(RewardGrant, ABoughtBoosterKilledMidFlightIsInTheStock) {
                                                               static_cast<int>(BoosterType::Hammer), 3,
                                                               ItemEarnedBy::Other_Reward, "test", "test", false);
     RunFrames(40);
-    if (gm()->throwingMoveEffectCount != 1) return;  // still in the air
+    if (gm()->busy.throwingMoveEffectCount != 1) return;  // still in the air
     std::raise(SIGKILL);
   });
   ASSERT_EQ(killed, SIGKILL);
@@ -94,11 +94,11 @@ TEST_F(RewardGrant, ABoughtBoosterIsShownWhenItLandsAndTheBoardWaitsForIt) {
   EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 3) << "granted at once";
   RunFrames(30);
   EXPECT_EQ(hammer->textCount->text(), "1") << "shown on landing";
-  EXPECT_EQ(gm()->throwingMoveEffectCount, 1);
+  EXPECT_EQ(gm()->busy.throwingMoveEffectCount, 1);
   EXPECT_FALSE(gm()->CanIWait());
   RunFrames(120);
   EXPECT_EQ(hammer->textCount->text(), "3");
-  EXPECT_EQ(gm()->throwingMoveEffectCount, 0);
+  EXPECT_EQ(gm()->busy.throwingMoveEffectCount, 0);
 }
 
 TEST_F(RewardGrant, TwoBoughtMoveFlightsKeepTheBoardBusyUntilBothLand) {
@@ -107,11 +107,11 @@ TEST_F(RewardGrant, TwoBoughtMoveFlightsKeepTheBoardBusyUntilBothLand) {
   hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, false);
   RunFrames(20);
   hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy5Move, 5, false);
-  EXPECT_EQ(gm()->moveCount, 28);
+  EXPECT_EQ(gm()->tally.moveCount, 28);
   EXPECT_EQ(hud->MovesText(), "20");
   ASSERT_TRUE(RunUntil([&] { return hud->MovesText() == "23"; }, 3));
-  EXPECT_EQ(gm()->throwingMoveEffectCount, 1) << "the second is still flying";
-  ASSERT_TRUE(RunUntil([&] { return gm()->throwingMoveEffectCount == 0; }, 3));
+  EXPECT_EQ(gm()->busy.throwingMoveEffectCount, 1) << "the second is still flying";
+  ASSERT_TRUE(RunUntil([&] { return gm()->busy.throwingMoveEffectCount == 0; }, 3));
   EXPECT_EQ(hud->MovesText(), "28");
 }
 

@@ -39,7 +39,7 @@ TEST_F(ShuffleTest, ABoardWithoutMovesEndsWithAMoveAndNoReadyMatch) {
   ASSERT_TRUE(gm()->FindSolutions().empty());
   std::vector<int> before = Colours();
   RunShuffle(false);
-  EXPECT_TRUE(gm()->isPlaying);
+  EXPECT_TRUE(gm()->life.isPlaying);
   EXPECT_FALSE(gm()->FindMoves(false).empty());
   EXPECT_TRUE(gm()->FindSolutions().empty());
   EXPECT_NE(Colours(), before);
@@ -47,7 +47,7 @@ TEST_F(ShuffleTest, ABoardWithoutMovesEndsWithAMoveAndNoReadyMatch) {
   std::sort(sortedBefore.begin(), sortedBefore.end());
   std::sort(sortedAfter.begin(), sortedAfter.end());
   EXPECT_EQ(sortedAfter, sortedBefore) << "the same pieces, rearranged";
-  EXPECT_EQ(gm()->shuffleOccurredCount, 1);
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 1);
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 1);
   // Every piece is back on its cell.
   for (int y = 0; y < 4; ++y)
@@ -57,7 +57,7 @@ TEST_F(ShuffleTest, ABoardWithoutMovesEndsWithAMoveAndNoReadyMatch) {
 TEST_F(ShuffleTest, ABoardWithMovesIsLeftAloneUnlessForced) {
   BuildBoard({LevelRows({"N1 N2 N1 N1"}, false)});
   RunShuffle(false);
-  EXPECT_EQ(gm()->shuffleOccurredCount, 0);
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 0);
   EXPECT_EQ(ColourAt(1, 0), 1);
 
   // Forced: at least one pass runs, and the board still ends with a move and no ready match.
@@ -67,12 +67,12 @@ TEST_F(ShuffleTest, ABoardWithMovesIsLeftAloneUnlessForced) {
   ASSERT_FALSE(gm()->FindMoves(false).empty());
   ASSERT_TRUE(gm()->FindSolutions().empty());
   const std::vector<int> before = Colours();
-  const int events = gm()->eventCount;
-  gm()->isPlaying = true;
+  const int events = gm()->turn.eventCount;
+  gm()->life.isPlaying = true;
   RunShuffle(true);
-  EXPECT_EQ(gm()->shuffleOccurredCount, 1);
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 1);
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 1);
-  EXPECT_GE(gm()->eventCount - events, 1) << "a pass ran";
+  EXPECT_GE(gm()->turn.eventCount - events, 1) << "a pass ran";
   EXPECT_NE(Colours(), before);
   std::vector<int> sortedBefore = before, sortedAfter = Colours();
   std::sort(sortedBefore.begin(), sortedBefore.end());
@@ -80,7 +80,7 @@ TEST_F(ShuffleTest, ABoardWithMovesIsLeftAloneUnlessForced) {
   EXPECT_EQ(sortedAfter, sortedBefore);
   EXPECT_FALSE(gm()->FindMoves(false).empty());
   EXPECT_TRUE(gm()->FindSolutions().empty());
-  EXPECT_TRUE(gm()->isPlaying);
+  EXPECT_TRUE(gm()->life.isPlaying);
 }
 
 TEST_F(ShuffleTest, TwoRainbowBombsSideBySideNeedNoShuffle) {
@@ -89,20 +89,20 @@ TEST_F(ShuffleTest, TwoRainbowBombsSideBySideNeedNoShuffle) {
   ASSERT_NE(bm()->AddPowerup(1, 0, Powerup::RainbowBomb, -1), nullptr);
   RunFrames(2);
   RunShuffle(false);
-  EXPECT_EQ(gm()->shuffleOccurredCount, 0);
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 0);
 }
 
 TEST_F(ShuffleTest, ABoardThatCanNeverMoveIsLostAfterTheLastPass) {
   // No two cells touch: no arrangement has a move.
   BuildBoard({LevelRows({"N1 x N2 x N1", "x N2 x N1 x", "N1 x N2 x N2"}, false)});
-  const int events = gm()->eventCount;
+  const int events = gm()->turn.eventCount;
   RunShuffle(false);
-  EXPECT_TRUE(gm()->isGameResult);
-  EXPECT_FALSE(gm()->isPlaying);
-  EXPECT_EQ(gm()->failReason, GameFailResultReason::ShuffleLimit);
+  EXPECT_TRUE(gm()->life.isGameResult);
+  EXPECT_FALSE(gm()->life.isPlaying);
+  EXPECT_EQ(gm()->life.failReason, GameFailResultReason::ShuffleLimit);
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Failed);
-  EXPECT_EQ(gm()->eventCount - events, GameMain::kShufflePassLimit);
-  EXPECT_EQ(gm()->shuffleOccurredCount, 0);
+  EXPECT_EQ(gm()->turn.eventCount - events, GameMain::kShufflePassLimit);
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 0);
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 0);
   // The game-over popup offers no continue on a board without a move; closing it is the loss.
   ASSERT_TRUE(RunUntil([] { return PopupManager::Existing() && PopupManager::Existing()->CurrentPopup; }, 5));
@@ -124,7 +124,7 @@ TEST_F(ShuffleTest, APieceUnderABlockStaysWhereItIs) {
   ASSERT_TRUE(jailed);
   const engine::Vector3 at = jailed->transform()->position();
   for (int i = 0; i < 5; ++i) {
-    gm()->isPlaying = true;
+    gm()->life.isPlaying = true;
     RunShuffle(true);
     ASSERT_TRUE(jailed);
     EXPECT_EQ(ChipAt(2, 1), jailed.Get());
@@ -136,9 +136,9 @@ TEST_F(ShuffleTest, TheBoosterShuffleGuaranteesAMove) {
   BuildBoard({LevelRows(Stuck(), false)});
   engine::TaskHandle h = gm()->StartTask(gm()->ShuffleBooster());
   ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }, 10));
-  EXPECT_TRUE(gm()->isPlaying);
+  EXPECT_TRUE(gm()->life.isPlaying);
   EXPECT_FALSE(gm()->FindMoves(false).empty());
-  EXPECT_EQ(gm()->shuffleOccurredCount, 0) << "the booster's shuffle is not counted";
+  EXPECT_EQ(gm()->turn.shuffleOccurredCount, 0) << "the booster's shuffle is not counted";
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 0);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_TRUE(ChipAt(x, y)->IsAtCell()) << x << "," << y;
@@ -154,7 +154,7 @@ class BoardBreaker : public engine::Component {
   void LateUpdate() override {
     GameMain* gm = GameMain::main.Get();
     BoardManager* bm = BoardManager::main.Get();
-    if (!gm || !bm || (seen < 0 && gm->isPlaying)) return;
+    if (!gm || !bm || (seen < 0 && gm->life.isPlaying)) return;
     if (++seen == frames) engine::GameObject::Destroy(bm->gameObject());
   }
 };
@@ -172,13 +172,13 @@ TEST_F(ShuffleTest, ABoardDestroyedMidShuffleIsNeverReadAgain) {
     SCOPED_TRACE(testing::Message() << (c.booster ? "booster" : "automatic") << " +" << c.frames);
     Fresh();
     BuildBoard({LevelRows(Stuck(), false)});
-    gm()->isPlaying = true;
+    gm()->life.isPlaying = true;
     engine::GameObject::Create("Breaker")->Add<BoardBreaker>()->frames = c.frames;
     engine::TaskHandle h = gm()->StartTask(c.booster ? gm()->ShuffleBooster() : gm()->Shuffle(false));
     ASSERT_TRUE(RunUntil([&] { return !bm(); }, 3)) << "the board went mid-shuffle";
     ASSERT_TRUE(RunUntil([&] { return !h.IsRunning(); }, 3));
-    EXPECT_TRUE(gm()->isPlaying) << "play given back";
-    EXPECT_FALSE(gm()->isGameResult);
+    EXPECT_TRUE(gm()->life.isPlaying) << "play given back";
+    EXPECT_FALSE(gm()->life.isGameResult);
   }
 }
 

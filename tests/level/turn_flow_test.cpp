@@ -43,40 +43,40 @@ class TurnFlow : public oaktest::LevelTest {
   }
   // Runs until the level is decided; false after maxSeconds.
   bool RunToResult(double maxSeconds = 20) {
-    return RunUntil([this] { return gm()->isGameResult; }, maxSeconds);
+    return RunUntil([this] { return gm()->life.isGameResult; }, maxSeconds);
   }
 };
 
 TEST_F(TurnFlow, AMatchingSwapCostsOneMoveAndTheTurnEnds) {
   ASSERT_TRUE(StartLevel(Spec(20, "N5:40")));
-  EXPECT_EQ(gm()->moveCount, 20);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
   Swipe(0, 0, 1, 0);
-  EXPECT_EQ(gm()->moveCount, 19);
-  EXPECT_EQ(gm()->usedMoveCount, 1);
+  EXPECT_EQ(gm()->tally.moveCount, 19);
+  EXPECT_EQ(gm()->tally.usedMoveCount, 1);
   EXPECT_EQ(AppEventManager::m_TempBox.UsedMoveCount, 1);
-  EXPECT_FALSE(gm()->isTurnResultEnd);
-  EXPECT_GT(gm()->score, 0);
+  EXPECT_FALSE(gm()->turn.isTurnResultEnd);
+  EXPECT_GT(gm()->tally.score, 0);
   ASSERT_TRUE(WaitForInput());
-  EXPECT_TRUE(gm()->isTurnResultEnd);
+  EXPECT_TRUE(gm()->turn.isTurnResultEnd);
   EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "19");
 }
 
 TEST_F(TurnFlow, ASwapWithoutAMatchGoesBackAndCostsNothing) {
   ASSERT_TRUE(StartLevel(Spec(20, "N5:40")));
   engine::Ref<Chip> a(ChipAt(3, 0)), b(ChipAt(4, 0));
-  const int events = gm()->eventCount;
+  const int events = gm()->turn.eventCount;
   Swipe(3, 0, 4, 0);
   RunFrames(30);
   EXPECT_EQ(ChipAt(3, 0), a.Get());
   EXPECT_EQ(ChipAt(4, 0), b.Get());
   EXPECT_TRUE(a->IsAtCell());
   EXPECT_TRUE(b->IsAtCell());
-  EXPECT_EQ(gm()->moveCount, 20);
-  EXPECT_EQ(gm()->usedMoveCount, 0);
-  EXPECT_EQ(gm()->score, 0);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
+  EXPECT_EQ(gm()->tally.usedMoveCount, 0);
+  EXPECT_EQ(gm()->tally.score, 0);
   EXPECT_EQ(AppEventManager::m_TempBox.GameUnMatchedMoveBlockCount, 1);
-  EXPECT_GT(gm()->eventCount, events) << "the swap itself counts as an event";
-  EXPECT_EQ(gm()->animate, 0);
+  EXPECT_GT(gm()->turn.eventCount, events) << "the swap itself counts as an event";
+  EXPECT_EQ(gm()->busy.animate, 0);
   EXPECT_TRUE(ControlAssistant::IsInputOpen());
 }
 
@@ -98,21 +98,21 @@ TEST_F(TurnFlow, TheFiveMovesTextShowsOnceAfterTheMoveThatLeavesFive) {
         return ControlAssistant::IsInputOpen();
       },
       15);
-  EXPECT_EQ(gm()->moveCount, 5);
+  EXPECT_EQ(gm()->tally.moveCount, 5);
   EXPECT_EQ(shown, 1);
   // The next move leaves four: no text.
   auto moves = gm()->FindMoves(false);
   ASSERT_FALSE(moves.empty());
   gm()->SelectBestMove(moves);
-  const GameMain::Move m = *gm()->bestMove;
+  const GameMain::Move m = *gm()->turn.bestMove;
   Swipe(m.fromX, m.fromY, m.toX, m.toY);
   RunUntil(
       [&] {
         watch();
-        return ControlAssistant::IsInputOpen() || gm()->isGameResult;
+        return ControlAssistant::IsInputOpen() || gm()->life.isGameResult;
       },
       15);
-  EXPECT_EQ(gm()->moveCount, 4);
+  EXPECT_EQ(gm()->tally.moveCount, 4);
   EXPECT_EQ(shown, 1);
 }
 
@@ -123,18 +123,18 @@ TEST_F(TurnFlow, TheLastMoveWinsWhileItsGoalItemsAreStillFlying) {
   bool sawFlying = false;
   ASSERT_TRUE(RunUntil(
       [&] {
-        if (gm()->IsGameSuccess(true) && !gm()->IsGameSuccess(false) && gm()->throwingCollectItemCount > 0 &&
-            gm()->moveCount == 0) {
+        if (gm()->IsGameSuccess(true) && !gm()->IsGameSuccess(false) && gm()->busy.throwingCollectItemCount > 0 &&
+            gm()->tally.moveCount == 0) {
           sawFlying = true;
         }
-        return gm()->isGameResult;
+        return gm()->life.isGameResult;
       },
       15));
   EXPECT_TRUE(sawFlying);
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
-  EXPECT_EQ(gm()->countOfEachTargetCount[0], 0);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[0], 0);
   RunFrames(200);  // the celebration
-  EXPECT_TRUE(gm()->outOfGame);
+  EXPECT_TRUE(gm()->life.outOfGame);
   EXPECT_EQ(analytics->Count("SendAppEventLevelClear"), 1);
   EXPECT_EQ(analytics->Count("SendAppEventLevelFail"), 0);
 }
@@ -152,19 +152,19 @@ TEST_F(TurnFlow, OutOfMovesIsALossOnlyOnceTheBoardHasRested) {
     Fresh();
     ASSERT_TRUE(StartLevel(Spec(1, c.collect)));
     Swipe(0, 0, 1, 0);
-    ASSERT_EQ(gm()->moveCount, 0);
+    ASSERT_EQ(gm()->tally.moveCount, 0);
     int idleFrames = 0;
     int idleWhenLost = -1;
     ASSERT_TRUE(RunUntil(
         [&] {
-          idleFrames = gm()->CanIWait() && gm()->isTurnResultEnd ? idleFrames + 1 : 0;
-          if (gm()->isGameResult && idleWhenLost < 0) idleWhenLost = idleFrames;
-          return gm()->isGameResult;
+          idleFrames = gm()->CanIWait() && gm()->turn.isTurnResultEnd ? idleFrames + 1 : 0;
+          if (gm()->life.isGameResult && idleWhenLost < 0) idleWhenLost = idleFrames;
+          return gm()->life.isGameResult;
         },
         20));
     EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Failed);
-    EXPECT_EQ(gm()->failReason, c.reason);
-    EXPECT_TRUE(gm()->waitContinue);
+    EXPECT_EQ(gm()->life.failReason, c.reason);
+    EXPECT_TRUE(gm()->life.waitContinue);
     EXPECT_GE(idleWhenLost, 6) << "lost only after more than 0.1 s of a resting board";
   }
 }
@@ -177,13 +177,13 @@ TEST_F(TurnFlow, AGoalMetAnyTimeBeforeTheLossWinsTheLevel) {
     Fresh();
     EXPECT_TRUE(StartLevel(Spec(1, "N6:1")));
     Swipe(0, 0, 1, 0);
-    EXPECT_TRUE(RunUntil([&] { return gm()->isTurnResultEnd; }, 15));
+    EXPECT_TRUE(RunUntil([&] { return gm()->turn.isTurnResultEnd; }, 15));
   };
   playLastMove();
   int untilLoss = 0;  // frames stepped until the loss
   ASSERT_TRUE(RunUntil(
       [&] {
-        if (gm()->isGameResult) return true;
+        if (gm()->life.isGameResult) return true;
         ++untilLoss;
         return false;
       },
@@ -194,7 +194,7 @@ TEST_F(TurnFlow, AGoalMetAnyTimeBeforeTheLossWinsTheLevel) {
     SCOPED_TRACE("goal met " + std::to_string(d) + " frames after the turn");
     playLastMove();
     RunFrames(d);
-    ASSERT_FALSE(gm()->isGameResult);
+    ASSERT_FALSE(gm()->life.isGameResult);
     gm()->DecreaseCollect(CollectBlockType::NormalPurple, true);
     ASSERT_TRUE(RunToResult());
     EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
@@ -231,7 +231,7 @@ TEST_F(TurnFlow, AGoalItemThatCanNeverLandStillCompletesItsGoal) {
     }
     ASSERT_TRUE(RunToResult());
     EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
-    EXPECT_EQ(gm()->throwingCollectItemCount, 0);
+    EXPECT_EQ(gm()->busy.throwingCollectItemCount, 0);
     EXPECT_FALSE(LogContains("never landed")) << "the items landed at their time, without the loop's help";
   }
 }
@@ -243,7 +243,7 @@ TEST_F(TurnFlow, APendingGoalWithNothingInFlightIsCountedByTheLoop) {
   gm()->PrevThrowCollectItem(CollectBlockType::NormalPurple);
   ASSERT_TRUE(RunToResult(2));
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
-  EXPECT_EQ(gm()->countOfEachTargetCount[5], 0);
+  EXPECT_EQ(gm()->goals.countOfEachTargetCount[5], 0);
   EXPECT_TRUE(LogContains("never landed"));
 }
 
@@ -251,7 +251,7 @@ TEST_F(TurnFlow, TheLevelMusicStartsAfterTheJingleDespiteTheSessionStart) {
   MakeLevel(Spec(20, "N5:40"));
   LevelScene::Build();
   RunFrames(60 * 3);  // the entrance is over and the session has started
-  ASSERT_TRUE(gm()->isPlaying);
+  ASSERT_TRUE(gm()->life.isPlaying);
   engine::SoundManager* sm = engine::SoundManager::Existing();
   ASSERT_NE(sm, nullptr);
   EXPECT_NE(sm->CurrentConnection(), "BGM");
@@ -264,9 +264,9 @@ TEST_F(TurnFlow, ARoadLevelGivesPlayBackAfterItsStartDelay) {
   LevelScene::Build();
   ASSERT_TRUE(RunUntil([&] { return bm() && !bm()->IsPlayingBoardCreateAnimation; }, 10));
   RunFrames(1);
-  EXPECT_FALSE(gm()->isPlaying);
+  EXPECT_FALSE(gm()->life.isPlaying);
   RunFrames(70);
-  EXPECT_TRUE(gm()->isPlaying);
+  EXPECT_TRUE(gm()->life.isPlaying);
   EXPECT_TRUE(WaitForInput(2));
 }
 
@@ -287,7 +287,7 @@ TEST_F(ChameleonTurn, AChameleonChangesColourAfterAMoveNotAtTheStart) {
   ASSERT_NE(before, nullptr);
   ASSERT_EQ(before->subType, SimpleChipSubType::Chameleon);
   const int colour = before->id;
-  EXPECT_EQ(gm()->chameleonColorChanged, 0) << "no change when play begins";
+  EXPECT_EQ(gm()->obstacles.chameleonColorChanged, 0) << "no change when play begins";
   oaktest::Drag(ScreenOf(0, 0), ScreenOf(1, 0), 4);
   // The new colour may line up and be matched away, so it is watched for as the turn ends.
   const bool changed = RunUntil(
@@ -298,8 +298,8 @@ TEST_F(ChameleonTurn, AChameleonChangesColourAfterAMoveNotAtTheStart) {
       10);
   EXPECT_TRUE(changed) << "a chameleon of a new colour in its cell after the move";
   ASSERT_TRUE(WaitForInput());
-  EXPECT_EQ(gm()->chameleonColorChanged, 1);
-  EXPECT_TRUE(gm()->isPlaying);
+  EXPECT_EQ(gm()->obstacles.chameleonColorChanged, 1);
+  EXPECT_TRUE(gm()->life.isPlaying);
 }
 
 }  // namespace

@@ -101,11 +101,11 @@ class Chip2x2Mix : public oaktest::PiecesTest {
 
   // Runs until the flight has landed (the homing counter back at 0); false after `seconds`.
   bool RunUntilLanded(double seconds = 3) {
-    bool flew = gm->homingBlockCount > 0;
+    bool flew = gm->busy.homingBlockCount > 0;
     for (double t = 0; t < seconds; t += kDt) {
       RunFrames(1, kDt);
-      if (gm->homingBlockCount > 0) flew = true;
-      if (flew && gm->homingBlockCount == 0) return true;
+      if (gm->busy.homingBlockCount > 0) flew = true;
+      if (flew && gm->busy.homingBlockCount == 0) return true;
     }
     return false;
   }
@@ -122,7 +122,7 @@ class Chip2x2Mix : public oaktest::PiecesTest {
 
   // Falling unlocked, the board settles and nothing of the effect is left behind.
   void ExpectCleanEnd(const std::string& what) {
-    gm->isLockDrop = false;
+    gm->life.isLockDrop = false;
     EXPECT_TRUE(Settle(6)) << what << "\n" << Picture();
     ExpectAllCountersZero(what);
     EXPECT_TRUE(LiveEffects().empty()) << what;
@@ -158,10 +158,10 @@ TEST_F(Chip2x2Mix, TheLineSweepsFromTheLandingCellAndOneSidedStepsStillWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BuildFull({{{c.lx, c.ly}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, c.bomb}});
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     Combine(8, 6, 8, 7);
     ASSERT_EQ(LiveEffects().size(), 1u);
-    EXPECT_EQ(gm->homingBlockCount, 1);
+    EXPECT_EQ(gm->busy.homingBlockCount, 1);
     ASSERT_TRUE(RunUntilLanded());
     EXPECT_EQ(At(c.lx, c.ly)->GetBlock(), nullptr) << "the flight landed on the obstacle";
     const double landed = engine::Time::time();
@@ -188,7 +188,7 @@ TEST_F(Chip2x2Mix, TheBlastClearsTheMaskCellsInsideTheBoard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lx) + "," + std::to_string(c.ly));
     BuildFull({{{c.lx, c.ly}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, "N3B"}});
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     Combine(8, 6, 8, 7);
     ASSERT_TRUE(RunUntilLanded());
     const Cells area = Area(c.lx, c.ly);
@@ -219,7 +219,7 @@ TEST_F(Chip2x2Mix, WithoutAColourNoCrushEffectIsShownButTheWorkIsDone) {
     SCOPED_TRACE(std::string(c.bomb) + (c.colour ? " no colour" : " colour"));
     BuildFull({{{3, 3}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, c.bomb}});
     const size_t warnings = LogLines(engine::LogType::Warning).size();
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     Combine(8, 6, 8, 7, c.colour);
     ASSERT_TRUE(RunUntilLanded()) << "a flight without a colour still flies";
     EXPECT_EQ(BombCrushEffectsShown(), c.shown);
@@ -239,8 +239,8 @@ TEST_F(Chip2x2Mix, TheBoardStaysBusyFromTheLandingUntilTheEffectEnds) {
     Build(oaktest::BoardRows({"O2.1 N2 N3 N1 N2 N3 N1 " + std::string(bomb) + " N2C", "N3 N1 N2 N3 N1 N2 N3 N1 N2",
                               "N1 N2 N3 N1 N2 N3 N1 N2 N3"}));
     RunUntil([this] { return gm->CanIWait(); }, 3);
-    ASSERT_TRUE(gm->CanIWait()) << gm->animate << " " << gm->matching << " " << gm->gravity << " "
-                                << gm->homingBlockCount << "\n"
+    ASSERT_TRUE(gm->CanIWait()) << gm->busy.animate << " " << gm->busy.matching << " " << gm->busy.gravity << " "
+                                << gm->busy.homingBlockCount << "\n"
                                 << Picture();
     Combine(8, 2, 7, 2);
     int idle = 0;
@@ -260,7 +260,7 @@ TEST_F(Chip2x2Mix, TheSwappedCellsRefillWhileTheFlightIsInTheAir) {
     BuildFull({{{2, 2}, "O2.1"}, {{6, 2}, "O2.1"}, {{2, 6}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, other}});
     Combine(8, 6, 8, 7);
     RunFrames(80, kDt);
-    ASSERT_GT(gm->homingBlockCount, 0) << "still in the air";
+    ASSERT_GT(gm->busy.homingBlockCount, 0) << "still in the air";
     for (auto [x, y] : kPairCells) {
       Chip* c = ChipAt(x, y);
       EXPECT_TRUE(c && c->IsAtCell() && !c->move()) << x << "," << y << "\n" << Picture();
@@ -274,7 +274,7 @@ TEST_F(Chip2x2Mix, ABringDownChipSteersTheFlightBelowIt) {
   // No obstacle: the flight takes the free cell on the falling side of the bring-down chip.
   BuildFull({{{5, 5}, "N0D"}, {{8, 6}, "N2C"}, {{8, 7}, "N3H"}});
   ASSERT_EQ(ChipAt(5, 5)->chipType, ChipType::BringDown);
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   Combine(8, 6, 8, 7);
   EXPECT_TRUE(At(5, 4)->_isTargeting);
   ASSERT_TRUE(RunUntilLanded());
@@ -288,7 +288,7 @@ TEST_F(Chip2x2Mix, Two2x2ChipsEndOnlyAfterTheThirdLandingInAnyOrder) {
   // Three one-layer obstacles: one flight each. The first flight is slowed down so that it
   // lands last.
   BuildFull({{{0, 0}, "O2.1"}, {{4, 2}, "O2.1"}, {{1, 5}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, "N4C"}});
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   Combine(8, 6, 8, 7);
   ASSERT_EQ(LiveEffects().size(), 1u);
   engine::Ref<Chip2x2Homing> first;
@@ -296,16 +296,16 @@ TEST_F(Chip2x2Mix, Two2x2ChipsEndOnlyAfterTheThirdLandingInAnyOrder) {
   ASSERT_TRUE(first);
   first->timer = 1.6f;
   RunFrames(25, kDt);
-  EXPECT_EQ(gm->homingBlockCount, 3);
+  EXPECT_EQ(gm->busy.homingBlockCount, 3);
   EXPECT_EQ(Flights().size(), 3u);
 
   bool endedEarly = false, idleEarly = false;
   int landings = 0, previous = 3;
-  for (double t = 0; t < 4 && gm->homingBlockCount > 0; t += kDt) {
+  for (double t = 0; t < 4 && gm->busy.homingBlockCount > 0; t += kDt) {
     RunFrames(1, kDt);
-    if (gm->homingBlockCount < previous) landings += previous - gm->homingBlockCount;
-    previous = gm->homingBlockCount;
-    if (gm->homingBlockCount > 0) {
+    if (gm->busy.homingBlockCount < previous) landings += previous - gm->busy.homingBlockCount;
+    previous = gm->busy.homingBlockCount;
+    if (gm->busy.homingBlockCount > 0) {
       endedEarly = endedEarly || LiveEffects().empty();
       idleEarly = idleEarly || gm->CanIWait();
     }
@@ -329,7 +329,7 @@ TEST_F(Chip2x2Mix, WithNoTargetAnywhereEveryEffectEndsAtOnce) {
     Build(oaktest::BoardRows({"N2C " + std::string(c.other)}));
     RunFrames(5, kDt);
     Combine(0, 0, 1, 0);
-    EXPECT_EQ(gm->homingBlockCount, 0);
+    EXPECT_EQ(gm->busy.homingBlockCount, 0);
     ASSERT_TRUE(RunUntilEffectEnds(0.5));
     ExpectAllCountersZero(c.other);
     EXPECT_EQ(PiecesOutsideCells(), 0);
@@ -353,7 +353,7 @@ TEST_F(Chip2x2Mix, TheEffectGoesBackToItsPoolWhenItsFlightIsTakenOff) {
     BuildFull({{{2, 2}, "O2.1"}, {{6, 2}, "O2.1"}, {{2, 6}, "O2.1"}, {{8, 6}, "N2C"}, {{8, 7}, c.other}});
     Combine(8, 6, 8, 7);
     RunFrames(40, kDt);
-    ASSERT_GT(gm->homingBlockCount, 0);
+    ASSERT_GT(gm->busy.homingBlockCount, 0);
     ASSERT_EQ(LiveEffects().size(), 1u);
     engine::Ref<Chip2x2FlightMixEffect> effect = LiveEffects()[0];
     if (c.tearDownBoard) {
@@ -362,8 +362,8 @@ TEST_F(Chip2x2Mix, TheEffectGoesBackToItsPoolWhenItsFlightIsTakenOff) {
       Effects()->DespawnAll();
     }
     EXPECT_TRUE(!effect || !Blocks()->IsSpawned(effect->gameObject())) << "back in its pool at once";
-    EXPECT_EQ(gm->homingBlockCount, 0);
-    EXPECT_EQ(gm->matching, 0);
+    EXPECT_EQ(gm->busy.homingBlockCount, 0);
+    EXPECT_EQ(gm->busy.matching, 0);
     if (c.tearDownBoard) {
       RunFrames(150, kDt);
       ExpectAllCountersZero(c.what);
@@ -380,7 +380,7 @@ TEST_F(Chip2x2Mix, AnOldFlightNeverReachesTheEffectServingTheNextSwap) {
   // serves a second swap. One flight aims at the obstacle, the other below the bring-down chip
   // (rows 6 and 2): only the second flight's row may be swept.
   BuildFull({{{0, 6}, "O2.1"}, {{5, 3}, "N0D"}, {{8, 0}, "N2C"}, {{8, 1}, "N3H"}, {{7, 5}, "N2C"}, {{7, 6}, "N3H"}});
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   auto aim = [this]() -> Slot* {
     auto flights = Flights();
     return flights.empty() ? nullptr : flights.back()->_targetSlot.Get();
@@ -391,7 +391,7 @@ TEST_F(Chip2x2Mix, AnOldFlightNeverReachesTheEffectServingTheNextSwap) {
   const engine::Ref<Slot> oldTarget = aim();
   RunFrames(30, kDt);
   engine::Pools::Despawn(effect->gameObject());
-  ASSERT_EQ(gm->homingBlockCount, 1) << "the old flight is still in the air";
+  ASSERT_EQ(gm->busy.homingBlockCount, 1) << "the old flight is still in the air";
   Combine(7, 5, 7, 6);
   ASSERT_EQ(LiveEffects().size(), 1u);
   EXPECT_EQ(LiveEffects()[0], effect.Get()) << "the pool gave the same object again";

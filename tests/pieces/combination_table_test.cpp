@@ -67,7 +67,7 @@ class CombinationTable : public oaktest::PiecesTest {
     }
   }
   bool EffectsDone() const {
-    return gm->matching == 0 && gm->homingBlockCount == 0 && gm->IsCompletedThrowCollectItem() &&
+    return gm->busy.matching == 0 && gm->busy.homingBlockCount == 0 && gm->IsCompletedThrowCollectItem() &&
            engine::GameObject::FindFirstActive<BombMixEffect>() == nullptr;
   }
 };
@@ -213,8 +213,8 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
       if (p.kind == Powerup::None) cells[p.at] = "N" + std::to_string(p.colour + 1);
     Build(oaktest::BoardText(cells));
     auto* swap = engine::GameObject::Create("Swap")->Add<AnimationAssistant>();
-    gm->isPlaying = true;
-    gm->moveCount = 20;
+    gm->life.isPlaying = true;
+    gm->tally.moveCount = 20;
     ASSERT_TRUE(Settle());
     Place(c.pieces);
     if (HasFatalFailure()) return;
@@ -223,8 +223,8 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
     int before[9][9];
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y) before[x][y] = ChipAt(x, y) ? ChipAt(x, y)->id : -2;
-    for (int k = 0; k < 6; ++k) gm->countOfEachTargetCount[k] = gm->countOfEachTargetCountPreValue[k] = 100;
-    const int scoreBefore = gm->score;
+    for (int k = 0; k < 6; ++k) gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 100;
+    const int scoreBefore = gm->tally.score;
 
     {
       GameMain::DropLockGuard hold;  // nothing falls: the cleared cells stay empty
@@ -252,13 +252,13 @@ TEST_F(CombinationTable, EachPairClearsItsCellsCountsItsGoalsAndScores) {
       }
       for (const Cell& k : got)
         if (before[k.first][k.second] >= 0) ++colourOf[before[k.first][k.second]];
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(100 - gm->countOfEachTargetCount[k], colourOf[k]) << "colour " << k;
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(100 - gm->goals.countOfEachTargetCount[k], colourOf[k]) << "colour " << k;
       // -1: every cleared cell but the swapped pair; -2: the same and one cell hit twice.
       const int scored = c.scoredCells >= 0 ? c.scoredCells : static_cast<int>(got.size()) - 2 + (c.scoredCells == -2);
       int collected = 0;
       for (int k = 0; k < 6; ++k) collected += colourOf[k];
       // Each crushed piece scores, and each piece that counts for a goal scores as a collected item.
-      EXPECT_EQ(gm->score - scoreBefore, scored * unit + collected * collectUnit);
+      EXPECT_EQ(gm->tally.score - scoreBefore, scored * unit + collected * collectUnit);
     }
     ASSERT_TRUE(Settle(20)) << Picture();
     ExpectAllCountersZero(c.name);
@@ -289,8 +289,8 @@ TEST_F(CombinationTable, TheDraggedPiecesCellIsHeldAQuarterSecondTheEffectsCellU
       if (p.kind == Powerup::None) cells[p.at] = "N" + std::to_string(p.colour + 1);
     Build(oaktest::BoardText(cells));
     auto* swap = engine::GameObject::Create("Swap")->Add<AnimationAssistant>();
-    gm->isPlaying = true;
-    gm->moveCount = 20;
+    gm->life.isPlaying = true;
+    gm->tally.moveCount = 20;
     ASSERT_TRUE(Settle());
     Place(c.pieces);
     if (HasFatalFailure()) return;

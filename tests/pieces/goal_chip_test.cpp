@@ -37,9 +37,9 @@ TEST_F(GoalChips, AGoalChipOnAnExitIsCollectedOnceWhilePlaying) {
     spec.goal = c.goal;
     Build(spec);
     const int k = static_cast<int>(c.kind);
-    gm->countOfEachTargetCount[k] = gm->countOfEachTargetCountPreValue[k] = 3;
-    gm->targetBringDownRemainCount = 3;
-    gm->isPlaying = false;
+    gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 3;
+    gm->goals.targetBringDownRemainCount = 3;
+    gm->life.isPlaying = false;
     RunFrames(30, 1.0 / 60);
     Chip* goalChip = ChipAt(3, 0);
     ASSERT_NE(goalChip, nullptr);
@@ -49,13 +49,13 @@ TEST_F(GoalChips, AGoalChipOnAnExitIsCollectedOnceWhilePlaying) {
     bm->SlotCrush(3, 0, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
     EXPECT_EQ(ChipAt(3, 0), goalChip);
     EXPECT_EQ(goalChip->id, -1);
-    gm->isPlaying = true;
+    gm->life.isPlaying = true;
     ASSERT_TRUE(Settle(5)) << Picture();
     EXPECT_NE(ChipAt(3, 0), goalChip) << "collected, and the exit refilled";
-    EXPECT_EQ(gm->countOfEachTargetCount[k], 2) << "counted once";
-    EXPECT_EQ(gm->targetBringDownRemainCount, 2);
+    EXPECT_EQ(gm->goals.countOfEachTargetCount[k], 2) << "counted once";
+    EXPECT_EQ(gm->goals.targetBringDownRemainCount, 2);
     RunFrames(30, 1.0 / 60);
-    EXPECT_EQ(gm->countOfEachTargetCount[k], 2);
+    EXPECT_EQ(gm->goals.countOfEachTargetCount[k], 2);
     ExpectAllCountersZero("after the collection");
     EXPECT_EQ(PiecesOutsideCells(), 0);
     bm->RemoveBoard();
@@ -80,10 +80,11 @@ TEST_F(GoalChips, ABringDownChipWaitsToRestOnTheExitACrackerDoesNot) {
     oaktest::LevelText spec(oaktest::BoardText(cells));
     spec.goal = c.goal;
     Build(spec);
-    gm->isPlaying = true;
-    gm->targetBringDownRemainCount = 1;
+    gm->life.isPlaying = true;
+    gm->goals.targetBringDownRemainCount = 1;
     for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
-      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
+      gm->goals.countOfEachTargetCount[static_cast<int>(t)] =
+          gm->goals.countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
     ASSERT_TRUE(Settle());
     engine::Ref<Chip> goalChip(ChipAt(3, 2));
     ASSERT_TRUE(goalChip && goalChip->id == -1);
@@ -109,7 +110,7 @@ TEST_F(GoalChips, ABringDownChipWaitsToRestOnTheExitACrackerDoesNot) {
       EXPECT_TRUE(collectedWhileMoving) << "collected the first frame it sits in the exit";
     }
     ASSERT_TRUE(Settle(5)) << Picture();
-    EXPECT_EQ(gm->targetBringDownRemainCount, 0);
+    EXPECT_EQ(gm->goals.targetBringDownRemainCount, 0);
     bm->RemoveBoard();
     RunFrames(1, 1.0 / 60);
   }
@@ -122,7 +123,7 @@ TEST_F(GoalChips, APieceTakenOffWhileSwallowedLeavesNoBagBehind) {
   oaktest::LevelText spec(oaktest::BoardText(cells));
   spec.goal = GoalTarget::BringDown;
   Build(spec);
-  gm->isPlaying = true;
+  gm->life.isPlaying = true;
   engine::Ref<Chip> goalChip(ChipAt(3, 0));
   ASSERT_TRUE(RunUntil([&] { return goalChip && goalChip->destroing; }, 2));
   RunFrames(6, 1.0 / 60);  // swallowing: the bag is out
@@ -145,11 +146,12 @@ TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
     spec.goal = goal;
     Build(spec);
     auto* swap = engine::GameObject::Create("Swap")->Add<AnimationAssistant>();
-    gm->isPlaying = true;
-    gm->moveCount = 20;
-    gm->targetBringDownRemainCount = 1;
+    gm->life.isPlaying = true;
+    gm->tally.moveCount = 20;
+    gm->goals.targetBringDownRemainCount = 1;
     for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
-      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
+      gm->goals.countOfEachTargetCount[static_cast<int>(t)] =
+          gm->goals.countOfEachTargetCountPreValue[static_cast<int>(t)] = 3;
     // The board settles with the exit closed; it opens as a swap starts.
     At(3, 0)->bringDownEndSlot = false;
     ASSERT_TRUE(Settle());
@@ -168,7 +170,7 @@ TEST_F(GoalChips, NoCollectionWhileASwapAnimates) {
     RunFrames(2, 1.0 / 60);
     EXPECT_TRUE(!goalChip || goalChip->destroing) << "collected once the swap is over";
     ASSERT_TRUE(Settle(5)) << Picture();
-    EXPECT_EQ(gm->targetBringDownRemainCount, 0);
+    EXPECT_EQ(gm->goals.targetBringDownRemainCount, 0);
     engine::GameObject::Destroy(swap->gameObject());
     bm->RemoveBoard();
     RunFrames(1, 1.0 / 60);
@@ -201,13 +203,14 @@ TEST_F(GoalChips, AGoalGeneratorKeepsTheWantedNumberOnTheBoardUntilAllAreMade) {
     oaktest::LevelText spec(oaktest::BoardRows(rows));
     spec.goal = c.goal;
     Build(spec, [](MapBoardData&) { MapData::main->keepShowBringDownObjectCount = 2; });
-    gm->isPlaying = true;
+    gm->life.isPlaying = true;
     At(0, 0)->bringDownEndSlot = false;  // no collection until the column stands
-    gm->canMakeOreoCracker = c.canMakeCracker;
-    gm->createdBringDownCount = 0;
-    gm->targetBringDownCount = gm->targetBringDownRemainCount = 5;
+    gm->obstacles.canMakeOreoCracker = c.canMakeCracker;
+    gm->goals.createdBringDownCount = 0;
+    gm->goals.targetBringDownCount = gm->goals.targetBringDownRemainCount = 5;
     for (CollectBlockType t : {CollectBlockType::BringDown, CollectBlockType::OreoCracker})
-      gm->countOfEachTargetCount[static_cast<int>(t)] = gm->countOfEachTargetCountPreValue[static_cast<int>(t)] = 5;
+      gm->goals.countOfEachTargetCount[static_cast<int>(t)] =
+          gm->goals.countOfEachTargetCountPreValue[static_cast<int>(t)] = 5;
     auto goalPieces = [&] {
       int n = 0;
       for (int y = 0; y < 9; ++y)
@@ -221,22 +224,22 @@ TEST_F(GoalChips, AGoalGeneratorKeepsTheWantedNumberOnTheBoardUntilAllAreMade) {
       EXPECT_EQ(ChipAt(0, 1)->chipType, c.chip);
     }
     EXPECT_EQ(goalPieces(), std::min(2, c.made));
-    EXPECT_EQ(gm->createdBringDownCount, std::min(2, c.made));
+    EXPECT_EQ(gm->goals.createdBringDownCount, std::min(2, c.made));
 
     // The two at the exit are collected; the next two made sit on top of the plain pieces.
     At(0, 0)->bringDownEndSlot = true;
     RunFrames(120, 1.0 / 60);
     ASSERT_TRUE(Settle(10)) << Picture();
     if (c.made > 0) {
-      EXPECT_EQ(gm->targetBringDownRemainCount, 3);
-      EXPECT_EQ(gm->createdBringDownCount, 4);
+      EXPECT_EQ(gm->goals.targetBringDownRemainCount, 3);
+      EXPECT_EQ(gm->goals.createdBringDownCount, 4);
       EXPECT_EQ(ChipAt(0, 8)->chipType, c.chip);
       EXPECT_EQ(ChipAt(0, 7)->chipType, c.chip);
     }
     // Clearing plain pieces from the foot brings them down; the fifth and last follows, then
     // only plain pieces.
     int most = 0;
-    for (int f = 0; f < 60 * 60 && !(IsFullAndIdle() && gm->createdBringDownCount == c.made && goalPieces() == 0);
+    for (int f = 0; f < 60 * 60 && !(IsFullAndIdle() && gm->goals.createdBringDownCount == c.made && goalPieces() == 0);
          ++f) {
       if (IsFullAndIdle()) {
         for (int y = 0; y < 9; ++y) {
@@ -250,8 +253,8 @@ TEST_F(GoalChips, AGoalGeneratorKeepsTheWantedNumberOnTheBoardUntilAllAreMade) {
       most = std::max(most, goalPieces());
     }
     EXPECT_LE(most, 2) << "never more in view than the level wants";
-    EXPECT_EQ(gm->createdBringDownCount, c.made) << "no more than the goal asks for";
-    EXPECT_EQ(gm->targetBringDownRemainCount, 5 - c.made);
+    EXPECT_EQ(gm->goals.createdBringDownCount, c.made) << "no more than the goal asks for";
+    EXPECT_EQ(gm->goals.targetBringDownRemainCount, 5 - c.made);
     EXPECT_EQ(goalPieces(), 0);
     ASSERT_TRUE(Settle(5)) << Picture();
     for (int y = 0; y < 9; ++y) EXPECT_EQ(ChipAt(0, y)->chipType, ChipType::SimpleChip) << y;
@@ -268,11 +271,11 @@ TEST_F(GoalChips, GoalCountsAsLargeAsAnIntDoNotWrapTheRefillRule) {
   oaktest::LevelText spec(oaktest::BoardRows(rows));
   spec.goal = GoalTarget::BringDown;
   Build(spec, [](MapBoardData&) { MapData::main->keepShowBringDownObjectCount = 2; });
-  gm->isPlaying = true;
-  gm->createdBringDownCount = 1;
-  gm->targetBringDownCount = gm->targetBringDownRemainCount = INT_MAX;
+  gm->life.isPlaying = true;
+  gm->goals.createdBringDownCount = 1;
+  gm->goals.targetBringDownCount = gm->goals.targetBringDownRemainCount = INT_MAX;
   ASSERT_TRUE(Settle(10)) << Picture();
-  EXPECT_EQ(gm->createdBringDownCount, 2);
+  EXPECT_EQ(gm->goals.createdBringDownCount, 2);
   EXPECT_EQ(ChipAt(0, 0)->chipType, ChipType::BringDown);
   EXPECT_EQ(ChipAt(0, 1)->chipType, ChipType::SimpleChip);
 }

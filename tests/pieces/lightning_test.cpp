@@ -21,7 +21,7 @@ TEST_F(LightningBolt, ATeleportDrawsABoltInThePieceColourThatThenGoes) {
   for (int x = 5; x < 8; ++x)
     for (int y = 5; y < 9; ++y) cells[{x, y}] = "0";
   Build(oaktest::BoardText(cells), [](MapBoardData& d) { d.teleport[2][0] = 4 * 12 + 6 + 1; });
-  gm->isPlaying = true;
+  gm->life.isPlaying = true;
   ASSERT_TRUE(Settle());
   ASSERT_EQ(At(6, 5), nullptr);
   engine::Ref<Chip> jumper(ChipAt(2, 0));

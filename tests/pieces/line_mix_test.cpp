@@ -47,7 +47,7 @@ class LineMix : public oaktest::PiecesTest {
     Chip* other = ChipAt(x, y);
     EXPECT_TRUE(dragged && other);
     if (!dragged || !other) return nullptr;
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     const ChipType ka = dragged->chipType, kb = other->chipType;
     dragged->HideChip(true);
     other->HideChip(true);
@@ -58,7 +58,7 @@ class LineMix : public oaktest::PiecesTest {
 
   // An effect kind the pair table does not spawn, started on (x, y) the way Mix starts one.
   BombMixEffect* Spawn(S kind, int x, int y, int targetId) {
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     if (Chip* c = ChipAt(x, y)) c->HideChip(true);
     engine::GameObject* obj = SpawnStringBlock::GetSpawnBlockObject(kind);
     BombMixEffect* e = obj ? obj->Get<BombMixEffect>() : nullptr;
@@ -84,12 +84,12 @@ class LineMix : public oaktest::PiecesTest {
   // Runs until the effect and everything it fired are done, gives the cells left empty, then
   // lets the board refill and checks it comes back idle and clean.
   Cells Collect(double seconds = 4) {
-    EXPECT_TRUE(RunUntil([this] { return gm->CanIWait() && gm->dropLockCount == 0; }, seconds));
+    EXPECT_TRUE(RunUntil([this] { return gm->CanIWait() && gm->busy.dropLockCount == 0; }, seconds));
     Cells empty;
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
         if (At(x, y) && !At(x, y)->GetBlock() && !ChipAt(x, y)) empty.insert({x, y});
-    gm->isLockDrop = false;
+    gm->life.isLockDrop = false;
     EXPECT_TRUE(Settle()) << Picture();
     ExpectClean("after the effect");
     return empty;
@@ -303,7 +303,7 @@ TEST_F(LineMix, ALineBombReachedByBothBandsFiresOnceAndCountsOnce) {
   cells[{3, 4}] = "N3H";  // the only piece of colour 2
   Build(BoardText(cells));
   ASSERT_TRUE(Settle());
-  gm->countOfEachTargetCount[2] = gm->countOfEachTargetCountPreValue[2] = 200;
+  gm->goals.countOfEachTargetCount[2] = gm->goals.countOfEachTargetCountPreValue[2] = 200;
   ASSERT_NE(Fire(4, 4, 4, 5, 0), nullptr);
   bool turned = false;
   for (int i = 0; i < 200; ++i) {
@@ -312,7 +312,7 @@ TEST_F(LineMix, ALineBombReachedByBothBandsFiresOnceAndCountsOnce) {
   }
   EXPECT_FALSE(turned) << "a firing line bomb is not restarted as the other kind";
   EXPECT_EQ(Collect(), Rows(3, 5) | Cols(3, 5));
-  EXPECT_EQ(200 - gm->countOfEachTargetCount[2], 1) << "one piece, counted once";
+  EXPECT_EQ(200 - gm->goals.countOfEachTargetCount[2], 1) << "one piece, counted once";
 }
 
 // ---------------------------------------------------------------- jelly
@@ -353,7 +353,7 @@ TEST_F(LineMix, FromAJelliedCellEveryCrushedCellWithoutAnObstacleIsPainted) {
       }
       EXPECT_EQ(painted, expected);
       ASSERT_NE(At(obstacle.first, obstacle.second)->GetBlock(), nullptr) << "the block took one hit";
-      gm->isLockDrop = false;
+      gm->life.isLockDrop = false;
       EXPECT_TRUE(Settle()) << Picture();
       ExpectClean("after the jelly effect");
       bm->RemoveBoard();
@@ -384,9 +384,9 @@ TEST_F(LineMix, AnEffectStoppedHalfWayOrWithoutACellLeavesNothingRaised) {
     e->lockGravitySlot = At(4, 4);
     RunFrames(static_cast<int>(c.stopAfter / kDt), kDt);
     ASSERT_TRUE(Live(e)) << "still working";
-    EXPECT_GT(gm->matching, 0);
+    EXPECT_GT(gm->busy.matching, 0);
     engine::Pools::Despawn(e->gameObject());
-    gm->isLockDrop = false;
+    gm->life.isLockDrop = false;
     EXPECT_TRUE(Settle()) << Picture();
     ExpectClean("after the stop");
 

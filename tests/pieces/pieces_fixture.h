@@ -16,12 +16,12 @@ class PiecesTest : public BoardTest {
   }
   // Every busy counter of the level controller is back at 0.
   void ExpectAllCountersZero(const std::string& what) {
-    EXPECT_EQ(gm->matching, 0) << what;
-    EXPECT_EQ(gm->gravity, 0) << what;
-    EXPECT_EQ(gm->animate, 0) << what;
-    EXPECT_EQ(gm->homingBlockCount, 0) << what;
-    EXPECT_EQ(gm->dropLockCount, 0) << what;
-    EXPECT_FALSE(gm->isLockDrop) << what;
+    EXPECT_EQ(gm->busy.matching, 0) << what;
+    EXPECT_EQ(gm->busy.gravity, 0) << what;
+    EXPECT_EQ(gm->busy.animate, 0) << what;
+    EXPECT_EQ(gm->busy.homingBlockCount, 0) << what;
+    EXPECT_EQ(gm->busy.dropLockCount, 0) << what;
+    EXPECT_FALSE(gm->life.isLockDrop) << what;
   }
 };
 

@@ -125,7 +125,7 @@ TEST_F(RainbowMix, ABlueAreaBombTurnsEveryBlueChipIntoABombThenFiresEveryAreaBom
     look();
     // Converted pieces wait to land while falling is locked, so the matching count is what shows
     // whether the effect itself keeps the board busy.
-    if (!Gone(effect) && (gm->matching == 0 || gm->CanIWait())) idleWhileWorking = true;
+    if (!Gone(effect) && (gm->busy.matching == 0 || gm->CanIWait())) idleWhileWorking = true;
   }
   ASSERT_TRUE(Gone(effect)) << "the effect ends";
   EXPECT_FALSE(idleWhileWorking) << "the board is busy while the effect works";
@@ -216,7 +216,7 @@ TEST_F(RainbowMix, A2x2ChipTurnsTheColourInto2x2ChipsThatReserveTargetsAtOnceAnd
   engine::Ref<Chip> other2x2 = ChipAt(8, 8);
   // A 2x2 chip the level placed keeps the target it reserved when it was made.
   Slot* otherTarget = dynamic_cast<Chip2x2*>(other2x2.Get())->_tartgetSlot.Get();
-  gm->isLockDrop = true;  // nothing falls: the cells the flights crushed stay empty to read back
+  gm->life.isLockDrop = true;  // nothing falls: the cells the flights crushed stay empty to read back
   engine::Ref<BombMixEffect> effect = Combine({4, 3}, {4, 2});
   ASSERT_TRUE(effect);
 
@@ -231,7 +231,7 @@ TEST_F(RainbowMix, A2x2ChipTurnsTheColourInto2x2ChipsThatReserveTargetsAtOnceAnd
       if (t) { EXPECT_TRUE(t->_isTargeting); }
       reserved[c] = t;
     }
-    if (gm->homingBlockCount > 0) flew = true;
+    if (gm->busy.homingBlockCount > 0) flew = true;
   };
   look();
   for (int i = 0; i < 100 && reserved.size() < blue.size(); ++i) {
@@ -246,7 +246,7 @@ TEST_F(RainbowMix, A2x2ChipTurnsTheColourInto2x2ChipsThatReserveTargetsAtOnceAnd
   ASSERT_TRUE(RunUntil(
       [&] {
         look();
-        return Gone(effect) && gm->homingBlockCount == 0;
+        return Gone(effect) && gm->busy.homingBlockCount == 0;
       },
       8));
   EXPECT_TRUE(flew);
@@ -258,7 +258,7 @@ TEST_F(RainbowMix, A2x2ChipTurnsTheColourInto2x2ChipsThatReserveTargetsAtOnceAnd
   }
   EXPECT_EQ(ChipAt(8, 8), other2x2.Get()) << "a 2x2 chip already on the board is left alone";
   EXPECT_FALSE(other2x2->destroing);
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ExpectIdleAndClean("after rainbow + 2x2");
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y) EXPECT_EQ(At(x, y)->_isTargeting, At(x, y) == otherTarget) << x << "," << y;
@@ -290,7 +290,7 @@ TEST_F(RainbowMix, WithoutAColourTheMostFrequentCrushableSimpleChipColourIsTaken
   // 0 and one of colour 1, which leaves colour 2 ahead.
   Build(Board({{{4, 0}, "N6W"}, {{4, 1}, "N6B"}}));
   ASSERT_TRUE(Settle()) << Picture();
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   engine::Ref<BombMixEffect> effect = Combine({4, 0}, {4, 1}, -1);
   ASSERT_TRUE(effect);
   std::set<int> colours;
@@ -302,7 +302,7 @@ TEST_F(RainbowMix, WithoutAColourTheMostFrequentCrushableSimpleChipColourIsTaken
   }
   EXPECT_EQ(colours, std::set<int>{2});
   ASSERT_TRUE(RunUntil([&] { return Gone(effect); }, 10));
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ExpectIdleAndClean("after rainbow + area bomb without a colour");
 }
 
@@ -312,7 +312,7 @@ TEST_F(RainbowMix, ATargetGoneBeforeItsTurnAndASpecialRemovedMeanwhileAreSkipped
   for (Cell c : blue) cells[c] = "N5";
   Build(Board(cells));
   ASSERT_TRUE(Settle()) << Picture();
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   engine::Ref<BombMixEffect> effect = Combine({4, 1}, {4, 0});
   ASSERT_TRUE(effect);
   // One blue chip still waiting for its turn is destroyed, the red bomb leaves the board for good.
@@ -339,7 +339,7 @@ TEST_F(RainbowMix, ATargetGoneBeforeItsTurnAndASpecialRemovedMeanwhileAreSkipped
     if (c == crushed) continue;
     EXPECT_NE(KindAt(c), ChipType::SimpleBomb) << "the other converted chips all fired";
   }
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ExpectIdleAndClean("after the skipped pieces");
 }
 
@@ -405,7 +405,7 @@ TEST_F(RainbowMix, RingsCrushEveryCellOnceAndOnlyRingsThatCrushSomethingTakeTime
     engine::Ref<BombMixEffect> effect;
     if (c.candyPack) {
       engine::GameObject* cam = engine::GameObject::Create("Camera");
-      gm->GameEffectCamera = cam->Add<engine::Camera>();
+      gm->scene.GameEffectCamera = cam->Add<engine::Camera>();
       camera = cam->transform();
       cameraAt = camera->position();
       // The booster places its own effect into a cell and starts the variant.
@@ -447,7 +447,7 @@ TEST_F(RainbowMix, RingsCrushEveryCellOnceAndOnlyRingsThatCrushSomethingTakeTime
       EXPECT_TRUE(shook) << "the camera shakes";
       RunFrames(150, 0.01);
       EXPECT_LT((camera->position() - cameraAt).Magnitude(), 0.01f) << "and comes back to rest";
-      gm->GameEffectCamera.Reset();
+      gm->scene.GameEffectCamera.Reset();
     }
     ExpectIdleAndClean(c.name);
     bm->RemoveBoard();
@@ -490,12 +490,12 @@ TEST_F(RainbowMix, AnEffectStoppedWithItsBoardGivesEverythingBack) {
     ASSERT_TRUE(effect);
     RunFrames(10);
     ASSERT_FALSE(Gone(effect));
-    EXPECT_GT(gm->matching, 0);
+    EXPECT_GT(gm->busy.matching, 0);
     bm->RemoveBoard();
     RunFrames(2);
     EXPECT_TRUE(Gone(effect));
-    EXPECT_EQ(gm->matching, 0);
-    EXPECT_EQ(gm->dropLockCount, 0);
+    EXPECT_EQ(gm->busy.matching, 0);
+    EXPECT_EQ(gm->busy.dropLockCount, 0);
   }
 }
 

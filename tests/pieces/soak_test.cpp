@@ -23,8 +23,8 @@ class SpecialsSoak : public oaktest::PiecesTest {
   }
   void ExpectIdleAndClean(const std::string& what) {
     ASSERT_TRUE(Settle(30)) << what << "\n"
-                            << Picture() << "matching " << gm->matching << " gravity " << gm->gravity << " homing "
-                            << gm->homingBlockCount << " locks " << gm->dropLockCount;
+                            << Picture() << "matching " << gm->busy.matching << " gravity " << gm->busy.gravity
+                            << " homing " << gm->busy.homingBlockCount << " locks " << gm->busy.dropLockCount;
     ExpectAllCountersZero(what);
     EXPECT_EQ(PiecesOutsideCells(), 0) << what;
     // The only reservations at rest are the targets held by 2 x 2 chips still on the board.
@@ -64,8 +64,8 @@ TEST_F(SpecialsSoak, RandomCrushesOfASpecialBoardAlwaysEndIdle) {
     const int n = rng.Range(1, 12);
     for (int f = 0; f < n; ++f) {
       RunFrames(1, 1.0 / 60);
-      sawFlight = sawFlight || gm->homingBlockCount > 0;
-      sawRefillLock = sawRefillLock || gm->dropLockCount > 0;
+      sawFlight = sawFlight || gm->busy.homingBlockCount > 0;
+      sawRefillLock = sawRefillLock || gm->busy.dropLockCount > 0;
     }
     frames += n;
     if (round % 50 == 49) ExpectIdleAndClean("round " + std::to_string(round));

@@ -33,14 +33,14 @@ class Specials : public oaktest::PiecesTest {
   // Crushes (x, y) with falling locked, runs until the work is done and gives the cells left
   // without a piece; then unlocks, settles and checks the board is idle and clean.
   Cells CrushAndCollect(int x, int y, int fromCrushId = -1, double seconds = 3) {
-    gm->isLockDrop = true;
+    gm->life.isLockDrop = true;
     bm->SlotCrush(x, y, false, ScoreType::Match3, true, 0, fromCrushId, Side::Null, false, -1, false);
-    RunUntil([this] { return gm->CanIWait() && gm->dropLockCount == 0; }, seconds);
+    RunUntil([this] { return gm->CanIWait() && gm->busy.dropLockCount == 0; }, seconds);
     Cells empty;
     for (int cx = 0; cx < 9; ++cx)
       for (int cy = 0; cy < 9; ++cy)
         if (At(cx, cy) && !ChipAt(cx, cy)) empty.insert({cx, cy});
-    gm->isLockDrop = false;
+    gm->life.isLockDrop = false;
     EXPECT_TRUE(Settle()) << Picture();
     ExpectAllCountersZero("after the effect");
     EXPECT_EQ(PiecesOutsideCells(), 0);
@@ -79,7 +79,7 @@ TEST_F(Specials, EachSpecialClearsItsPattern) {
 TEST_F(Specials, ALineBombSweepTakesOneStepPerCellAfterItsStart) {
   Build(FullBoard({{{0, 4}, "N1H"}}));
   ASSERT_TRUE(Settle());
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   bm->SlotCrush(0, 4, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
   auto hit = [this](int x, int y) {
     Chip* c = ChipAt(x, y);
@@ -92,7 +92,7 @@ TEST_F(Specials, ALineBombSweepTakesOneStepPerCellAfterItsStart) {
   EXPECT_FALSE(hit(8, 4)) << "8 steps from the edge, the far end comes last";
   RunFrames(30, 0.01);
   EXPECT_TRUE(hit(8, 4));
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ASSERT_TRUE(Settle());
   ExpectAllCountersZero("after the sweep");
 }
@@ -101,12 +101,12 @@ TEST_F(Specials, ALineBombHitAlongItsAxisFiresAcross) {
   // A horizontal bomb reached by a crush rolling right turns vertical and clears its column.
   Build(FullBoard({{{5, 3}, "N2H"}}));
   ASSERT_TRUE(Settle());
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   bm->SlotCrush(5, 3, false, ScoreType::Match3, true, 0, -1, Side::Right, false, -1, false);
-  RunUntil([this] { return gm->CanIWait() && gm->dropLockCount == 0; }, 3);
+  RunUntil([this] { return gm->CanIWait() && gm->busy.dropLockCount == 0; }, 3);
   for (int y = 0; y < 9; ++y) EXPECT_EQ(ChipAt(5, y), nullptr) << y;
   EXPECT_NE(ChipAt(4, 3), nullptr);
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ASSERT_TRUE(Settle());
 }
 
@@ -127,10 +127,10 @@ TEST_F(Specials, ARainbowClearsTheCrushersColourOrTheMostFrequentOne) {
     for (int x = 0; x < 9; ++x)
       for (int y = 0; y < 9; ++y)
         if (ColourAt(x, y) == colour) expected.insert({x, y});
-    gm->countOfEachTargetCount[colour] = gm->countOfEachTargetCountPreValue[colour] = 200;
+    gm->goals.countOfEachTargetCount[colour] = gm->goals.countOfEachTargetCountPreValue[colour] = 200;
     EXPECT_EQ(CrushAndCollect(4, 4, target, 6), expected);
     // Only the pieces of the colour count; neither the rainbow nor its effect does.
-    EXPECT_EQ(200 - gm->countOfEachTargetCount[colour], static_cast<int>(expected.size()) - 1);
+    EXPECT_EQ(200 - gm->goals.countOfEachTargetCount[colour], static_cast<int>(expected.size()) - 1);
     bm->RemoveBoard();
   }
 }
@@ -138,7 +138,7 @@ TEST_F(Specials, ARainbowClearsTheCrushersColourOrTheMostFrequentOne) {
 TEST_F(Specials, AnEffectIsNeverItsOwnTargetNorAColourPiece) {
   Build(FullBoard({{{4, 4}, "N0W"}}));
   ASSERT_TRUE(Settle());
-  gm->isLockDrop = true;
+  gm->life.isLockDrop = true;
   bm->SlotCrush(4, 4, false, ScoreType::Match3, true, 0, 2, Side::Null, false, -1, false);
   Chip* effect = ChipAt(4, 4);
   ASSERT_NE(dynamic_cast<BombMixEffect*>(effect), nullptr);
@@ -156,7 +156,7 @@ TEST_F(Specials, AnEffectIsNeverItsOwnTargetNorAColourPiece) {
   }
   EXPECT_GE(reserved.size(), 70u);
   for (Slot* s : reserved) s->_isTargeting = false;
-  gm->isLockDrop = false;
+  gm->life.isLockDrop = false;
   ASSERT_TRUE(Settle(6));
   ExpectAllCountersZero("after the rainbow");
 }
@@ -193,7 +193,7 @@ TEST_F(Specials, AChameleonTakesAnotherColourAtTheEndOfTheTurn) {
   ASSERT_NE(cham->ObjChameleonIdle.Get(), nullptr) << "it wears its idle effect";
   const int before = cham->id;
   cham->DoDynamic();
-  EXPECT_EQ(gm->chameleonColorChanged, 1);
+  EXPECT_EQ(gm->obstacles.chameleonColorChanged, 1);
   EXPECT_FALSE(gm->CanIWait()) << "busy while the colour changes";
   ASSERT_TRUE(Settle(3));
   auto* after = dynamic_cast<SimpleChip*>(ChipAt(2, 2));
@@ -236,7 +236,7 @@ TEST_F(Specials, A2x2ChipFliesToAnObstacleAndReleasesItsReservation) {
   EXPECT_EQ(block->targetLevel, 1);
   bm->SlotCrush(1, 1, false, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false);
   RunFrames(20, 1.0 / 60);
-  EXPECT_EQ(gm->homingBlockCount, 1);
+  EXPECT_EQ(gm->busy.homingBlockCount, 1);
   EXPECT_FALSE(gm->CanIWait());
   ASSERT_TRUE(Settle(5)) << Picture();
   ExpectAllCountersZero("after the flight");
@@ -343,7 +343,7 @@ TEST_F(Specials, AFlightWithNoTargetEndsAtOnce) {
       nullptr);
   EXPECT_TRUE(called);
   EXPECT_EQ(got, nullptr);
-  EXPECT_EQ(gm->homingBlockCount, 0);
+  EXPECT_EQ(gm->busy.homingBlockCount, 0);
 }
 
 }  // namespace

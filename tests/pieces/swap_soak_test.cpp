@@ -57,8 +57,8 @@ class SwapSoak : public oaktest::LevelTest {
     if (moves.empty()) return false;
     gm()->SetBestMovesNull();
     gm()->SelectBestMove(moves);
-    if (!gm()->bestMove) return false;
-    const GameMain::Move m = *gm()->bestMove;
+    if (!gm()->turn.bestMove) return false;
+    const GameMain::Move m = *gm()->turn.bestMove;
     Chip* piece = ChipAt(m.fromX, m.fromY);
     if (!piece) return false;
     piece->Swap(m.toX > m.fromX ? Side::Right : Side::Top);
@@ -66,11 +66,12 @@ class SwapSoak : public oaktest::LevelTest {
   }
 
   std::string Books() const {
-    std::string s = "matching " + std::to_string(gm()->matching) + " gravity " + std::to_string(gm()->gravity) +
-                    " animate " + std::to_string(gm()->animate) + " homing " + std::to_string(gm()->homingBlockCount) +
-                    " locks " + std::to_string(gm()->dropLockCount) + " playing " + std::to_string(gm()->isPlaying) +
-                    " turnEnd " + std::to_string(gm()->isTurnResultEnd) + " result " +
-                    std::to_string(gm()->isGameResult) + "\n";
+    std::string s = "matching " + std::to_string(gm()->busy.matching) + " gravity " +
+                    std::to_string(gm()->busy.gravity) + " animate " + std::to_string(gm()->busy.animate) + " homing " +
+                    std::to_string(gm()->busy.homingBlockCount) + " locks " + std::to_string(gm()->busy.dropLockCount) +
+                    " playing " + std::to_string(gm()->life.isPlaying) + " turnEnd " +
+                    std::to_string(gm()->turn.isTurnResultEnd) + " result " + std::to_string(gm()->life.isGameResult) +
+                    "\n";
     for (int y = 8; y >= 0; --y) {
       for (int x = 0; x < 9; ++x) {
         const Chip* c = ChipAt(x, y);
@@ -94,7 +95,7 @@ TEST_F(SwapSoak, FiveThousandMovesOnABoardOfSpecialsNeverHang) {
   int combinations = 0, hinted = 0, random = 0;
   for (int move = 0; move < kMoves; ++move) {
     const std::string what = "move " + std::to_string(move);
-    gm()->moveCount = 100;  // the level never runs out of moves
+    gm()->tally.moveCount = 100;  // the level never runs out of moves
     if (move % 3 == 0) {
       SeedSpecial(rng);
       SeedSpecial(rng);
@@ -117,11 +118,11 @@ TEST_F(SwapSoak, FiveThousandMovesOnABoardOfSpecialsNeverHang) {
     ASSERT_TRUE(RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 5)) << what;
     RunFrames(1);
     ASSERT_TRUE(WaitForInput(60)) << what << ": the board did not come back to input\n" << Books();
-    ASSERT_FALSE(gm()->isGameResult) << what;
-    ASSERT_EQ(gm()->matching, 0) << what;
-    ASSERT_EQ(gm()->homingBlockCount, 0) << what;
-    ASSERT_EQ(gm()->dropLockCount, 0) << what;
-    ASSERT_FALSE(gm()->isLockDrop) << what;
+    ASSERT_FALSE(gm()->life.isGameResult) << what;
+    ASSERT_EQ(gm()->busy.matching, 0) << what;
+    ASSERT_EQ(gm()->busy.homingBlockCount, 0) << what;
+    ASSERT_EQ(gm()->busy.dropLockCount, 0) << what;
+    ASSERT_FALSE(gm()->life.isLockDrop) << what;
     ASSERT_EQ(oaktest::CountPiecesOutsideCells(bm()), 0) << what << "\n" << Books();
   }
   EXPECT_GT(combinations, kMoves / 5) << "combinations fired";

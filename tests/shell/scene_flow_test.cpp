@@ -166,7 +166,7 @@ TEST_F(SceneFlowTest, ASecondChangeAskedForDuringAChangeIsRefused) {
 
 TEST_F(SceneFlowTest, ARetryLeavesOneLevelSceneAndStartsTheLevelAfresh) {
   BootToLevel(1);
-  ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->isPlaying; }, 10));
+  ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->life.isPlaying; }, 10));
   engine::Ref<oak::GameMain> first = oak::GameMain::main;
   const int moves = oak::MapData::main->moveCount;
   first->SetMoveCount(moves - 3);      // a few moves used
@@ -186,7 +186,7 @@ TEST_F(SceneFlowTest, ARetryLeavesOneLevelSceneAndStartsTheLevelAfresh) {
   EXPECT_EQ(CountGameMains(), 1);
   EXPECT_FALSE(first) << "the old level controller is gone";
   ASSERT_TRUE(oak::GameMain::main);
-  EXPECT_EQ(oak::GameMain::main->moveCount, moves) << "the retry starts from the level's own moves";
+  EXPECT_EQ(oak::GameMain::main->tally.moveCount, moves) << "the retry starts from the level's own moves";
   EXPECT_EQ(oak::MapData::main->moveCount, moves);
   EXPECT_EQ(CoverRises(), 1);
   EXPECT_EQ(CoverFalls(), 1);

@@ -102,17 +102,17 @@ TEST_F(UIManagerTest, TheQuitQuestionsOkQuitsTheApp) {
 
 TEST_F(UIManagerTest, InALevelTheBackKeyCancelsAnArmedBoosterAndOpensTheOptionsWhenTheBoardWaits) {
   BootToLevel(1);
-  ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->isPlaying; }, 10));
+  ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->life.isPlaying; }, 10));
   int cancelled = 0;
   ui()->eventCancelBooster.Add([&] { ++cancelled; });
 
-  oak::GameMain::main->animate = 1;  // a busy board: the key waits
+  oak::GameMain::main->busy.animate = 1;  // a busy board: the key waits
   oaktest::Back();
   Settle();
   EXPECT_EQ(cancelled, 0);
   EXPECT_EQ(popups()->CurrentPopupType, PopupType::PopupNone);
 
-  oak::GameMain::main->animate = 0;
+  oak::GameMain::main->busy.animate = 0;
   oaktest::Back();
   Settle();
   EXPECT_EQ(cancelled, 1);
