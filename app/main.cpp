@@ -33,6 +33,7 @@
 #include "shop/iap_manager.h"
 #include "shop/rewarded_ad_service.h"
 #include "shop/store_catalogue.h"
+#include "shop/store_dialog.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
     // so one paid in a run that ended early is granted in this one.
     if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
       iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
+      // In the window the player answers the store's own dialog; headless buys are confirmed.
+      if (!headless) oak::InstallStoreDialog(*iap->Store());
       iap->Initialize();
     }
     // Ads: the account's ids from the data folder's settings file, the facade as the shell's

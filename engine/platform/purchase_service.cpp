@@ -141,6 +141,25 @@ void PurchaseService::InitiatePurchase(const std::string& productId) {
     });
     return;
   }
+  if (askLater) {
+    // Answered once: the first reply, or Cancel when every copy of the reply is dropped unused.
+    struct Once {
+      std::weak_ptr<PurchaseService*> service;
+      std::string productId;
+      bool answered = false;
+      void Give(const Step& step) {
+        if (answered) return;
+        answered = true;
+        if (auto s = service.lock()) (*s)->Answer_(productId, step);
+      }
+      ~Once() { Give(Step{Answer::Cancel, {}}); }
+    };
+    auto once = std::make_shared<Once>();
+    once->service = self_;
+    once->productId = productId;
+    askLater(*p, [once](Step step) { once->Give(step); });
+    return;
+  }
   Step step;
   if (ask) {
     step = ask(*p);
@@ -148,6 +167,10 @@ void PurchaseService::InitiatePurchase(const std::string& productId) {
     step = script_.front();
     script_.pop_front();
   }
+  Answer_(productId, step);
+}
+
+void PurchaseService::Answer_(const std::string& productId, const Step& step) {
   switch (step.answer) {
     case Answer::Cancel:
     case Answer::Fail: {

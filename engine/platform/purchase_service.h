@@ -5,15 +5,16 @@
 // game confirms them: an unconfirmed transaction is delivered again at the next start.
 //
 // This build has no platform store, so the service answers itself. Each purchase asks
-// `ask` (the window installs a small dialog); without it the next scripted answer is taken, and
-// with no script the purchase is confirmed. Answers and callbacks arrive on Update (the main
-// thread), never inside the call that caused them, as with a real store.
+// `askLater` (the window's small dialog, answering frames later) or `ask`; without either the
+// next scripted answer is taken, and with no script the purchase is confirmed. Answers and callbacks arrive on Update
+// (the main thread), never inside the call that caused them, as with a real store.
 //
 // Files in its folder: "store_pending.json" (transactions not yet confirmed, written atomically
 // before the game hears of them) and "store_calls.jsonl" (one JSON line per call and answer).
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,10 @@ class PurchaseService {
 
   void Script(std::deque<Step> steps) { script_ = std::move(steps); }
   std::function<Step(const StoreProduct&)> ask;
+  // The answer of an asynchronous ask. Only its first call counts; dropped without a call (a
+  // dialog closed by a scene change) it answers Cancel, so the purchase never stays open.
+  using Reply = std::function<void(Step)>;
+  std::function<void(const StoreProduct&, Reply)> askLater;
   // Test hook, called at each step of a purchase by name ("recorded", "delivering").
   std::function<void(std::string_view)> onStep;
 
@@ -111,6 +116,7 @@ class PurchaseService {
   void Log(const std::string& call, const std::string& productId, const std::string& detail);
   void Step_(std::string_view name);
   StoreTransaction NewTransaction(const std::string& productId);
+  void Answer_(const std::string& productId, const Step& step);
 
   std::string folder_;
   std::vector<StoreProduct> catalogue_;
@@ -122,6 +128,8 @@ class PurchaseService {
   PurchaseListener* listener_ = nullptr;
   std::string failInitReason_;
   bool initialized_ = false;
+  // Replies outliving the service see it gone.
+  std::shared_ptr<PurchaseService*> self_ = std::make_shared<PurchaseService*>(this);
 };
 
 }  // namespace engine

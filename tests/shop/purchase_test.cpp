@@ -5,6 +5,7 @@
 #include <fstream>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "tests/shop/shop_run.h"
 #include "tests/support/temp_dir.h"
@@ -216,3 +217,46 @@ TEST(Prices, PreSalePriceDoesNotDependOnTheProcessLocale) {
 }
 
 }  // namespace
+
+// The window's dialog answers frames after the buy: nothing is granted before the answer, only
+// the first answer counts, and a dialog that goes away unanswered cancels the purchase.
+TEST(Purchase, AnswerFromADialogLater) {
+  struct Case {
+    const char* name;
+    std::vector<Answer> replies;  // empty: the reply is dropped unanswered
+    int coinsGained;
+  };
+  const Case cases[] = {
+      {"confirmed", {Answer::Confirm}, 100},
+      {"cancelled", {Answer::Cancel}, 0},
+      {"confirmed twice", {Answer::Confirm, Answer::Confirm}, 100},
+      {"cancelled, then confirmed", {Answer::Cancel, Answer::Confirm}, 0},
+      {"dialog gone unanswered", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    oaktest::TempDir dir;
+    ShopRun run(dir.str(), {});
+    ASSERT_TRUE(run.Start());
+    engine::PurchaseService::Reply reply;
+    std::string askedFor;
+    run.store().askLater = [&](const engine::StoreProduct& p, engine::PurchaseService::Reply r) {
+      askedFor = p.id;
+      reply = std::move(r);
+    };
+    const int before = run.player().Coin();
+    ASSERT_TRUE(run.iap().BuyProduct(kCoin1, {}, nullptr, nullptr));
+    run.Frames(3);
+    EXPECT_FALSE(askedFor.empty());
+    EXPECT_EQ(run.player().Coin(), before) << "nothing before the answer";
+    EXPECT_TRUE(run.iap().m_PurchaseInProgress);
+    EXPECT_EQ(run.store().TransactionCount(), 0u);
+    for (Answer a : c.replies) reply({a, ""});
+    if (c.replies.empty()) reply = nullptr;
+    run.Frames(3);
+    EXPECT_EQ(run.player().Coin() - before, c.coinsGained);
+    EXPECT_EQ(run.store().TransactionCount(), c.coinsGained ? 1u : 0u);
+    EXPECT_FALSE(run.iap().m_PurchaseInProgress) << "the answer closed the purchase";
+    EXPECT_EQ(run.store().PendingCount(), 0u);
+  }
+}
