@@ -12,6 +12,7 @@
 #include "shop/popup_in_game_item_store.h"
 #include "shop/popup_shop_coin.h"
 #include "shop/popup_shop_heart.h"
+#include "shop/popup_shop_heart_charge.h"
 #include "shop/popup_update_migration.h"
 
 namespace oak {
@@ -105,6 +106,21 @@ void BuildShopHeart(GameObject& root) {
   p->ObjViewRewardedAd = ad.image->gameObject();
 }
 
+void BuildShopHeartCharge(GameObject& root) {
+  auto* p = root.Add<PopupShopHeartCharge>();
+  ui::PopupFrame f = Frame(root, p, "Unlimited hearts", L::kPanelWidth, 560);
+  const Vector2 body = BodySize(f);
+  ui::MakeIcon(f.body, "Heart", "icon_heart", {0, body.y * 0.5f - 80}, 120);
+  ui::MakeText(f.body, "Hours", "2 hours of unlimited hearts", ui::TextRole::Body, {body.x, 50},
+               {0, body.y * 0.5f - 180});
+  p->textOrgPrice =
+      ui::MakeText(f.body, "OrgPrice", "", ui::TextRole::Secondary, {body.x, 40}, {0, -body.y * 0.5f + 40});
+  ui::ButtonParts buy =
+      ui::MakeButton(f.panel, "Buy", ui::ButtonKind::Primary, "", {0, f.buttonRowY}, L::kSingleButtonSize);
+  p->textRatedPrice = buy.label;
+  OnClick(buy.button, p, &PopupShopHeartCharge::OnEventPressBuy);
+}
+
 void BuildInGameItemStore(GameObject& root) {
   auto* p = root.Add<PopupInGameItemStoreNew>();
   ui::PopupFrame f = Frame(root, p, "", L::kPanelWidth, 620);
@@ -144,12 +160,14 @@ void BuildUpdateMigration(GameObject& root) {
 void RegisterShopPopupTemplates() {
   engine::Templates::Register(shop_template::kShopCoin, BuildShopCoin);
   engine::Templates::Register(shop_template::kShopHeart, BuildShopHeart);
+  engine::Templates::Register(shop_template::kShopHeartCharge, BuildShopHeartCharge);
   engine::Templates::Register(shop_template::kInGameItemStore, BuildInGameItemStore);
   engine::Templates::Register(shop_template::kPurchaseBooster, BuildPurchaseBooster);
   engine::Templates::Register(shop_template::kUpdateMigration, BuildUpdateMigration);
   // The coin shop is asked for as its B variant.
   AddPopupListEntry(PopupType::PopupShopCoinB, shop_template::kShopCoin);
   AddPopupListEntry(PopupType::PopupShopHeart, shop_template::kShopHeart);
+  AddPopupListEntry(PopupType::PopupHeartCharge2Hour, shop_template::kShopHeartCharge);
   AddPopupListEntry(PopupType::PopupInGameItemStore, shop_template::kInGameItemStore);
   AddPopupListEntry(PopupType::PopupPurchaseBooster, shop_template::kPurchaseBooster);
   AddPopupListEntry(PopupType::PopupUpdateMigration, shop_template::kUpdateMigration);

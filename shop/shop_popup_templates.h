@@ -7,6 +7,7 @@ void RegisterShopPopupTemplates();
 namespace shop_template {
 constexpr const char* kShopCoin = "PopupShopCoin";
 constexpr const char* kShopHeart = "PopupShopHeart";
+constexpr const char* kShopHeartCharge = "PopupShopHeartCharge";
 constexpr const char* kInGameItemStore = "PopupInGameItemStore";
 constexpr const char* kPurchaseBooster = "PopupPurchaseBooster";
 constexpr const char* kUpdateMigration = "PopupUpdateMigration";
