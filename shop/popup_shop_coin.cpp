@@ -2,6 +2,7 @@
 
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
+#include "engine/tween/tweens.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
@@ -164,6 +165,7 @@ bool ItemsShopCoinByAD::OnPressViewAD() {
 
 void PopupShopCoin::Start() {
   Popup::Start();
+  pageExpandedType = CoinShopPageExpandedType::Unexpanded;
   FillView();
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
   if (IAPManager* iap = IAPManager::Existing()) {
@@ -175,29 +177,48 @@ void PopupShopCoin::Start() {
 }
 
 void PopupShopCoin::FillView() {
-  // One page: the starter pack while it is on offer, the first two packages, the six coin rows;
-  // slots left over are hidden.
   PlayerDataManager* pd = PlayerDataManager::Existing();
   const bool starter = pd && pd->IsStarterPackAvailable();
-  size_t slot = 0;
-  auto next = [&]() -> ItemsShopCoin* {
-    while (slot < items.size()) {
-      if (ItemsShopCoin* it = items[slot++].Get()) {
-        it->gameObject()->SetActive(true);
-        return it;
-      }
-    }
-    return nullptr;
+  if (removeAdsNotice) removeAdsNotice->SetActive(pd && !pd->IsPayUser());
+  if (ObjMainType1) ObjMainType1->SetActive(true);
+  if (ObjMainType2) ObjMainType2->SetActive(false);
+  auto fill = [](const std::vector<engine::Ref<ItemsShopCoin>>& slots, size_t i, const auto& data) {
+    if (i < slots.size())
+      if (ItemsShopCoin* it = slots[i].Get()) it->SetData(data);
   };
-  if (starter) {
-    if (ItemsShopCoin* it = next()) it->SetData(starterPackageData());
+  for (const auto& slot : starterPacks) {
+    if (ItemsShopCoin* it = slot.Get()) {
+      it->gameObject()->SetActive(starter);
+      if (starter) it->SetData(starterPackageData());
+    }
   }
-  for (size_t i = 0; i < 2; ++i)
-    if (ItemsShopCoin* it = next()) it->SetData(shopCoinPackageData()[i]);
-  for (const auto& row : shopCoinData())
-    if (ItemsShopCoin* it = next()) it->SetData(row);
-  for (; slot < items.size(); ++slot)
-    if (ItemsShopCoin* it = items[slot].Get()) it->gameObject()->SetActive(false);
+  const auto& packages = shopCoinPackageData();
+  const auto& rows = shopCoinData();
+  // The first page's last package slot sits where the starter pack shows.
+  for (size_t i = 0; i < shopCoinPackageScriptType1.size() && i < packages.size(); ++i)
+    fill(shopCoinPackageScriptType1, i, packages[i]);
+  if (!shopCoinPackageScriptType1.empty())
+    if (ItemsShopCoin* last = shopCoinPackageScriptType1.back().Get()) last->gameObject()->SetActive(!starter);
+  for (size_t i = 0; i < 3 && i < shopCoinScriptType1.size(); ++i) fill(shopCoinScriptType1, i, rows[i]);
+  for (size_t i = 0; i < packages.size(); ++i) fill(shopCoinPackageScriptType2, i, packages[i]);
+  for (size_t i = 0; i < rows.size(); ++i) fill(shopCoinScriptType2, i, rows[i]);
+}
+
+void PopupShopCoin::OnPressGoType2() {
+  if (ObjMainType1) ObjMainType1->SetActive(false);
+  if (ObjMainType2) ObjMainType2->SetActive(true);
+  pageExpandedType = CoinShopPageExpandedType::Expanded;
+  int n = 0;
+  for (const auto* list : {&shopCoinPackageScriptType2, &shopCoinScriptType2}) {
+    for (const auto& slot : *list) {
+      ItemsShopCoin* it = slot.Get();
+      if (!it) continue;
+      engine::Transform* tr = it->transform();
+      engine::Tweens::Kill(tr);
+      tr->SetLocalScale({0, 0, 0});
+      engine::Tweens::Scale(tr, {1, 1, 1}, 0.13f).SetDelay(0.1f * static_cast<float>(n++)).SetUnscaled();
+    }
+  }
 }
 
 void PopupShopCoin::OnPurchaseSuccess(int productIndex, double localPrice) {

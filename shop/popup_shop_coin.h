@@ -70,20 +70,35 @@ class ItemsShopCoinByAD : public engine::Component {
 
 class PopupShopCoin : public Popup {
  public:
+  // Which page the last coin shop showed, for the purchase reports.
+  enum class CoinShopPageExpandedType { Expanded = 0, Unexpanded = 1, ETC = 2 };
+  static inline CoinShopPageExpandedType pageExpandedType = CoinShopPageExpandedType::ETC;
+
   static const std::array<ShopCoinData, 6>& shopCoinData();
   static const ShopCoinPackageData& starterPackageData();
   static const std::array<ShopCoinPackageData, 5>& shopCoinPackageData();
 
-  std::vector<engine::Ref<ItemsShopCoin>> items;  // filled by the template
+  // Filled by the template. The first page: two packages and a third slot that the starter
+  // pack takes while it is on offer, three coin rows and the advert row; the expanded page:
+  // all five packages and all six coin rows.
+  engine::Ref<engine::GameObject> ObjMainType1;
+  engine::Ref<engine::GameObject> ObjMainType2;
+  std::vector<engine::Ref<ItemsShopCoin>> shopCoinScriptType1;
+  std::vector<engine::Ref<ItemsShopCoin>> shopCoinScriptType2;
+  std::vector<engine::Ref<ItemsShopCoin>> shopCoinPackageScriptType1;
+  std::vector<engine::Ref<ItemsShopCoin>> shopCoinPackageScriptType2;
+  std::vector<engine::Ref<ItemsShopCoin>> starterPacks;
   engine::Ref<ItemsShopCoinByAD> adItem;
+  engine::Ref<engine::GameObject> removeAdsNotice;
   int purchaseCount = 0;
   double purchasePrice = 0;
 
   void Start() override;
   void OnEventClose() override;
   void OnDestroy() override;
-  // Fills every item of the template: packages first, then coin rows.
   void FillView();
+  // The expand button: the second page, its items scaling in one after another.
+  void OnPressGoType2();
 
  private:
   void OnPurchaseSuccess(int productIndex, double localPrice);

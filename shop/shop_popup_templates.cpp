@@ -1,5 +1,6 @@
 #include "shop/shop_popup_templates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/localizing_string_manager.h"
@@ -52,41 +53,86 @@ Vector2 BodySize(const ui::PopupFrame& f) {
   return static_cast<engine::RectTransform*>(f.body->transform())->sizeDelta();
 }
 
+// One coin shop row: icon, coin amount, discount badge and the buy button.
+struct ShopRowParts {
+  GameObject* row = nullptr;
+  engine::Text* coin = nullptr;
+  engine::Text* discount = nullptr;
+  ui::ButtonParts buy;
+};
+
+ShopRowParts MakeShopRow(GameObject* parent, const std::string& name, Vector2 size, float y, const char* icon) {
+  ShopRowParts r;
+  r.row = ui::MakeRect(parent, name, size, {0, y});
+  ui::MakeImage(r.row, "Well", ui::sprite::kInset, size, {0, 0}, true)->SetRaycastTarget(false);
+  const float iconSize = std::min(64.0f, size.y - 16);
+  ui::MakeIcon(r.row, "Icon", icon, {-size.x * 0.5f + 50, 0}, iconSize);
+  r.coin = ui::MakeText(r.row, "Coin", "", ui::TextRole::Counter, {200, size.y - 16}, {-size.x * 0.5f + 200, 0});
+  // The discount sits on its own badge, hidden for a row without one.
+  GameObject* badge = ui::MakeRect(r.row, "DiscountBadge", {140, 40}, {20, 0});
+  r.discount = ui::MakeText(badge, "Discount", "", ui::TextRole::Small, {140, 40});
+  r.buy = ui::MakeButton(r.row, "Buy", ui::ButtonKind::Primary, "", {size.x * 0.5f - 110, 0}, {200, size.y - 20});
+  return r;
+}
+
+ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsShopCoin>>& list) {
+  auto* item = r.row->Add<ItemsShopCoin>();
+  item->textCoin = r.coin;
+  item->textDiscount = r.discount;
+  item->textPrice = r.buy.label;
+  item->buttonPurchase = r.buy.button;
+  OnClick(r.buy.button, item, &ItemsShopCoin::OnPressPurchaseButton);
+  list.push_back(item);
+  return item;
+}
+
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  constexpr int kRows = 9;  // the starter pack, two packages, the six coin rows
   ui::PopupFrame f = Frame(root, p, "Coins", L::kPanelWideWidth, 1200);
   const Vector2 body = BodySize(f);
-  const float rowH = (body.y - 20) / (kRows + 1);
-  for (int i = 0; i < kRows + 1; ++i) {
-    const float y = body.y * 0.5f - rowH * (i + 0.5f);
-    GameObject* row = ui::MakeRect(f.body, "Item" + std::to_string(i), {body.x, rowH - 8}, {0, y});
-    ui::MakeImage(row, "Well", ui::sprite::kInset, {body.x, rowH - 8}, {0, 0}, true)->SetRaycastTarget(false);
-    ui::MakeIcon(row, "Icon", "icon_coin", {-body.x * 0.5f + 50, 0}, 64);
-    engine::Text* coin =
-        ui::MakeText(row, "Coin", "", ui::TextRole::Counter, {200, rowH - 16}, {-body.x * 0.5f + 200, 0});
-    // The discount sits on its own badge, hidden for a row without one.
-    GameObject* badge = ui::MakeRect(row, "DiscountBadge", {140, 40}, {20, 0});
-    engine::Text* discount = ui::MakeText(badge, "Discount", "", ui::TextRole::Small, {140, 40});
-    ui::ButtonParts buy =
-        ui::MakeButton(row, "Buy", ui::ButtonKind::Primary, "", {body.x * 0.5f - 110, 0}, {200, rowH - 20});
-    if (i == kRows) {
-      auto* ad = row->Add<ItemsShopCoinByAD>();
-      ad->textCoin = coin;
-      ad->textRemain = discount;
-      buy.label->SetText("Watch");
-      OnClick(buy.button, ad, &ItemsShopCoinByAD::OnPressViewAD);
-      p->adItem = ad;
-      continue;
-    }
-    auto* item = row->Add<ItemsShopCoin>();
-    item->textCoin = coin;
-    item->textDiscount = discount;
-    item->textPrice = buy.label;
-    item->buttonPurchase = buy.button;
-    OnClick(buy.button, item, &ItemsShopCoin::OnPressPurchaseButton);
-    p->items.push_back(item);
-  }
+  auto rowY = [&](int i, float rowH) { return body.y * 0.5f - rowH * (static_cast<float>(i) + 0.5f); };
+
+  // First page: packages 1 and 2, the third slot (or the starter pack over it), three coin rows,
+  // the advert row, the expand button.
+  GameObject* page1 = ui::MakeRect(f.body, "ObjMainType1", body, {0, 0});
+  p->ObjMainType1 = page1;
+  constexpr int kPage1Rows = 8;
+  const float h1 = (body.y - 20) / kPage1Rows;
+  const Vector2 row1{body.x, h1 - 8};
+  for (int i = 0; i < 3; ++i)
+    AddShopItem(MakeShopRow(page1, "Package" + std::to_string(i), row1, rowY(i, h1), "icon_coin"),
+                p->shopCoinPackageScriptType1);
+  AddShopItem(MakeShopRow(page1, "StarterPack", row1, rowY(2, h1), "icon_coin"), p->starterPacks);
+  for (int i = 0; i < 3; ++i)
+    AddShopItem(MakeShopRow(page1, "Coin" + std::to_string(i), row1, rowY(3 + i, h1), "icon_coin"),
+                p->shopCoinScriptType1);
+  ShopRowParts ad = MakeShopRow(page1, "CoinByAD", row1, rowY(6, h1), "icon_coin");
+  auto* adItem = ad.row->Add<ItemsShopCoinByAD>();
+  adItem->textCoin = ad.coin;
+  adItem->textRemain = ad.discount;
+  ad.buy.label->SetText("Watch");
+  OnClick(ad.buy.button, adItem, &ItemsShopCoinByAD::OnPressViewAD);
+  p->adItem = adItem;
+  ui::ButtonParts more = ui::MakeButton(page1, "GoType2", ui::ButtonKind::Secondary, "More offers", {0, rowY(7, h1)},
+                                        L::kSingleButtonSize);
+  engine::Ref<PopupShopCoin> ref(p);
+  more.button->onClick.Add([ref] {
+    if (PopupShopCoin* q = ref.Get(); q && !q->IsPendingDestroy()) q->OnPressGoType2();
+  });
+
+  // Expanded page: all five packages, then all six coin rows.
+  GameObject* page2 = ui::MakeRect(f.body, "ObjMainType2", body, {0, 0});
+  p->ObjMainType2 = page2;
+  constexpr int kPage2Rows = 11;
+  const float h2 = (body.y - 20) / kPage2Rows;
+  const Vector2 row2{body.x, h2 - 6};
+  for (int i = 0; i < 5; ++i)
+    AddShopItem(MakeShopRow(page2, "Package" + std::to_string(i), row2, rowY(i, h2), "icon_coin"),
+                p->shopCoinPackageScriptType2);
+  for (int i = 0; i < 6; ++i)
+    AddShopItem(MakeShopRow(page2, "Coin" + std::to_string(i), row2, rowY(5 + i, h2), "icon_coin"),
+                p->shopCoinScriptType2);
+  page2->SetActive(false);
 }
 
 void BuildShopHeart(GameObject& root) {

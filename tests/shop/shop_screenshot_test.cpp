@@ -70,16 +70,37 @@ TEST_F(ShopScreenshotTest, CoinShopShowsStorePricesAndABuyRaisesTheBalance) {
   ASSERT_TRUE(shop);
   shop->BaseOpen();
   RunFrames(90);
-  ASSERT_EQ(shop->items.size(), 9u);
-  oak::ItemsShopCoin* row = shop->items.back().Get();
-  ASSERT_TRUE(row && row->textPrice);
-  EXPECT_EQ(row->textPrice->text(), "$ 74.99");
+  using Page = oak::PopupShopCoin::CoinShopPageExpandedType;
+  EXPECT_EQ(oak::PopupShopCoin::pageExpandedType, Page::Unexpanded);
+  ASSERT_EQ(shop->shopCoinScriptType1.size(), 3u);
+  ASSERT_EQ(shop->shopCoinPackageScriptType1.size(), 3u);
+  ASSERT_EQ(shop->starterPacks.size(), 1u);
+  // The starter pack is on offer: it takes the first page's third package slot.
+  const bool starter = pd->IsStarterPackAvailable();
+  EXPECT_EQ(shop->starterPacks[0]->gameObject()->activeInHierarchy(), starter);
+  EXPECT_EQ(shop->shopCoinPackageScriptType1[2]->gameObject()->activeInHierarchy(), !starter);
+  EXPECT_FALSE(shop->ObjMainType2->activeInHierarchy());
   auto png = Shoot("shop_coin.png");
   EXPECT_GT(Drawn(*png), 2000);
   const int before = pd->Coin();
-  ASSERT_TRUE(shop->items[3]->OnPressPurchaseButton());
+  ASSERT_TRUE(shop->shopCoinScriptType1[0]->OnPressPurchaseButton());
   RunFrames(3);
   EXPECT_EQ(pd->Coin(), before + oak::PopupShopCoin::shopCoinData()[0].coin);
+
+  // The expanded page: every package and coin row, scaling in one after another.
+  shop->OnPressGoType2();
+  EXPECT_EQ(oak::PopupShopCoin::pageExpandedType, Page::Expanded);
+  EXPECT_FALSE(shop->ObjMainType1->activeInHierarchy());
+  ASSERT_EQ(shop->shopCoinPackageScriptType2.size(), 5u);
+  ASSERT_EQ(shop->shopCoinScriptType2.size(), 6u);
+  RunFrames(3);
+  oak::ItemsShopCoin* last = shop->shopCoinScriptType2.back().Get();
+  EXPECT_LT(last->transform()->localScale().x, 0.01f) << "the last item waits its turn";
+  RunFrames(90);
+  EXPECT_FLOAT_EQ(last->transform()->localScale().x, 1.0f);
+  ASSERT_TRUE(last->textPrice);
+  EXPECT_EQ(last->textPrice->text(), "$ 74.99");
+  EXPECT_GT(Drawn(*Shoot("shop_coin_expanded.png")), 2000);
 }
 
 TEST_F(ShopScreenshotTest, HeartShopAndItemStore) {
