@@ -88,7 +88,7 @@ ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsS
 
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  ui::PopupFrame f = Frame(root, p, "Coins", L::kPanelWideWidth, 1200);
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1200);
   const Vector2 body = BodySize(f);
   auto rowY = [&](int i, float rowH) { return body.y * 0.5f - rowH * (static_cast<float>(i) + 0.5f); };
 
@@ -110,11 +110,12 @@ void BuildShopCoin(GameObject& root) {
   auto* adItem = ad.row->Add<ItemsShopCoinByAD>();
   adItem->textCoin = ad.coin;
   adItem->textRemain = ad.discount;
-  ad.buy.label->SetText("Watch");
+  ad.buy.label->SetText(LocalizingStringManager::Lang("BUTTON_WATCH"));
   OnClick(ad.buy.button, adItem, &ItemsShopCoinByAD::OnPressViewAD);
   p->adItem = adItem;
-  ui::ButtonParts more = ui::MakeButton(page1, "GoType2", ui::ButtonKind::Secondary, "More offers", {0, rowY(7, h1)},
-                                        L::kSingleButtonSize);
+  ui::ButtonParts more =
+      ui::MakeButton(page1, "GoType2", ui::ButtonKind::Secondary,
+                     LocalizingStringManager::Lang("SHOP_COIN_MORE_OFFERS"), {0, rowY(7, h1)}, L::kSingleButtonSize);
   engine::Ref<PopupShopCoin> ref(p);
   more.button->onClick.Add([ref] {
     if (PopupShopCoin* q = ref.Get(); q && !q->IsPendingDestroy()) q->OnPressGoType2();
@@ -137,7 +138,7 @@ void BuildShopCoin(GameObject& root) {
 
 void BuildShopHeart(GameObject& root) {
   auto* p = root.Add<PopupShopHeart>();
-  ui::PopupFrame f = Frame(root, p, "Hearts", L::kPanelWidth, 560);
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_HEART_TITLE"), L::kPanelWidth, 560);
   const Vector2 body = BodySize(f);
   ui::MakeIcon(f.body, "Heart", "icon_heart", {-120, body.y * 0.5f - 70});
   p->textHeart = ui::MakeText(f.body, "HeartCount", "5", ui::TextRole::Title, {120, 80}, {0, body.y * 0.5f - 70});
@@ -147,18 +148,19 @@ void BuildShopHeart(GameObject& root) {
   p->textPrice = buy.label;
   OnClick(buy.button, p, &PopupShopHeart::OnPressBuyItem);
   ui::ButtonParts ad =
-      ui::MakeButton(f.panel, "ViewAd", ui::ButtonKind::Secondary, "Watch", ui::ButtonRowPosition(1, 2, f.buttonRowY));
+      ui::MakeButton(f.panel, "ViewAd", ui::ButtonKind::Secondary, LocalizingStringManager::Lang("BUTTON_WATCH"),
+                     ui::ButtonRowPosition(1, 2, f.buttonRowY));
   OnClick(ad.button, p, &PopupShopHeart::OnPressViewRewardedAd);
   p->ObjViewRewardedAd = ad.image->gameObject();
 }
 
 void BuildShopHeartCharge(GameObject& root) {
   auto* p = root.Add<PopupShopHeartCharge>();
-  ui::PopupFrame f = Frame(root, p, "Unlimited hearts", L::kPanelWidth, 560);
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_HEART_CHARGE_TITLE"), L::kPanelWidth, 560);
   const Vector2 body = BodySize(f);
   ui::MakeIcon(f.body, "Heart", "icon_heart", {0, body.y * 0.5f - 80}, 120);
-  ui::MakeText(f.body, "Hours", "2 hours of unlimited hearts", ui::TextRole::Body, {body.x, 50},
-               {0, body.y * 0.5f - 180});
+  ui::MakeText(f.body, "Hours", LocalizingStringManager::Lang("SHOP_HEART_CHARGE_DESC"), ui::TextRole::Body,
+               {body.x, 50}, {0, body.y * 0.5f - 180});
   p->textOrgPrice =
       ui::MakeText(f.body, "OrgPrice", "", ui::TextRole::Secondary, {body.x, 40}, {0, -body.y * 0.5f + 40});
   ui::ButtonParts buy =
