@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
+#include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/sound_sfx.h"
 #include "shell/ui_nodes.h"
@@ -204,7 +205,8 @@ engine::Task<> AnimateEpisodeEnding::Replay() {
   engine::Ref<AnimateEpisodeEnding> self(this);
   PopupManager* pm = PopupManager::Instance();
   engine::Ref<PopupRewardItems> popup;
-  if (pm && !rewards.empty()) popup = pm->Create<PopupRewardItems>(PopupType::PopupRewardItems);
+  if (pm && !rewards.empty() && BuildUpManager::PopupUses(PopupType::PopupRewardItems, popup_template::kRewardItems))
+    popup = pm->Create<PopupRewardItems>(PopupType::PopupRewardItems);
   if (PopupRewardItems* r = popup.Get()) {
     r->SetCloseEvent([self] {
       if (AnimateEpisodeEnding* a = self.Get()) a->OnPressRewardItem();
@@ -240,7 +242,8 @@ void AnimateEpisodeEnding::OpenPopupSelectEpisode() {
   if (BuildUpManager* m = BuildUpManager::Existing()) m->HideAllUIInSelectObjectTime(false, false);
   PopupSelectEpisode::CurrentEpisodeType =
       BuildUpManager::IsEventEpisode(episode) ? SelectEpisodeType::Event : SelectEpisodeType::Normal;
-  if (PopupManager* pm = PopupManager::Instance()) {
+  PopupManager* pm = PopupManager::Instance();
+  if (pm && BuildUpManager::PopupUses(PopupType::PopupSelectEpisode, PopupSelectEpisode::kTemplate)) {
     if (auto popup = pm->Create<PopupSelectEpisode>(PopupType::PopupSelectEpisode);
         PopupSelectEpisode* s = popup.Get()) {
       s->SetBlocking(false, true);

@@ -21,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
+#include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/string_extensions.h"
 #include "shell/ui_manager.h"
@@ -151,7 +152,8 @@ BuildUpManager* BuildUpManager::AttachCity(engine::GameObject* parent) {
   // Rewards a crash or a close kept from an earlier run come first, once.
   std::vector<RewardItemData> pending = GrantPendingEpisodeRewards();
   if (!pending.empty()) {
-    if (PopupManager* pm = PopupManager::Instance()) {
+    PopupManager* pm = PopupManager::Instance();
+    if (pm && PopupUses(PopupType::PopupRewardItems, popup_template::kRewardItems)) {
       if (auto popup = pm->Create<PopupRewardItems>(PopupType::PopupRewardItems); PopupRewardItems* r = popup.Get())
         r->Open(pending);
     }
@@ -477,12 +479,19 @@ bool BuildUpManager::CheckAndOpenDialog(int objectIndex) {
   if (rows.empty()) return false;
   PopupManager* pm = PopupManager::Instance();
   if (!pm) return false;
+  if (!PopupUses(PopupType::PopupEpisodeDialog, PopupDialog::kTemplate)) return false;
   engine::Ref<PopupDialog> popup = pm->Create<PopupDialog>(PopupType::PopupEpisodeDialog);
   PopupDialog* d = popup.Get();
   if (!d) return false;
   d->SetBlocking(false, false);
   d->Open(std::move(rows));
   return true;
+}
+
+bool BuildUpManager::PopupUses(PopupType type, const std::string& templateName) {
+  PopupManager* pm = PopupManager::Instance();
+  const PopupList* list = pm ? pm->m_PopupList.Get() : nullptr;
+  return list && list->GetPopup(type) == templateName;
 }
 
 // ------------------------------------------------------------------ tutorial hands

@@ -28,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "shell/mono_singleton.h"
+#include "shell/popup_type.h"
 
 namespace oak {
 
@@ -110,6 +111,9 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   // A picture of the episode (1 client, 2 and 3 the extra clients, 0 the title) as a sprite
   // name; "" when the episode has none.
   std::string LoadEpisodeImage(int episode, int type);
+  // Whether the popup list makes popups of the type from that template (a popup made from
+  // another shows the dimmed blocker until it is opened and closed).
+  static bool PopupUses(PopupType type, const std::string& templateName);
   // UI input on or off for the city's shows (one lock of its own).
   static void SetUIInput(bool enabled);
 
