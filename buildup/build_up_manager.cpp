@@ -13,7 +13,6 @@
 #include "engine/audio/sound_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
@@ -171,7 +170,10 @@ void BuildUpManager::Awake() { MonoSingleton<BuildUpManager>::Awake(); }
 
 void BuildUpManager::Start() { StartTask(PrefetchNextEpisode()); }
 
-void BuildUpManager::OnDestroy() { SetUIInput(true); }
+void BuildUpManager::OnDestroy() {
+  SetUIInput(true);
+  if (engine::GameObject* o = overlay_.Get()) engine::GameObject::Destroy(o);
+}
 
 engine::Task<> BuildUpManager::PrefetchNextEpisode() {
   // Every built-in bundle is in the game's own files: nothing to fetch ahead.
@@ -589,7 +591,6 @@ void BuildUpManager::SetEventSlider() {
 }
 
 void BuildUpManager::Update() {
-  if (engine::Input::BackKeyUp() && HandleBackKey()) engine::Input::UseBackKey();
   PlayerDataManager* p = PlayerDataManager::Existing();
   if (!p || !p->IsPlayingEventEpisode) return;
   const int64_t remaining =

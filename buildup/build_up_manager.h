@@ -40,6 +40,8 @@ enum class BuildUpEffectType : int { Install = 0, Select = 1, Finally = 2 };
 class BuildUpManager : public MonoSingleton<BuildUpManager> {
  public:
   static constexpr int EVENT_EPISODE_STARTING_NO = 10000;
+  // The canvas of the variant menu and the messages: over the lobby, under the popups (100).
+  static constexpr int kOverlaySortingOrder = 40;
   static inline int EpisodeNo = 1;
   // The level background; none until the lobby has made it. Engine resets clear it.
   static engine::Texture2D textureGameBG;
@@ -169,6 +171,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   engine::Task<> TutorialDragLoop(engine::Ref<BuildButtonEvent> button);
   engine::Task<> PrefetchNextEpisode();
 
+  engine::Ref<engine::GameObject> overlay_;
   bool loading_ = false;
   bool completedThisLoad_ = false;
   engine::TaskHandle loadTask_;

@@ -66,9 +66,13 @@ void BuildUpManager::BuildLayers(engine::GameObject* root) {
     hand->SetActive(false);
     ObjTutorials[i] = hand;
   }
-  engine::GameObject* menu = stretched("episodeSelectObjectMenu", root);
+  // The menu and the messages draw over the lobby's own controls, below the popups.
+  engine::GameObject* overlay = engine::CreateUIObject("BuildUpOverlay");
+  ui::MakeCanvas(overlay, kOverlaySortingOrder);
+  overlay_ = overlay;
+  engine::GameObject* menu = stretched("episodeSelectObjectMenu", overlay);
   episodeSelectObjectMenu = UIEpisodeSelectObjectMenu::Make(menu);
-  PanelMessage = stretched("PanelMessage", root);
+  PanelMessage = stretched("PanelMessage", overlay);
 
   // The event controls: enter / exit buttons and the countdown slider, hidden until an event
   // episode runs.
