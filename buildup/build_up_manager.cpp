@@ -75,6 +75,25 @@ bool BuildUpManager::ExistNextEventEpisode() {
   return t->m_dicTableEpisode.count(next) > 0;
 }
 
+bool BuildUpManager::CanStartNextEventEpisode() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (!p || p->CurrentEpisodeNo <= 1 || p->IsPlayingEventEpisode) return false;
+  const bool never = p->CurrentEventEpisodeNo <= 0;
+  const bool due = engine::Clock::Current().LocalNow() >= p->NextEventEpisodeStartDateTime;
+  // Also the first one must be in the tables: an event without a city would run empty.
+  return (never || due) && ExistNextEventEpisode();
+}
+
+bool BuildUpManager::StartNextEventEpisode() {
+  if (!CanStartNextEventEpisode()) return false;
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  p->CurrentEventEpisodeNo =
+      p->CurrentEventEpisodeNo <= 0 ? EVENT_EPISODE_STARTING_NO + 1 : p->CurrentEventEpisodeNo + 1;
+  p->StartEventEpisode();
+  p->SaveCurrentEpisodeNo();
+  return true;
+}
+
 int BuildUpManager::GetEventEpisodeCount() {
   ServerDataTable* t = ServerDataTable::Instance();
   if (!t) return 0;

@@ -87,6 +87,12 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   static int ChangeToEventEpisodeOrder(int episode) { return episode - EVENT_EPISODE_STARTING_NO; }
   static int GetEventEpisodeNo(int order) { return order + EVENT_EPISODE_STARTING_NO; }
   static bool ExistNextEventEpisode();
+  // The lobby's showing: whether the next event episode should start now (the player is past
+  // episode 1, none runs, its start time has come or none was ever started, and the tables hold
+  // it), and starting it (numbered, 96 hours, saved). StartNextEventEpisode does nothing and
+  // returns false when CanStartNextEventEpisode does not hold.
+  static bool CanStartNextEventEpisode();
+  static bool StartNextEventEpisode();
   static int GetEventEpisodeCount();
   static std::string GetEpisodeFormatStringName(int episode);
   static std::string ObjectKey(int episode, int objectIndex);

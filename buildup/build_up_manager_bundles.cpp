@@ -109,7 +109,7 @@ engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {
   shot.SetPixels32(pixels);
   shot.Apply();
   engine::Texture2D blurred(width, height, engine::TextureFormat::RGB24);
-  if (!engine::Blur::Apply(shot.id(), blurred.id(), 6, 3)) {
+  if (!engine::Blur::Apply(shot.id(), blurred.id(), 5, 2)) {
     blurred.Destroy();
     blurred = shot;
   } else {

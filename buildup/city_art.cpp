@@ -37,6 +37,10 @@ engine::Color32 SurfacePixel(const SDL_Surface* s, int x, int y) {
 
 void BlendOver(engine::Color32& dst, engine::Color32 src) {
   if (src.a == 0) return;
+  if (src.a == 255 || dst.a == 0) {
+    dst = src;
+    return;
+  }
   const float sa = src.a / 255.0f;
   const float da = dst.a / 255.0f;
   const float oa = sa + da * (1 - sa);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buildup/episode_prefab.h"
+#include "data/server_data_table.h"
 #include "engine/platform/prefs.h"
 #include "tests/buildup/city_fixture.h"
 
@@ -214,6 +215,38 @@ TEST_F(BuildUpRules, PendingRewardsAreGrantedOnceAndCleared) {
   EXPECT_EQ(BuildUpManager::GetEpisodeRewards(10002).back(),
             oak::RewardItemData(oak::ServerItemIndex::UnlimitHeartHour, 1));
   EXPECT_EQ(BuildUpManager::GetEpisodeRewards(10002)[8], oak::RewardItemData(oak::ServerItemIndex::SoftCoin, 3000));
+}
+
+}  // namespace
+
+namespace {
+
+class EventEpisodeStart : public oaktest::CityTest {};
+
+TEST_F(EventEpisodeStart, AnEventEpisodeStartsOnlyWhenTheTablesHoldIt) {
+  auto& episodes = oak::ServerDataTable::Instance()->m_dicTableEpisode;
+  episodes.erase(10001);
+  oak::PlayerDataManager& p = Player();
+  p.CurrentEpisodeNo = 2;
+  p.CurrentEventEpisodeNo = 0;
+  p.IsPlayingEventEpisode = false;
+  EXPECT_FALSE(BuildUpManager::StartNextEventEpisode()) << "no event city in the tables";
+  EXPECT_FALSE(p.IsPlayingEventEpisode);
+  EXPECT_EQ(p.CurrentEventEpisodeNo, 0);
+
+  oak::PacketDataSpecEpisode row;
+  row.episode = 10001;
+  row.episode_bundle_id = 10001;
+  episodes[10001] = row;
+  p.CurrentEpisodeNo = 1;
+  EXPECT_FALSE(BuildUpManager::StartNextEventEpisode()) << "not before episode 2";
+  p.CurrentEpisodeNo = 2;
+  EXPECT_TRUE(BuildUpManager::StartNextEventEpisode());
+  EXPECT_TRUE(p.IsPlayingEventEpisode);
+  EXPECT_EQ(p.CurrentEventEpisodeNo, 10001);
+  EXPECT_FALSE(BuildUpManager::CanStartNextEventEpisode()) << "one runs";
+  p.EndEventEpisode(false);
+  EXPECT_FALSE(BuildUpManager::CanStartNextEventEpisode()) << "no 10002 in the tables, and 72 hours to wait";
 }
 
 }  // namespace
