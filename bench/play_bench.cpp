@@ -8,7 +8,8 @@
 // one to play (else it is closed), a game-over popup and its offers are closed, and the start
 // popup of a level lost is closed. Prints one line per level (result, moves used, score, frames
 // from the level scene's start to the result) and a total: moves per second of wall time (the
-// whole flow included) and a signature over every result, so a change of game behaviour shows as a changed signature.
+// whole flow included) and a signature over every result, so a change of game behaviour shows
+// as a changed signature.
 //
 //   play_bench [--seed N] [--level GID] [--repeat R]
 #include <algorithm>
