@@ -614,6 +614,9 @@ void BuildUpManager::Update() {
   if (!p || !p->IsPlayingEventEpisode) return;
   const int64_t remaining =
       p->CurrentEventEpisodeEndDateTime.UnixSeconds() - engine::Clock::Current().LocalNow().UnixSeconds();
+  // The texts change once a second.
+  if (remaining == lastRemaining_ && !p->IsExpiredEventEpisode()) return;
+  lastRemaining_ = remaining;
   const std::string time = Utils::ConvertToTimeFormatString2(std::max<int64_t>(0, remaining));
   if (engine::Text* t = TextEventEpisodeRemainTime.Get()) t->SetText(time);
   if (engine::Text* t = TextEnterButtonEventEpisodeRemainTime.Get())

@@ -12,6 +12,7 @@
 // "{episode}-Started", "{episode}-End", and "{episode}-RewardPending" while an episode's
 // rewards are still to be granted (set with "-End", cleared once they are granted and saved).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,6 +179,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   engine::Task<> PrefetchNextEpisode();
 
   engine::Ref<engine::GameObject> overlay_;
+  int64_t lastRemaining_ = -1;
   bool loading_ = false;
   bool completedThisLoad_ = false;
   engine::TaskHandle loadTask_;

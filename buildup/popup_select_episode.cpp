@@ -202,6 +202,8 @@ void ItemsSelectEpisode::Update() {
   if (!p) return;
   const int64_t left =
       p->CurrentEventEpisodeEndDateTime.UnixSeconds() - engine::Clock::Current().LocalNow().UnixSeconds();
+  if (left == lastLeft_) return;  // the text changes once a second
+  lastLeft_ = left;
   t->SetText(Utils::ConvertToTimeFormatString2(std::max<int64_t>(0, left)));
 }
 
@@ -347,6 +349,8 @@ void PopupEventEpisodeInfo::Update() {
   if (!t || !p) return;
   const int64_t left =
       p->CurrentEventEpisodeEndDateTime.UnixSeconds() - engine::Clock::Current().LocalNow().UnixSeconds();
+  if (left == lastLeft_) return;  // the text changes once a second
+  lastLeft_ = left;
   t->SetText(Utils::ConvertToTimeFormatString2(std::max<int64_t>(0, left)));
 }
 

@@ -3,6 +3,7 @@
 // coming-soon card, paged with arrows, and, once event episodes exist, a second tab with the
 // event episodes reached so far. Entering a card shows that episode's city in the lobby.
 // The event info popups announce a new event episode and tell that one has expired.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -24,6 +25,7 @@ class ItemsSelectEpisode : public engine::Component {
   int episodeNo = 0;
   bool isEvent = false;
 
+  int64_t lastLeft_ = -1;
   void SetItem(int episode);
   void SetComingSoon();
   void OnPressEnter();
@@ -62,6 +64,7 @@ class PopupEventEpisodeInfo : public Popup {
   engine::Ref<engine::Image> ImageEpisodeBG, ImageEpisodeChar;
   engine::Ref<engine::Text> TextRemainTime;  // the entry popup only
   int episodeNo = 0;
+  int64_t lastLeft_ = -1;
   static void RegisterTemplates();
   void Open(int episode);
   void Start() override;

@@ -4,6 +4,7 @@
 
 #include "buildup/episode_prefab.h"
 #include "data/server_data_table.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
 #include "tests/buildup/city_fixture.h"
 
@@ -247,6 +248,49 @@ TEST_F(EventEpisodeStart, AnEventEpisodeStartsOnlyWhenTheTablesHoldIt) {
   EXPECT_FALSE(BuildUpManager::CanStartNextEventEpisode()) << "one runs";
   p.EndEventEpisode(false);
   EXPECT_FALSE(BuildUpManager::CanStartNextEventEpisode()) << "no 10002 in the tables, and 72 hours to wait";
+}
+
+}  // namespace
+
+namespace {
+
+class EventEpisodeExpiry : public oaktest::CityTest {
+ protected:
+  engine::ManualClock* clock_ = nullptr;
+  void StartEvent() {
+    clock_ = &engine::Clock::UseManual(1'800'000'000'000);
+    Player().CurrentEpisodeNo = 2;
+    Player().CurrentEventEpisodeNo = 10001;
+    Player().StartEventEpisode();
+  }
+  static bool Shown(const engine::Ref<engine::GameObject>& r) { return r.Get() && r.Get()->activeSelf(); }
+};
+
+TEST_F(EventEpisodeExpiry, ExpiringBehindANormalCityHidesTheEventButtonsOnly) {
+  StartEvent();
+  BuildUpManager* m = Show(2, {{1, 1}});
+  EXPECT_TRUE(Shown(m->ButtonEnterEventEpisode));
+  clock_->Advance(engine::TimeSpan::FromHours(97));
+  RunFrames(2);
+  EXPECT_FALSE(Player().IsPlayingEventEpisode);
+  EXPECT_FALSE(Shown(m->ButtonEnterEventEpisode));
+  EXPECT_EQ(BuildUpManager::EpisodeNo, 2);
+}
+
+TEST_F(EventEpisodeExpiry, ExpiringInItsOwnCityGoesBackToTheNormalCity) {
+  StartEvent();
+  Player().PlayingEpisodeNo = 10001;
+  BuildUpManager* m = Show(10001, {{1, 1}, {2, 2}});
+  EXPECT_TRUE(Shown(m->ButtonExitEventEpisode));
+  EXPECT_TRUE(Shown(m->SliderEventEpisodeRemainTime));
+  Player().SetSoftCoin(100);
+  ASSERT_TRUE(m->UpdateUserEpisodeData(1, 1));
+  EXPECT_EQ(Player().SoftCoin(), 93) << "the event sheet's price";
+  EXPECT_FLOAT_EQ(m->SliderEventEpisodeFill.Get()->fillAmount(), 0.5f) << "built objects / all objects";
+  clock_->Advance(engine::TimeSpan::FromHours(97));
+  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 2 && !BuildUpManager::Existing()->IsLoadingEpisode(); }, 3));
+  EXPECT_EQ(Player().PlayingEpisodeNo, 2);
+  EXPECT_FALSE(Shown(m->ButtonExitEventEpisode));
 }
 
 }  // namespace
