@@ -288,7 +288,8 @@ TEST_F(EventEpisodeExpiry, ExpiringInItsOwnCityGoesBackToTheNormalCity) {
   EXPECT_EQ(Player().SoftCoin(), 93) << "the event sheet's price";
   EXPECT_FLOAT_EQ(m->SliderEventEpisodeFill.Get()->fillAmount(), 0.5f) << "built objects / all objects";
   clock_->Advance(engine::TimeSpan::FromHours(97));
-  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 2 && !BuildUpManager::Existing()->IsLoadingEpisode(); }, 3));
+  ASSERT_TRUE(
+      RunUntil([] { return BuildUpManager::EpisodeNo == 2 && !BuildUpManager::Existing()->IsLoadingEpisode(); }, 3));
   EXPECT_EQ(Player().PlayingEpisodeNo, 2);
   EXPECT_FALSE(Shown(m->ButtonExitEventEpisode));
 }
