@@ -3,12 +3,13 @@
 // (the board's random source seeded as the level scene comes up), the end of the level with its
 // popups and back to the lobby. The player makes the move the hint would show (the move search
 // and the hint's priority) as soon as the board takes input again, until the level is won or
-// lost; the popups are answered as a player who never pays would: a short tutorial is closed, a
-// clear popup leads on with its next button when the next level is the next one to play (else it
-// is closed), a game-over popup and its offers are closed, and the start popup of a level lost
-// is closed. Prints one line per level (result, moves used, score, frames from the level scene's
-// start to the result) and a total: moves per second of wall time (the whole flow included) and
-// a signature over every result, so a change of game behaviour shows as a changed signature.
+// lost; the popups are answered as a player who never pays would: a short tutorial or a story
+// dialog is closed, a clear popup leads on with its next button when the next level is the next
+// one to play (else it is closed), a game-over popup and its offers are closed, and the start
+// popup of a level lost is closed. Prints one line per level (result, moves used, score, frames
+// from the level scene's start to the result) and a total: moves per second of wall time (the
+// whole flow included) and a signature over every result, so a change of game behaviour shows
+// as a changed signature.
 //
 //   play_bench [--seed N] [--level GID] [--repeat R]
 #include <algorithm>
@@ -230,9 +231,10 @@ bool FinishLevel(Flow& flow, int nextGid) {
         else
           clear->OnEventClose();
       }
-    } else if (top && (type == oak::PopupType::PopupGameOver || type == oak::PopupType::PopupGameOverAdView ||
-                       type == oak::PopupType::PopupWinningStreakGameOver ||
-                       type == oak::PopupType::PopupLiteTutorial || type == oak::PopupType::PopupDontGiveUp)) {
+    } else if (top &&
+               (type == oak::PopupType::PopupGameOver || type == oak::PopupType::PopupGameOverAdView ||
+                type == oak::PopupType::PopupWinningStreakGameOver || type == oak::PopupType::PopupLiteTutorial ||
+                type == oak::PopupType::PopupDontGiveUp || type == oak::PopupType::PopupEpisodeDialog)) {
       top->OnEventClose();
     } else if (!top && Flow::InScene(oak::SceneType::Lobby)) {
       oak::PopupManager* pm = oak::PopupManager::Existing();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/zorv_event_manager.h"
+#include "buildup/build_up_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
@@ -218,6 +219,7 @@ void PopupGameStart::PlayLevel(int level) {
       ZorvEventManager::SendAppEventInterstitialADStart(4);
   } else {
     // The level's background is the city the lobby drew (the build-up renders it).
+    BuildUpManager::CreateGameBackgroundTexture();
     SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
     GameMain::CompleteGameStart();
     ZorvEventManager::SendAppEventLevelStart("Lobby");

@@ -1,5 +1,6 @@
 #include "shell/scene_first_load.h"
 
+#include "buildup/build_up_popups.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/pool.h"
@@ -33,6 +34,7 @@ void SceneFirstLoad::RegisterScenes() {
   RegisterCommonPopupTemplates();
   RegisterLevelPopupTemplates();
   RegisterShopPopupTemplates();
+  RegisterBuildUpPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

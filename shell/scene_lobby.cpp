@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "buildup/build_up_manager.h"
 #include "data/level_file.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
@@ -42,7 +43,8 @@ int SceneLobby::LevelToPlay() {
 }
 
 void SceneLobby::Build() {
-  engine::GameObject* canvas = BuildSkyBackdrop(true);
+  engine::GameObject* canvas = BuildSkyBackdrop(false);
+  BuildUpManager::AttachCity(ui::Stretched("City", canvas));
   auto* controller = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
   ui::ButtonParts play = ui::MakeButton(canvas, "Play", ui::ButtonKind::Primary,
                                         "Level " + std::to_string(LevelToPlay()), {0, -470}, {400, 120});

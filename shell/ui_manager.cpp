@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analytics/app_event_manager.h"
+#include "buildup/build_up_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_hooks.h"
 #include "data/season_event_data.h"
@@ -291,6 +292,8 @@ void UIManager::HandleBackKey() {
   if (!flow || flow->IsLoadingScene) return;
   if (flow->CurrentSceneType == SceneType::Lobby) {
     engine::Input::UseBackKey();
+    // An open build button or variant menu of the city closes first.
+    if (BuildUpManager* city = BuildUpManager::Existing(); city && city->HandleBackKey()) return;
     if (!pm) return;
     engine::Ref<PopupCommon> quit =
         pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_TITLE"),
