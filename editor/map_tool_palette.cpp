@@ -42,8 +42,8 @@ struct Tables {
     Tile("GateExit", Rgb(239, 83, 80), "Out");
     const char* dirs[4][2] = {{"DD", "v"}, {"DR", ">"}, {"DL", "<"}, {"DU", "^"}};
     for (auto& d : dirs) {
-      Tile(d[0], Rgb(255, 255, 255, 0.8f), d[1]);
-      Tile(std::string(d[0]) + "L", Rgb(239, 83, 80, 0.8f), std::string(d[1]) + "L");
+      Tile(d[0], Rgb(200, 200, 200), d[1]);
+      Tile(std::string(d[0]) + "L", Rgb(239, 83, 80), std::string(d[1]) + "L");
     }
     Atlas("BDS", "marker_bringdown_start");
     Atlas("BDE", "marker_bringdown_end");
@@ -69,7 +69,7 @@ struct Tables {
       Item(MenuType::Direction, k);
     // Block family: the chips.
     Item(MenuType::Block, "Eraser");
-    Tile("N0", Rgb(224, 224, 224), "?");
+    Tile("N0", Rgb(255, 255, 255, 0.12f), "?");
     Item(MenuType::Block, "N0");
     for (int c = 1; c <= 6; ++c) {
       std::string n = "N" + std::to_string(c);

@@ -22,7 +22,7 @@ Placement PlacementOf(MapToolSlot::Layer layer) {
   using L = MapToolSlot::Layer;
   switch (layer) {
     case L::BackTile: return {{0, 0}, {50, 50}};
-    case L::DropDirection: return {{0, 0}, {30, 30}};
+    case L::DropDirection: return {{16, -16}, {16, 16}};
     case L::RailNext: return {{0, -34}, {50, 14}};
     case L::RoadGate: return {{0, 32}, {37, 37}};
     case L::Generator: return {{-32, 32}, {37, 37}};
@@ -76,7 +76,10 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
   Placement p = PlacementOf(layer);
   engine::GameObject* go = ui::MakeRect(parent, std::string("L") + std::to_string(layer), p.size, p.offset);
   pictures_[layer] = go;
-  const EditorSprite* sprite = FindEditorSprite(key);
+  // Numbered markers take the picture of their kind ("G12" is a drop generator).
+  std::string spriteKey = key;
+  if (layer == Generator) spriteKey = key.starts_with("GS") ? "GS" : "G";
+  const EditorSprite* sprite = FindEditorSprite(spriteKey);
   if (layer == RailNext) {
     engine::Text* t = ui::MakeText(go, "Text", key, ui::TextRole::Small, p.size);
     t->SetFontSize(12);
@@ -87,14 +90,17 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
     img->SetRaycastTarget(false);
     img->SetSprite(sprite ? sprite->atlas : ui::sprite::kWhite);
     engine::Color c = sprite ? sprite->color : engine::Color{1, 0, 1, 0.5f};
-    if (layer == DropDirection) c.a = 0.5f;
+    // The arrow is a faint corner mark: only its writing shows.
+    if (layer == DropDirection) c.a = 0;
     img->SetColor(c);
     std::string label = sprite ? sprite->label : key;
     if (layer == Generator) label = key;
     if (!label.empty()) {
       engine::Text* t = ui::MakeText(go, "Text", label, ui::TextRole::Small, p.size);
-      t->SetFontSize(layer == DropDirection ? 20 : 13);
-      t->SetColor(layer == DropDirection && isDropLock ? engine::Color{1, 0.2f, 0.2f, 1} : ui::palette::kTextOutline);
+      t->SetFontSize(layer == DropDirection ? 14 : 13);
+      engine::Color ink = ui::palette::kTextOutline;
+      if (layer == DropDirection) ink = isDropLock ? engine::Color{1, 0.2f, 0.2f, 1} : engine::Color{1, 1, 1, 0.6f};
+      t->SetColor(ink);
       t->SetRaycastTarget(false);
     }
   }

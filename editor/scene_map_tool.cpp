@@ -52,7 +52,12 @@ const std::vector<std::string>& GoalKeys() {
 ui::ButtonParts Btn(GameObject* parent, const std::string& name, const std::string& label, Vector2 pos, Vector2 size,
                     ui::ButtonKind kind, std::function<void()> fn) {
   ui::ButtonParts b = ui::MakeButton(parent, name, kind, label, pos, size);
-  if (b.label) b.label->SetFontSize(std::max(12, std::min(ui::font::kSmall, static_cast<int>(size.y * 0.45f))));
+  if (b.label) {
+    // Small editor buttons: the label fills the button and shrinks to stay on one line.
+    static_cast<engine::RectTransform*>(b.label->gameObject()->transform())->SetSizeDelta({size.x - 6, size.y - 4});
+    float fit = (size.x - 10) / (0.62f * std::max<size_t>(1, label.size()));
+    b.label->SetFontSize(std::max(10, static_cast<int>(std::min({size.y * 0.42f, fit, 22.0f}))));
+  }
   b.button->onClick.Add(std::move(fn));
   return b;
 }
@@ -94,7 +99,8 @@ std::function<void()> OnScene(void (*fn)(SceneMapTool&)) {
 void SceneMapTool::Register() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
-  SceneFirstLoad::RegisterScenes();
+  // The game's scenes (the test play runs in "Game"), unless the program registered them already.
+  if (!e->scenes().HasBuilder(SceneFirstLoad::kSceneName)) SceneFirstLoad::RegisterScenes();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
 }
 
@@ -147,12 +153,13 @@ void SceneMapTool::Awake() {
   sectionOverlay = ui::MakeRect(gridGo, "SectionOverlay", {450, 450});
 
   // Message line and the selected item under the grid.
-  engine::Text* msg = Label(root, "TextMessageLog", "", {-330, -338}, {600, 30}, 18);
+  engine::Text* msg = Label(root, "TextMessageLog", "", {-300, -338}, {560, 30}, 18);
   tool->TextMessageLog = msg;
-  engine::Image* sel = ui::MakeImage(root, "ImageSelectedItemInfo", ui::sprite::kWhite, {40, 40}, {-600, 300});
+  engine::Image* sel = ui::MakeImage(root, "ImageSelectedItemInfo", ui::sprite::kWhite, {36, 36}, {-610, -334});
   sel->SetRaycastTarget(false);
   tool->ImageSelectedItemInfo = sel;
-  tool->TextSelectedItemInfo = Label(root, "TextSelectedItemInfo", "", {-600, 270}, {80, 20}, 14);
+  tool->TextSelectedItemInfo =
+      Label(root, "TextSelectedItemInfo", "", {-610, -334}, {36, 36}, 11, ui::palette::kTextOutline);
   sel->gameObject()->SetActive(false);
 
   BuildTopBar(root);
@@ -282,14 +289,14 @@ void SceneMapTool::BuildTopBar(GameObject* root) {
     if (MapToolManager* m = MapToolManager::Existing()) m->CheckCollectCount(true);
   });
   // Copy and paste sit under the bar, left of the grid.
-  Btn(root, "ButtonLevelCopy", "Copy", {-600, 220}, {64, 36}, ui::ButtonKind::Secondary,
+  Btn(root, "ButtonLevelCopy", "Copy", {-190, 280}, {62, 34}, ui::ButtonKind::Secondary,
       top(&MapToolTopMenu::OnPressLevelCopy));
-  Btn(root, "ButtonLevelPaste", "Paste", {-600, 180}, {64, 36}, ui::ButtonKind::Secondary,
+  Btn(root, "ButtonLevelPaste", "Paste", {-124, 280}, {62, 34}, ui::ButtonKind::Secondary,
       top(&MapToolTopMenu::OnPressLevelPaste));
-  Btn(root, "ButtonAllBackTile", "All B2", {-600, 140}, {64, 36}, ui::ButtonKind::Secondary, [] {
+  Btn(root, "ButtonAllBackTile", "All B2", {-58, 280}, {62, 34}, ui::ButtonKind::Secondary, [] {
     if (MapToolManager* m = MapToolManager::Existing()) m->OnPressOptionAllBackTile();
   });
-  textGoals = Label(root, "TextGoals", "", {-330, 282}, {560, 30}, 16);
+  textGoals = Label(root, "TextGoals", "", {-420, 280}, {380, 30}, 16);
 }
 
 void SceneMapTool::RefreshTopBar() {
@@ -381,7 +388,7 @@ void SceneMapTool::ShowTab(MenuType tab) {
 void SceneMapTool::BuildPalette(GameObject* panel, MenuType tab) {
   const auto& items = PaletteItems(tab);
   const int perRow = 10;
-  const float left = -270;
+  const float left = -261;
   float rowY = 205;
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string& key = items[i];
@@ -551,16 +558,17 @@ void SceneMapTool::BuildDropPanel(GameObject* panel) {
   engine::Text* t = Label(panel, "TextTotalProb", std::to_string(total) + "%", {180, 220}, {120, 40}, 26,
                           total == 100 ? ui::palette::kTextOnCream : engine::Color{0.9f, 0.1f, 0.1f, 1});
   (void)t;
-  int running = 0;
-  for (int c = 0; c < 6; ++c) {
-    running += b->dropBlockProb[c];
+  // Bars stack: each reaches the running total up to its colour; the longest is drawn first.
+  int running[6];
+  for (int c = 0, sum = 0; c < 6; ++c) running[c] = (sum += b->dropBlockProb[c]);
+  static const uint32_t tints[] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x1e88e5, 0x8e24aa};
+  for (int c = 5; c >= 0; --c) {
     if (total != 100 || b->dropBlockProb[c] <= 0) continue;
-    float h = 300.0f * running / 100.0f;
+    float h = 300.0f * running[c] / 100.0f;
     engine::Image* bar =
         ui::MakeImage(panel, "Graph" + std::to_string(c), ui::sprite::kWhite, {40, h}, {180, 180 - h * 0.5f});
-    static const uint32_t tints[] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x1e88e5, 0x8e24aa};
     bar->SetColor(ui::Hex(tints[c]));
-    bar->gameObject()->transform()->SetSiblingIndex(1 + c);
+    bar->SetRaycastTarget(false);
   }
 }
 
