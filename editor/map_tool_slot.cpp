@@ -74,6 +74,12 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
   if (!parent) return;
   // Layer pictures carry the sprite of their key; the rail-next text is plain writing.
   Placement p = PlacementOf(layer);
+  if (layer == RescueFriend && key.size() == 4) {
+    // The friend covers its area, which runs right and down from the cell.
+    int w = key[2] - '0', h = key[3] - '0';
+    p.size = {w * 50.0f - 6, h * 50.0f - 6};
+    p.offset = {(w - 1) * 25.0f, -(h - 1) * 25.0f};
+  }
   engine::GameObject* go = ui::MakeRect(parent, std::string("L") + std::to_string(layer), p.size, p.offset);
   pictures_[layer] = go;
   // Numbered markers take the picture of their kind ("G12" is a drop generator).

@@ -30,8 +30,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr Vector2 kGridCentre{-330, -24};
-constexpr float kGridScale = 1.2f;
+constexpr Vector2 kGridCentre{-330, -44};
+constexpr float kGridScale = 1.15f;
 constexpr float kPanelLeft = 20;  // the palette panel spans x 20..620
 constexpr float kPanelTop = 250;  // under the tab row
 constexpr float kItemSize = 52;

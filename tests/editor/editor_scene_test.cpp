@@ -12,6 +12,7 @@
 #include "editor/scene_map_tool.h"
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
+#include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/event_system.h"
@@ -21,6 +22,7 @@
 #include "shell/scene_game.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/input_helpers.h"
+#include "tests/support/local_http_server.h"
 #include "tests/support/png_image.h"
 
 namespace {
@@ -43,6 +45,7 @@ class EditorSceneTest : public oaktest::EngineTest {
     std::ofstream(assets_.path() / "levels" / "level_0007.json") << oaktest::kSmallLevelJson;
     setenv("OAK_ASSETS_DIR", assets_.str().c_str(), 1);
     oak::ServerSettings::Install({});
+    BeforeScene();
     oak::MapData::ClearCaches();
     engine::Presentation::Install();
     render_ = std::make_unique<engine::RenderSystem>();
@@ -55,6 +58,8 @@ class EditorSceneTest : public oaktest::EngineTest {
   void TearDown() override {
     render_.reset();
     eng().Reset();
+    server.reset();
+    oak::ServerSettings::Install({});
     oak::MapData::main.reset();
     oak::MapData::ClearCaches();
     if (oldAssets_.empty())
@@ -63,6 +68,7 @@ class EditorSceneTest : public oaktest::EngineTest {
       setenv("OAK_ASSETS_DIR", oldAssets_.c_str(), 1);
     EngineTest::TearDown();
   }
+  virtual void BeforeScene() {}
   engine::GameObject* Find(const std::string& name) {
     return oaktest::FindNamed(SceneMapTool::Current()->canvas.Get(), name);
   }
@@ -96,7 +102,65 @@ class EditorSceneTest : public oaktest::EngineTest {
   oaktest::TempDir assets_;
   std::string oldAssets_;
   std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<oaktest::LocalHttpServer> server;
 };
+
+// With an editor server: its three-board level 1 is saved as a score level with one board.
+class EditorServerSceneTest : public EditorSceneTest {
+ protected:
+  void BeforeScene() override {
+    server = std::make_unique<oaktest::LocalHttpServer>();
+    server->server().Post(R"(/editor/.*)", [](const httplib::Request& req, httplib::Response& res) {
+      std::string body = "{}";
+      if (req.path == "/editor/load_game")
+        body = R"({"game":[{"gid":1,"map_count":3,"game_mode":0,"move_count":20,"collect_data":"N1:3"}]})";
+      if (req.path == "/editor/load_map") {
+        body = R"({"map":[)";
+        for (int mid = 1; mid <= 3; ++mid)
+          body += std::string(mid > 1 ? "," : "") + R"({"gid":1,"mid":)" + std::to_string(mid) +
+                  R"(,"board_data":"","drop_block_prob":"25,25,25,25,0,0"})";
+        body += "]}";
+      }
+      res.set_content(body, "application/json");
+    });
+    server->Start();
+    oak::ServerSettings settings;
+    settings.editor_server = server->Url("/editor/");
+    oak::ServerSettings::Install(settings);
+    engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  }
+  size_t Sent(const std::string& path) const { return server->RequestsTo("/editor/" + path).size(); }
+};
+
+TEST_F(EditorServerSceneTest, DeletingTheServersBoardsIsAskedForOnItsOwn) {
+  ASSERT_TRUE(RunUntilReal([] { return oak::MapData::main && oak::MapData::main->SubMapCount() == 3; }, 10));
+  ASSERT_EQ(oak::MapData::main->receivedServerMapCount, 3);
+  for (const char* answer : {"ButtonNo", "ButtonYes"}) {
+    SCOPED_TRACE(answer);
+    TapNamed("ButtonSaveMobile");
+    RunFrames(30);
+    TapNamed("ButtonYes");  // "[Mobile] Save ?"
+    RunFrames(30);
+    // Nothing is sent while the delete question is open.
+    EXPECT_EQ(Sent("save_game"), 0u);
+    EXPECT_EQ(Sent("save_map"), 0u);
+    TapNamed(answer);
+    RunFrames(30);
+    if (std::string(answer) == "ButtonNo") {
+      RunUntilReal([] { return false; }, 0.3);
+      EXPECT_EQ(Sent("save_game"), 0u);
+      EXPECT_EQ(Sent("save_map"), 0u);
+    }
+  }
+  auto* top = oak::MapToolTopMenu::Existing();
+  ASSERT_TRUE(RunUntilReal([&] { return Sent("load_map") >= 2 && !top->chainRunning; }, 10));
+  auto maps = server->RequestsTo("/editor/save_map");
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0].Param("del"), "1");
+  EXPECT_EQ(maps[0].Param("gid"), "1") << "only the saved level's boards are cleared";
+  EXPECT_EQ(maps[1].Param("mid"), "0");
+  EXPECT_EQ(oak::MapData::main->SubMapCount(), 1);
+}
 
 TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   EXPECT_EQ(engine::Screen::width(), 1280);
@@ -130,6 +194,13 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   RunFrames(2);
   EXPECT_EQ(b.chips[3][0], 0);
 
+  {
+    auto png = Shoot("editor_made_level.png");
+    Rgba red = At(*png, SceneMapTool::CellScreenPoint(1, 0));
+    EXPECT_TRUE(red.r > red.g + 60 && red.r > red.b + 60) << "the red chip drawn on its cell";
+    Rgba hole = At(*png, SceneMapTool::CellScreenPoint(8, 0) + engine::Vector2{-20, 20});
+    EXPECT_LT(hole.r + hole.g + hole.b, 200) << "the hole is dark";
+  }
   // The goal: the row's key cycles O2.1 -> RB -> none -> N1, then three more.
   TapNamed("TabMode");
   for (int i = 0; i < 3; ++i) TapNamed("GoalKey0");
