@@ -5,6 +5,7 @@
 
 #include "data/level_tokens.h"
 #include "data/map_data.h"
+#include "data/special_drop_names.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -704,15 +705,9 @@ void MapToolManager::SetSpecialDropProb(int generatorNo, const std::string& name
   MapToolSlot* slot = GetSlotFromGeneratorSpecialNo(generatorNo);
   MapBoardData* b = Board();
   if (!slot || !b) return;
-  static constexpr const char* kNames[] = {"N1",  "N2",  "N3",  "N4",  "N5",  "N6",  "N1H", "N2H", "N3H",
-                                           "N4H", "N5H", "N6H", "N1V", "N2V", "N3V", "N4V", "N5V", "N6V",
-                                           "N1B", "N2B", "N3B", "N4B", "N5B", "N6B", "N0W", "N0L", "N0R"};
-  for (int i = 0; i < 27; ++i) {
-    if (name == kNames[i]) {
-      b->SetGeneratorSpecialDropBlock(slot->boardPosition, i, name, percent);
-      return;
-    }
-  }
+  int index = GetGeneratorSpecialBlockIndex(name);
+  if (index < 0) return;  // not one of the 27 special-drop names
+  b->SetGeneratorSpecialDropBlock(slot->boardPosition, index, name, percent);
 }
 
 // --- number chocolate ---

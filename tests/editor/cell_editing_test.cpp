@@ -322,6 +322,23 @@ TEST_F(CellEditingTest, DropListEntriesTakeChipsAndNumberKeys) {
   EXPECT_EQ(drop->GetJsonFormat().substr(drop->GetJsonFormat().find('=') + 1), "0:N5:0:0:0:0:0");
 }
 
+TEST_F(CellEditingTest, SpecialDropPercentagesGoToTheirNamesEntry) {
+  EditEmpty();
+  Press(D, "GS", 3, 3);
+  const int no = cell(3, 3).generatorSpecialIndex;
+  ASSERT_EQ(no, 1);
+  tool->SetSpecialDropProb(no, "N2", 50);
+  tool->SetSpecialDropProb(no, "N0W", 50);
+  const oak::MapDataGeneratorSpecialDrop* table = board().dicGeneratorSpecialDropBlock.get(oak::BoardPosition(3, 3));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->dropBlocks[1].prob, 50);
+  EXPECT_EQ(table->dropBlocks[24].prob, 50);
+  const std::string before = board().GetGeneratorSpecialDropJsonFormat();
+  tool->SetSpecialDropProb(no, "N7", 10);      // not a special-drop name
+  tool->SetSpecialDropProb(no + 1, "N1", 10);  // no such generator
+  EXPECT_EQ(board().GetGeneratorSpecialDropJsonFormat(), before);
+}
+
 TEST_F(CellEditingTest, ADragEditsEachCellItEntersOnce) {
   EditEmpty();
   tool->OnSelectItem(S, "J");

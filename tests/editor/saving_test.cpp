@@ -118,6 +118,40 @@ TEST_F(LocalSaveTest, ALevelTheReaderWouldChangeIsNotSaved) {
   EXPECT_EQ(*engine::Files::ReadText((assets_.path() / "levels" / "level_0007.json").string()), before);
 }
 
+TEST_F(LocalSaveTest, APastedLevelShowsUnderTheCurrentIdUntilChosenAgain) {
+  top->WaitLoadData();
+  top->OnSelectDropDownLevel(6);  // level 7: 20 moves, goal N1 x12
+  top->OnPressLevelCopy();
+  top->OnSelectDropDownLevel(39);  // level 40, not stored: an empty editor level
+  ASSERT_EQ(oak::MapData::main->gid, 40);
+  EXPECT_EQ(oak::MapData::main->moveCount, 30);
+  top->OnPressLevelPaste();
+  EXPECT_EQ(oak::MapData::main->gid, 40);
+  EXPECT_EQ(oak::MapData::main->moveCount, 20);
+  EXPECT_EQ(oak::MapData::main->collectBlocks[0].blockType, "N1");
+  EXPECT_FALSE(board().slots[0][0]) << "level 7's board";
+  EXPECT_TRUE(cell(0, 0).IsNull);
+  top->OnSelectDropDownLevel(39);
+  EXPECT_EQ(oak::MapData::main->moveCount, 30) << "nothing was saved under 40";
+  EXPECT_TRUE(board().slots[0][0]);
+}
+
+TEST_F(LocalSaveTest, TestPlayCopiesPutTheBoardBackAsItWas) {
+  top->WaitLoadData();
+  top->OnSelectDropDownLevel(6);
+  Press(MenuType::Block, "N2", 3, 3);
+  Press(MenuType::Direction, "TN1", 4, 4);
+  const oak::MapBoardData before = board();
+  tool->InitTestGamePlay();
+  // What play does to a board: pieces take colours, blocks break, cells open.
+  board().chips[3][3] = 5;
+  board().blocks[2][2] = oak::IBlockType::ChocolateJail;
+  board().slots[0][0] = true;
+  board().tunnel[4][4] = 0;
+  tool->EndTestGamePlay();
+  EXPECT_TRUE(board() == before);
+}
+
 TEST_F(LocalSaveTest, LevelIdsAndEpisodesFromInputsNeverLeaveTheLevelsFolder) {
   for (const char* bad : {"", "0", "-3", "7/../../x", "../7", "7 ", "1e3", "0x10", "9999999", "45000"})
     EXPECT_FALSE(files::ParseLevelId(bad).has_value()) << bad;
