@@ -14,7 +14,7 @@ struct Tables {
   std::map<std::string, EditorSprite, std::less<>> sprites;
   std::vector<std::string> items[7];
 
-  void Tile(const std::string& key, engine::Color c, std::string label = "", std::string name = "") {
+  void Tile(const std::string& key, engine::Color c, const std::string& label = "", const std::string& name = "") {
     sprites[key] = {key, "white", c, label.empty() ? key : label, name.empty() ? key : name};
   }
   void Atlas(const std::string& key, const std::string& atlas, engine::Color c = {1, 1, 1, 1}) {

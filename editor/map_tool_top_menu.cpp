@@ -254,7 +254,7 @@ void MapToolTopMenu::SendSaveGame() {
   engine::Ref<MapToolTopMenu> self(this);
   bool sent = NetRequestSaveGameData::Request(
       req,
-      [self](std::optional<ResPacketSaveGameData>) {
+      [self](const std::optional<ResPacketSaveGameData>&) {
         if (MapToolTopMenu* t = self.Get()) t->AfterSaveGame();
       },
       self);
@@ -267,7 +267,7 @@ void MapToolTopMenu::AfterSaveGame() {
   // Only the boards of the level being saved are ever cleared.
   bool sent = NetRequestSaveMapData::RequestClearAllMap(
       ReqPacketClearAllMapData(savingGid_),
-      [self](std::optional<ResPacketSaveMapData>) {
+      [self](const std::optional<ResPacketSaveMapData>&) {
         if (MapToolTopMenu* t = self.Get()) t->SendNextBoard();
       },
       self);
@@ -285,7 +285,7 @@ void MapToolTopMenu::SendNextBoard() {
   engine::Ref<MapToolTopMenu> self(this);
   bool sent = NetRequestSaveMapData::Request(
       req,
-      [self](std::optional<ResPacketSaveMapData>) {
+      [self](const std::optional<ResPacketSaveMapData>&) {
         MapToolTopMenu* t = self.Get();
         if (!t) return;
         ++t->reqSaveMapIndex;
@@ -386,7 +386,7 @@ void MapToolTopMenu::SendNewEpisodeLevel() {
   req.type = "IN";
   bool sent = NetRequestSaveGameData::Request(
       req,
-      [self](std::optional<ResPacketSaveGameData>) {
+      [self](const std::optional<ResPacketSaveGameData>&) {
         MapToolTopMenu* t = self.Get();
         if (!t) return;
         ++t->newEpisodeSubLevelIndex;
@@ -412,7 +412,7 @@ void MapToolTopMenu::SendNewEpisodeBoard() {
                            newEpisodeBoard_->listBoardData.front());
   bool sent = NetRequestSaveMapData::Request(
       req,
-      [self](std::optional<ResPacketSaveMapData>) {
+      [self](const std::optional<ResPacketSaveMapData>&) {
         MapToolTopMenu* t = self.Get();
         if (!t) return;
         ++t->newEpisodeSubMapIndex;

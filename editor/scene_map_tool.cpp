@@ -393,7 +393,9 @@ void SceneMapTool::BuildPalette(GameObject* panel, MenuType tab) {
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string& key = items[i];
     const EditorSprite* sprite = FindEditorSprite(key);
-    Vector2 pos{left + (i % perRow) * 58.0f, rowY - (i / perRow) * 58.0f};
+    const int col = static_cast<int>(i) % perRow;
+    const int row = static_cast<int>(i) / perRow;
+    Vector2 pos{left + static_cast<float>(col) * 58.0f, rowY - static_cast<float>(row) * 58.0f};
     GameObject* item = ui::MakeRect(panel, key, {kItemSize, kItemSize}, pos);
     auto* img = item->Add<engine::Image>();
     img->SetSprite(sprite ? sprite->atlas : ui::sprite::kWhite);
@@ -425,7 +427,8 @@ void SceneMapTool::BuildPalette(GameObject* panel, MenuType tab) {
       if (tab == MenuType::Direction && (key == "G" || key == "GS")) s->ShowTab(MenuType::Direction);
     });
   }
-  float below = rowY - ((items.size() + perRow - 1) / perRow) * 58.0f - 10;
+  const int rows = (static_cast<int>(items.size()) + perRow - 1) / perRow;
+  float below = rowY - static_cast<float>(rows) * 58.0f - 10;
   if (tab == MenuType::Slot) BuildSlotSettings(panel, below);
   if (tab == MenuType::Direction) BuildGeneratorMenu(panel, below);
 }
@@ -445,7 +448,7 @@ void SceneMapTool::BuildSlotSettings(GameObject* panel, float top) {
       sc->RefreshSectionOverlay();
     }
   };
-  auto edit = [refresh](std::function<void(SectionEditor&)> fn) {
+  auto edit = [refresh](const std::function<void(SectionEditor&)>& fn) {
     return [fn, refresh] {
       if (MapToolManager* mm = MapToolManager::Existing()) fn(mm->sections);
       refresh();
