@@ -176,7 +176,12 @@ void SceneMapTool::Awake() {
     if (SceneMapTool* s = self.Get()) s->RefreshSectionOverlay();
   };
   tool->onBoardRebuilt = [self] {
-    if (SceneMapTool* s = self.Get()) s->RefreshTopBar();
+    SceneMapTool* s = self.Get();
+    if (!s) return;
+    s->RefreshTopBar();
+    // Panels that show board data follow it (the drop lists, the colour weights, the goals).
+    if (s->currentTab == MenuType::Direction || s->currentTab == MenuType::Drop || s->currentTab == MenuType::Mode)
+      s->ShowTab(s->currentTab);
   };
   top->onChanged = [self] {
     if (SceneMapTool* s = self.Get()) s->RefreshTopBar();

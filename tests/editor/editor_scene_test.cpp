@@ -263,6 +263,34 @@ TEST_F(EditorSceneTest, EveryPaletteIsDrawn) {
     Rgba pic = At(*png, oaktest::ScreenCentre(go));
     EXPECT_FALSE(pic.r > 240 && pic.g > 230 && pic.b > 190 && pic.r - pic.b < 40) << "the item is drawn";
   }
+  // The moving panel's overlay: a click on an offered anchor places a 1 x 1 section moving right by 2.
+  TapNamed("TabSlot");
+  TapNamed("Moving");
+  engine::GameObject* anchor = Find("Move2_5");
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(Find("Move7_5"), nullptr) << "moved right by 2 it would leave the board";
+  TapNamed("Move2_5");
+  const oak::MapBoardData& board = oak::MapData::main->CurrentMapBoardData();
+  ASSERT_EQ(board.listMovingSlot.size(), 1u);
+  EXPECT_EQ(board.listMovingSlot[0].targetX, 4);
+  Shoot("editor_sections.png");
+  // The generators' drop lists: an entry chosen with the mouse takes a chip from the number keys.
+  TapNamed("TabDirection");
+  TapNamed("G");
+  TapNamed("Entry1_0");
+  oaktest::Key(engine::KeyCode::Alpha6);
+  RunFrames(2);
+  const oak::MapToolSlot* g1 = oak::MapToolManager::Existing()->GetSlotFromGeneratorNo(1);
+  ASSERT_NE(g1, nullptr);
+  const oak::MapDataGeneratorDrop* drop = board.dicGeneratorDropBlock.get(g1->boardPosition);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->dropBlocks[0].chipColor, 6);
+  auto lists = Shoot("editor_droplists.png");
+  engine::GameObject* entry = Find("Entry1_0");
+  ASSERT_NE(entry, nullptr);
+  Rgba chip = At(*lists, oaktest::ScreenCentre(entry));
+  EXPECT_TRUE(chip.b > chip.g + 40 && chip.r > chip.g + 20) << "the purple chip shows in the entry";
+
   // The stored level's holes are dark on the grid, its slots slate.
   auto png = Shoot("editor_grid.png");
   Rgba hole = At(*png, SceneMapTool::CellScreenPoint(0, 0) + engine::Vector2{-20, 20});
