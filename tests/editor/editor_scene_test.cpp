@@ -230,6 +230,8 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::Game && !flow->IsLoadingScene; }, 10));
   EXPECT_EQ(oak::SceneGame::levelsStarted, started + 1);
   ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->isPlaying; }, 15));
+  EXPECT_FALSE(SceneMapTool::Current()->gameObject()->activeSelf()) << "the editor is off while the level plays";
+  Shoot("editor_test_play.png");
   oaktest::Back();
   ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::MapTool && !flow->IsLoadingScene; }, 15));
   EXPECT_EQ(engine::Screen::width(), 1280);
