@@ -85,8 +85,6 @@ void ClearChildren(GameObject* go) {
     GameObject::Destroy(go->transform()->GetChild(i)->gameObject());
 }
 
-engine::Ref<SceneMapTool> Self() { return engine::Ref<SceneMapTool>(SceneMapTool::Current()); }
-
 // A call on the current scene, if it is still there when the button is pressed.
 std::function<void()> OnScene(void (*fn)(SceneMapTool&)) {
   return [fn] {
@@ -664,12 +662,12 @@ void SceneMapTool::RefreshSectionOverlay() {
     img->SetSprite("ui_capsule");
     img->SetColor(b.IsSelected ? engine::Color{0.1f, 0.5f, 1, 1} : engine::Color{1, 1, 1, 0.85f});
     int x = b.posX, y = b.posY;
-    bool grid = b.isGrid;
-    btn->Add<engine::Button>()->onClick.Add([rotation, grid, x, y] {
+    bool onCorner = b.isGrid;
+    btn->Add<engine::Button>()->onClick.Add([rotation, onCorner, x, y] {
       MapToolManager* mm = MapToolManager::Existing();
       if (!mm) return;
       if (rotation)
-        mm->OnSelectRotationSlot(grid, x, y);
+        mm->OnSelectRotationSlot(onCorner, x, y);
       else
         mm->OnSelectMovingSlot(x, y);
     });

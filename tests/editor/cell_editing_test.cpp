@@ -39,51 +39,51 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
   const std::vector<Case> cases = {
       {"paint a chip",
        {{B, "N3", 2, 2}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.chips[2][2], 3);
-         EXPECT_EQ(cell(2, 2).Shown(MapToolSlot::Chip), "N3");
+         EXPECT_EQ(at(2, 2).Shown(MapToolSlot::Chip), "N3");
        }},
       {"paint a line bomb",
        {{B, "N2H", 4, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.chips[4][4], 2);
          EXPECT_NE(b.powerUps[4][4], 0);
-         EXPECT_EQ(cell(4, 4).Shown(MapToolSlot::Chip), "N2H");
+         EXPECT_EQ(at(4, 4).Shown(MapToolSlot::Chip), "N2H");
        }},
       {"erase a chip",
        {{B, "N3", 2, 2}, {B, "Eraser", 2, 2}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.chips[2][2], 0);
-         EXPECT_FALSE(cell(2, 2).Has(MapToolSlot::Chip));
+         EXPECT_FALSE(at(2, 2).Has(MapToolSlot::Chip));
        }},
       {"a hole and back: the back tile stays gone",
        {{S, "B1", 1, 1}, {S, "SLOT", 1, 1}, {S, "SLOT", 1, 1}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_TRUE(b.slots[1][1]);
          EXPECT_EQ(b.rockCandyTile[1][1], 0);
-         EXPECT_FALSE(cell(1, 1).Has(MapToolSlot::BackTile));
-         EXPECT_FALSE(cell(1, 1).IsNull);
+         EXPECT_FALSE(at(1, 1).Has(MapToolSlot::BackTile));
+         EXPECT_FALSE(at(1, 1).IsNull);
        }},
       {"back tile level 2 toggles",
        {{S, "B2", 3, 3}, {S, "B2", 3, 4}, {S, "B2", 3, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.rockCandyTile[3][3], 2);
-         EXPECT_EQ(cell(3, 3).Shown(MapToolSlot::BackTile), "B2");
+         EXPECT_EQ(at(3, 3).Shown(MapToolSlot::BackTile), "B2");
          EXPECT_EQ(b.rockCandyTile[3][4], 0);
        }},
       {"jelly and milk layers",
        {{S, "J", 0, 0}, {S, "MK", 1, 0}, {S, "MK", 1, 0}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_TRUE(b.jellyTile[0][0]);
-         EXPECT_TRUE(cell(0, 0).Has(MapToolSlot::JellyTile));
+         EXPECT_TRUE(at(0, 0).Has(MapToolSlot::JellyTile));
          EXPECT_FALSE(b.milkTile[1][0]);
        }},
       {"locked arrow, then unlocked",
        {{D, "DUL", 5, 5}, {D, "DU", 5, 5}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.dropDirection[5][5], oak::DropDirection::Up);
          EXPECT_FALSE(b.dropLock[5][5]);
-         EXPECT_EQ(cell(5, 5).Shown(MapToolSlot::DropDirection), "DU");
+         EXPECT_EQ(at(5, 5).Shown(MapToolSlot::DropDirection), "DU");
        }},
       {"locked arrow",
        {{D, "DLL", 5, 4}},
@@ -93,13 +93,13 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
        }},
       {"knot without a straight ribbon",
        {{D, "KNOT.1", 2, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.knot[2][6], 0);
-         EXPECT_FALSE(cell(2, 6).Has(MapToolSlot::Knot));
+         EXPECT_FALSE(at(2, 6).Has(MapToolSlot::Knot));
        }},
       {"knot on a straight ribbon",
        {{D, "RBN01", 2, 6}, {D, "KNOT.2", 2, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.ribbon[2][6], 1);
          EXPECT_EQ(b.knot[2][6], 2);
        }},
@@ -118,10 +118,10 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
        }},
       {"direction eraser clears threads",
        {{D, "RBN02", 3, 6}, {D, "KNOT.1", 3, 6}, {D, "Eraser", 3, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.ribbon[3][6], 0);
          EXPECT_EQ(b.knot[3][6], 0);
-         EXPECT_EQ(cell(3, 6).Describe().find("RBN"), std::string::npos);
+         EXPECT_EQ(at(3, 6).Describe().find("RBN"), std::string::npos);
        }},
       {"two tutorial cells, a third does nothing, the first freed is reused",
        {{D, "Tutorial", 1, 1},
@@ -129,28 +129,28 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
         {D, "Tutorial", 3, 3},
         {D, "Tutorial", 1, 1},
         {D, "Tutorial", 4, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.tutorial1X, 4);
          EXPECT_EQ(b.tutorial1Y, 4);
          EXPECT_EQ(b.tutorial2X, 2);
          EXPECT_EQ(b.tutorial2Y, 2);
-         EXPECT_FALSE(cell(3, 3).Has(MapToolSlot::Tutorial));
+         EXPECT_FALSE(at(3, 3).Has(MapToolSlot::Tutorial));
        }},
       {"rail A then B links them",
        {{D, "Rail", 1, 3}, {D, "Rail", 2, 3}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_TRUE(b.rail[1][3]);
          const oak::BoardPosition* next = b.dicRailNextPosition.get(oak::BoardPosition(1, 3));
          ASSERT_NE(next, nullptr);
          EXPECT_EQ(next->x, 2);
          EXPECT_EQ(next->y, 3);
-         EXPECT_EQ(cell(1, 3).Shown(MapToolSlot::RailNext), "(2,3)");
+         EXPECT_EQ(at(1, 3).Shown(MapToolSlot::RailNext), "(2,3)");
        }},
       {"rail A then A again removes it",
        {{D, "Rail", 1, 3}, {D, "Rail", 1, 3}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_FALSE(b.rail[1][3]);
-         EXPECT_FALSE(cell(1, 3).isRail);
+         EXPECT_FALSE(at(1, 3).isRail);
        }},
       {"rail picture", {{D, "RI2", 6, 6}}, [](const MapBoardData& b, auto) { EXPECT_EQ(b.railImage[6][6], 2); }},
       {"wall twice leaves none",
@@ -174,54 +174,54 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
        }},
       {"another obstacle: first press clears, second places",
        {{O, "O4", 6, 1}, {O, "O7", 6, 1}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.blocks[6][1], oak::IBlockType::None);
-         EXPECT_TRUE(cell(6, 1).ShownObstacle().empty());
+         EXPECT_TRUE(at(6, 1).ShownObstacle().empty());
        }},
       {"another obstacle pressed twice",
        {{O, "O4", 6, 1}, {O, "O7", 6, 1}, {O, "O7", 6, 1}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.blocks[6][1], oak::MapData::GetBlockTypeFromString("O7"));
-         EXPECT_EQ(cell(6, 1).ShownObstacle(), "O7");
+         EXPECT_EQ(at(6, 1).ShownObstacle(), "O7");
        }},
       {"a jail keeps the chip under it, a crow takes it",
        {{B, "N4", 0, 5}, {O, "O1", 0, 5}, {B, "N4", 1, 5}, {O, "O4", 1, 5}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.blocks[0][5], oak::IBlockType::ChocolateJail);
          EXPECT_EQ(b.chips[0][5], 4);
-         EXPECT_EQ(cell(0, 5).Shown(MapToolSlot::Chip), "N4");
-         EXPECT_FALSE(cell(1, 5).Has(MapToolSlot::Chip));
+         EXPECT_EQ(at(0, 5).Shown(MapToolSlot::Chip), "N4");
+         EXPECT_FALSE(at(1, 5).Has(MapToolSlot::Chip));
        }},
       {"number chocolate order closes its gap",
        {{O, "O13.1", 0, 0}, {O, "O13.1", 1, 0}, {O, "O13.1", 2, 0}, {O, "Eraser", 1, 0}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.inOrder[0][0], 1);
          EXPECT_EQ(b.inOrder[1][0], 0);
          EXPECT_EQ(b.inOrder[2][0], 2);
-         EXPECT_EQ(cell(2, 0).numberChocolateIndex, 2);
+         EXPECT_EQ(at(2, 0).numberChocolateIndex, 2);
        }},
       {"generator on, special on another cell, off again",
        {{D, "G", 2, 4}, {D, "GS", 3, 4}, {D, "G", 3, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_TRUE(b.dicGeneratorDropBlock.contains(oak::BoardPosition(2, 4)));
          EXPECT_FALSE(b.dicGeneratorSpecialDropBlock.contains(oak::BoardPosition(3, 4)));
          EXPECT_FALSE(b.dicGeneratorDropBlock.contains(oak::BoardPosition(3, 4)));
-         EXPECT_FALSE(cell(3, 4).Has(MapToolSlot::Generator));
+         EXPECT_FALSE(at(3, 4).Has(MapToolSlot::Generator));
        }},
       {"special-drop generator",
        {{D, "GS", 3, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_TRUE(b.dicGeneratorSpecialDropBlock.contains(oak::BoardPosition(3, 4)));
-         EXPECT_EQ(cell(3, 4).Shown(MapToolSlot::Generator), "GS1");
+         EXPECT_EQ(at(3, 4).Shown(MapToolSlot::Generator), "GS1");
        }},
       {"teleport gates move with the last press",
        {{D, "GateEnter", 1, 1}, {D, "GateEnter", 2, 1}, {D, "GateExit", 7, 7}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.gateEnterX, 2);
          EXPECT_EQ(b.gateEnterY, 1);
          EXPECT_EQ(b.gateExitX, 7);
-         EXPECT_FALSE(cell(1, 1).Has(MapToolSlot::RoadGate));
-         EXPECT_TRUE(cell(2, 1).Has(MapToolSlot::RoadGate));
+         EXPECT_FALSE(at(1, 1).Has(MapToolSlot::RoadGate));
+         EXPECT_TRUE(at(2, 1).Has(MapToolSlot::RoadGate));
        }},
       {"tunnel",
        {{D, "TN2", 4, 3}, {D, "TN1", 5, 3}, {D, "TN1", 5, 3}},
@@ -232,46 +232,46 @@ TEST_F(CellEditingTest, EveryPaletteEditChangesTheBoardAsItShows) {
       {"safe marker", {{D, "Safe", 0, 8}}, [](const MapBoardData& b, auto) { EXPECT_TRUE(b.safeObsSlot[0][8]); }},
       {"rescue friend that fits, and one that would leave the board",
        {{C, "RB24", 2, 7}, {C, "RB84", 5, 7}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.rescueGinerManSize[2][7], oak::RescueGingerManSize::Size2x4);
-         EXPECT_EQ(cell(2, 7).Shown(MapToolSlot::RescueFriend), "RB24");
+         EXPECT_EQ(at(2, 7).Shown(MapToolSlot::RescueFriend), "RB24");
          EXPECT_EQ(b.rescueGinerManSize[5][7], oak::RescueGingerManSize::Null);
-         EXPECT_FALSE(cell(5, 7).Has(MapToolSlot::RescueFriend));
+         EXPECT_FALSE(at(5, 7).Has(MapToolSlot::RescueFriend));
        }},
       {"right click clears a cell but keeps milk and the slot",
        {{B, "N2", 4, 4}, {S, "J", 4, 4}, {S, "MK", 4, 4}, {O, "WH", 4, 4}, {D, "G", 4, 4}, {C, "", 4, 4}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_EQ(b.chips[4][4], 0);
          EXPECT_FALSE(b.jellyTile[4][4]);
          EXPECT_FALSE(b.wallsH[4][4]);
          EXPECT_TRUE(b.milkTile[4][4]);
          EXPECT_TRUE(b.slots[4][4]);
          EXPECT_FALSE(b.dicGeneratorDropBlock.contains(oak::BoardPosition(4, 4)));
-         EXPECT_TRUE(cell(4, 4).Has(MapToolSlot::MilkTile));
-         EXPECT_FALSE(cell(4, 4).Has(MapToolSlot::Generator));
+         EXPECT_TRUE(at(4, 4).Has(MapToolSlot::MilkTile));
+         EXPECT_FALSE(at(4, 4).Has(MapToolSlot::Generator));
        }},
       {"right click on a hole keeps the hole",
        {{S, "SLOT", 6, 6}, {C, "", 6, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_FALSE(b.slots[6][6]);
-         EXPECT_TRUE(cell(6, 6).IsNull);
+         EXPECT_TRUE(at(6, 6).IsNull);
        }},
       {"a hole takes no chip",
        {{S, "SLOT", 6, 6}, {B, "N1", 6, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_FALSE(b.slots[6][6]);
-         EXPECT_FALSE(cell(6, 6).Has(MapToolSlot::Chip));
+         EXPECT_FALSE(at(6, 6).Has(MapToolSlot::Chip));
        }},
       {"a hole keeps none of its cell's data",
        {{B, "N1", 6, 6}, {S, "J", 6, 6}, {D, "DRL", 6, 6}, {D, "G", 6, 6}, {O, "WV", 6, 6}, {S, "SLOT", 6, 6}},
-       [](const MapBoardData& b, auto cell) {
+       [](const MapBoardData& b, auto at) {
          EXPECT_FALSE(b.slots[6][6]);
          EXPECT_EQ(b.chips[6][6], 0);
          EXPECT_FALSE(b.jellyTile[6][6]);
          EXPECT_FALSE(b.dropLock[6][6]);
          EXPECT_FALSE(b.wallsV[6][6]);
          EXPECT_FALSE(b.dicGeneratorDropBlock.contains(oak::BoardPosition(6, 6)));
-         EXPECT_TRUE(cell(6, 6).Describe().empty()) << cell(6, 6).Describe();
+         EXPECT_TRUE(at(6, 6).Describe().empty()) << at(6, 6).Describe();
        }},
   };
   current = this;
