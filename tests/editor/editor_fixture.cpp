@@ -27,6 +27,7 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
   oak::MapData::main.reset();
+  oak::MapData::MaxEpisode = 1;
   oak::MapData::ClearCaches();
   EngineTest::TearDown();
 }

@@ -62,6 +62,7 @@ class EditorSceneTest : public oaktest::EngineTest {
     oak::ServerSettings::Install({});
     oak::MapData::main.reset();
     oak::MapData::ClearCaches();
+    oak::MapData::MaxEpisode = 1;
     if (oldAssets_.empty())
       unsetenv("OAK_ASSETS_DIR");
     else
