@@ -109,13 +109,6 @@ void SceneMapTool::Build() {
   SceneFirstLoad::Build();
   if (auto* boot = GameObject::FindFirstActive<SceneFirstLoad>()) GameObject::Destroy(boot->gameObject());
 
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->transform()->SetPosition({0, 0, -10});
-  auto* cam = camGo->Add<engine::Camera>();
-  cam->SetMain(true);
-  cam->SetOrthographicSize(3.6f);
-  cam->SetBackgroundColor(ui::palette::kLevelBackground);
-
   GameObject* go = GameObject::Create("SceneMapTool");
   go->Add<SceneMapTool>();
 }
@@ -125,6 +118,15 @@ void SceneMapTool::Awake() {
   current_ = this;
   DontDestroyAtSceneChange = true;
   if (SceneControlManager* flow = SceneControlManager::Instance()) flow->SetFirstMapToolSet(this);
+
+  // The camera goes off with the editor while a test play shows the level scene's own.
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->transform()->SetParent(gameObject()->transform(), false);
+  camGo->transform()->SetPosition({0, 0, -10});
+  auto* cam = camGo->Add<engine::Camera>();
+  cam->SetMain(true);
+  cam->SetOrthographicSize(3.6f);
+  cam->SetBackgroundColor(ui::palette::kLevelBackground);
 
   GameObject* root = engine::CreateUIObject("MapToolCanvas");
   root->transform()->SetParent(gameObject()->transform(), false);

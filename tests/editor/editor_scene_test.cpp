@@ -169,7 +169,9 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   oak::MapToolTopMenu* top = oak::MapToolTopMenu::Existing();
   ASSERT_NE(top, nullptr);
   ASSERT_EQ(oak::MapData::main->gid, 1);
-  // Level 1 is not stored: an empty editor level, which cannot be saved before it has a goal target.
+  TapNamed("ButtonNextLevel");
+  ASSERT_EQ(oak::MapData::main->gid, 2);
+  // Level 2 is not stored: an empty editor level, which cannot be saved before it has a goal target.
   EXPECT_FALSE(top->SaveAndPlayUsable());
   TapNamed("ButtonMode");  // NotAssign -> Score
   ASSERT_EQ(oak::MapData::main->target, oak::GoalTarget::Score);
@@ -214,7 +216,7 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   RunFrames(30);
   TapNamed("ButtonYes");
   RunFrames(30);
-  auto saved = oak::LoadBuiltInLevel(1);
+  auto saved = oak::LoadBuiltInLevel(2);
   ASSERT_TRUE(saved);
   oak::MapData back = saved->ToMapData();
   EXPECT_EQ(back.CurrentMapBoardData().chips[1][0], 1);
