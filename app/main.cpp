@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/server_data_table.h"
+#include "editor/scene_map_tool.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -59,8 +60,9 @@ int RunHeadless(engine::Engine& eng, const oak::LoopLimits& limits) {
   return 0;
 }
 
-int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::LoopLimits& limits) {
-  SDL_Window* window = SDL_CreateWindow("Oakenfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::LoopLimits& limits, int windowW = 540,
+              int windowH = 960) {
+  SDL_Window* window = SDL_CreateWindow("Oakenfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) {
     engine::Log::Warning("[App] no window (" + std::string(SDL_GetError()) + "); running headless");
@@ -114,13 +116,15 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::Loop
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // --editor: the level editor's scene instead of the boot (1280 x 720).
+  const bool editor = std::erase(args, std::string("--editor")) > 0;
   oak::CommandLine cl = oak::ParseCommandLine(args);
   if (!cl.error.empty()) {
     std::fprintf(stderr, "oakenfield: %s\n%s", cl.error.c_str(), oak::CommandLineUsage().c_str());
     return 2;
   }
   if (cl.help) {
-    std::printf("%s", oak::CommandLineUsage().c_str());
+    std::printf("%s  --editor           start in the level editor (1280 x 720)\n", oak::CommandLineUsage().c_str());
     return 0;
   }
   if (cl.version) {
@@ -193,7 +197,11 @@ int main(int argc, char** argv) {
       }
       oak::SceneFirstLoad::startInLevel = true;
     }
-    if (!cl.popup.empty()) {
+    if (editor) {
+      oak::SceneMapTool::Register();
+      engine::Screen::SetSize(oak::SceneMapTool::kWidth, oak::SceneMapTool::kHeight);
+      eng.scenes().LoadSceneAsync(oak::SceneMapTool::kSceneName);
+    } else if (!cl.popup.empty()) {
       // The popup viewer: its own scene instead of the boot.
       oak::popup_demo::Register(cl.popup);
       eng.scenes().LoadSceneAsync(oak::popup_demo::kSceneName);
@@ -201,7 +209,12 @@ int main(int argc, char** argv) {
       eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
     }
     oak::LoopLimits limits{cl.frames, cl.seconds};
-    rc = headless ? RunHeadless(eng, limits) : RunWindow(eng, render, limits);
+    if (headless)
+      rc = RunHeadless(eng, limits);
+    else if (editor)
+      rc = RunWindow(eng, render, limits, oak::SceneMapTool::kWidth, oak::SceneMapTool::kHeight);
+    else
+      rc = RunWindow(eng, render, limits);
     if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;
     eng.SendApplicationQuit();
     engine::Prefs::SaveAll();

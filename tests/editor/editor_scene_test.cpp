@@ -1,0 +1,306 @@
+// The editor scene as `oakenfield --editor` starts it, driven through the engine's input layer:
+// a small level made on an empty board with the mouse, saved, test-played in the level scene
+// and back; and a headless picture of every palette. OAK_SHOT_DIR=dir keeps the pictures.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "data/level_file.h"
+#include "data/player_data_manager.h"
+#include "editor/map_tool_top_menu.h"
+#include "editor/scene_map_tool.h"
+#include "engine/core/scene.h"
+#include "engine/core/screen.h"
+#include "engine/platform/reachability.h"
+#include "engine/presentation.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/event_system.h"
+#include "level/game_main.h"
+#include "online/server_settings.h"
+#include "shell/scene_control_manager.h"
+#include "shell/scene_game.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/support/input_helpers.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/png_image.h"
+
+namespace {
+
+using oak::SceneMapTool;
+using oaktest::Png;
+using oaktest::Rgba;
+
+class EditorSceneTest : public oaktest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    const char* old = std::getenv("OAK_ASSETS_DIR");
+    oldAssets_ = old ? old : "";
+    // The game's own content beside a levels folder of the test's.
+    for (const auto& entry : std::filesystem::directory_iterator(oak::AssetsDir()))
+      if (entry.path().filename() != "levels")
+        std::filesystem::create_symlink(entry.path(), assets_.path() / entry.path().filename());
+    std::filesystem::create_directories(assets_.path() / "levels");
+    std::ofstream(assets_.path() / "levels" / "level_0007.json") << oaktest::kSmallLevelJson;
+    setenv("OAK_ASSETS_DIR", assets_.str().c_str(), 1);
+    oak::ServerSettings::Install({});
+    BeforeScene();
+    oak::MapData::ClearCaches();
+    engine::Presentation::Install();
+    render_ = std::make_unique<engine::RenderSystem>();
+    engine::EventSystem::EnsureExists();
+    SceneMapTool::Register();
+    eng().scenes().LoadSceneAsync(SceneMapTool::kSceneName);
+    ASSERT_TRUE(RunUntil([] { return SceneMapTool::Current() && oak::MapData::main; }, 5));
+    RunFrames(30);
+  }
+  void TearDown() override {
+    render_.reset();
+    eng().Reset();
+    server.reset();
+    oak::ServerSettings::Install({});
+    oak::MapData::main.reset();
+    oak::MapData::ClearCaches();
+    oak::MapData::MaxEpisode = 1;
+    if (oldAssets_.empty())
+      unsetenv("OAK_ASSETS_DIR");
+    else
+      setenv("OAK_ASSETS_DIR", oldAssets_.c_str(), 1);
+    EngineTest::TearDown();
+  }
+  virtual void BeforeScene() {}
+  engine::GameObject* Find(const std::string& name) {
+    return oaktest::FindNamed(SceneMapTool::Current()->canvas.Get(), name);
+  }
+  // Taps an object of the editor's canvas (or of any popup) by name.
+  void TapNamed(const std::string& name) {
+    engine::GameObject* go = Find(name);
+    if (!go) {
+      std::vector<engine::Scene*> scenes = eng().scenes().loadedScenes();
+      scenes.push_back(eng().scenes().persistentScene());
+      for (engine::Scene* scene : scenes) {
+        for (const auto& root : scene->roots())
+          if (!go) go = oaktest::FindNamed(root.get(), name);
+      }
+    }
+    ASSERT_NE(go, nullptr) << name;
+    oaktest::Tap(oaktest::ScreenCentre(go));
+    RunFrames(2);
+  }
+  std::unique_ptr<Png> Shoot(const std::string& name) {
+    const std::string path = dataDir().str() + "/" + name;
+    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
+    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
+      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
+    auto png = std::make_unique<Png>(path);
+    EXPECT_TRUE(png->ok());
+    return png;
+  }
+  static Rgba At(const Png& png, engine::Vector2 screen) {
+    return png.At(static_cast<int>(screen.x), SceneMapTool::kHeight - 1 - static_cast<int>(screen.y));
+  }
+  oaktest::TempDir assets_;
+  std::string oldAssets_;
+  std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<oaktest::LocalHttpServer> server;
+};
+
+// With an editor server: its three-board level 1 is saved as a score level with one board.
+class EditorServerSceneTest : public EditorSceneTest {
+ protected:
+  void BeforeScene() override {
+    server = std::make_unique<oaktest::LocalHttpServer>();
+    server->server().Post(R"(/editor/.*)", [](const httplib::Request& req, httplib::Response& res) {
+      std::string body = "{}";
+      if (req.path == "/editor/load_game")
+        body = R"({"game":[{"gid":1,"map_count":3,"game_mode":0,"move_count":20,"collect_data":"N1:3"}]})";
+      if (req.path == "/editor/load_map") {
+        body = R"({"map":[)";
+        for (int mid = 1; mid <= 3; ++mid)
+          body += std::string(mid > 1 ? "," : "") + R"({"gid":1,"mid":)" + std::to_string(mid) +
+                  R"(,"board_data":"","drop_block_prob":"25,25,25,25,0,0"})";
+        body += "]}";
+      }
+      res.set_content(body, "application/json");
+    });
+    server->Start();
+    oak::ServerSettings settings;
+    settings.editor_server = server->Url("/editor/");
+    oak::ServerSettings::Install(settings);
+    engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  }
+  size_t Sent(const std::string& path) const { return server->RequestsTo("/editor/" + path).size(); }
+};
+
+TEST_F(EditorServerSceneTest, DeletingTheServersBoardsIsAskedForOnItsOwn) {
+  ASSERT_TRUE(RunUntilReal([] { return oak::MapData::main && oak::MapData::main->SubMapCount() == 3; }, 10));
+  ASSERT_EQ(oak::MapData::main->receivedServerMapCount, 3);
+  for (const char* answer : {"ButtonNo", "ButtonYes"}) {
+    SCOPED_TRACE(answer);
+    TapNamed("ButtonSaveMobile");
+    RunFrames(30);
+    TapNamed("ButtonYes");  // "[Mobile] Save ?"
+    RunFrames(30);
+    // Nothing is sent while the delete question is open.
+    EXPECT_EQ(Sent("save_game"), 0u);
+    EXPECT_EQ(Sent("save_map"), 0u);
+    TapNamed(answer);
+    RunFrames(30);
+    if (std::string(answer) == "ButtonNo") {
+      RunUntilReal([] { return false; }, 0.3);
+      EXPECT_EQ(Sent("save_game"), 0u);
+      EXPECT_EQ(Sent("save_map"), 0u);
+    }
+  }
+  auto* top = oak::MapToolTopMenu::Existing();
+  ASSERT_TRUE(RunUntilReal([&] { return Sent("load_map") >= 2 && !top->chainRunning; }, 10));
+  auto maps = server->RequestsTo("/editor/save_map");
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0].Param("del"), "1");
+  EXPECT_EQ(maps[0].Param("gid"), "1") << "only the saved level's boards are cleared";
+  EXPECT_EQ(maps[1].Param("mid"), "0");
+  EXPECT_EQ(oak::MapData::main->SubMapCount(), 1);
+}
+
+TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
+  EXPECT_EQ(engine::Screen::width(), 1280);
+  EXPECT_EQ(engine::Screen::height(), 720);
+  oak::MapToolTopMenu* top = oak::MapToolTopMenu::Existing();
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(oak::MapData::main->gid, 1);
+  TapNamed("ButtonNextLevel");
+  ASSERT_EQ(oak::MapData::main->gid, 2);
+  // Level 2 is not stored: an empty editor level, which cannot be saved before it has a goal target.
+  EXPECT_FALSE(top->SaveAndPlayUsable());
+  TapNamed("ButtonMode");  // NotAssign -> Score
+  ASSERT_EQ(oak::MapData::main->target, oak::GoalTarget::Score);
+
+  // Chips: a row of reds dragged over the bottom row, a blue in the middle, a hole in a corner.
+  TapNamed("TabChips");
+  TapNamed("N1");
+  oaktest::Drag(SceneMapTool::CellScreenPoint(0, 0), SceneMapTool::CellScreenPoint(3, 0), 12);
+  RunFrames(2);
+  TapNamed("N5");
+  oaktest::Tap(SceneMapTool::CellScreenPoint(4, 4));
+  TapNamed("TabSlot");
+  TapNamed("SLOT");
+  oaktest::Tap(SceneMapTool::CellScreenPoint(8, 0));
+  RunFrames(2);
+  oak::MapBoardData& b = oak::MapData::main->CurrentMapBoardData();
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(b.chips[x][0], 1) << x;
+  EXPECT_EQ(b.chips[4][0], 0);
+  EXPECT_EQ(b.chips[4][4], 5);
+  EXPECT_FALSE(b.slots[8][0]);
+  // A right click clears a cell whatever is selected.
+  oaktest::Tap(SceneMapTool::CellScreenPoint(3, 0), 1);
+  RunFrames(2);
+  EXPECT_EQ(b.chips[3][0], 0);
+
+  {
+    auto png = Shoot("editor_made_level.png");
+    Rgba red = At(*png, SceneMapTool::CellScreenPoint(1, 0));
+    EXPECT_TRUE(red.r > red.g + 60 && red.r > red.b + 60) << "the red chip drawn on its cell";
+    Rgba hole = At(*png, SceneMapTool::CellScreenPoint(8, 0) + engine::Vector2{-20, 20});
+    EXPECT_LT(hole.r + hole.g + hole.b, 200) << "the hole is dark";
+  }
+  // The goal: the row's key cycles O2.1 -> RB -> none -> N1, then three more.
+  TapNamed("TabMode");
+  for (int i = 0; i < 3; ++i) TapNamed("GoalKey0");
+  for (int i = 0; i < 3; ++i) TapNamed("0R");
+  EXPECT_EQ(oak::MapData::main->collectBlocks[0].blockType, "N1");
+  EXPECT_EQ(oak::MapData::main->collectBlocks[0].count, 3);
+
+  // Save asks first; yes writes the level file.
+  TapNamed("ButtonSaveMobile");
+  RunFrames(30);
+  TapNamed("ButtonYes");
+  RunFrames(30);
+  auto saved = oak::LoadBuiltInLevel(2);
+  ASSERT_TRUE(saved);
+  oak::MapData back = saved->ToMapData();
+  EXPECT_EQ(back.CurrentMapBoardData().chips[1][0], 1);
+  EXPECT_FALSE(back.CurrentMapBoardData().slots[8][0]);
+  EXPECT_EQ(back.collectBlocks[0].blockType, "N1");
+
+  // Test play: the level scene plays the edited level, the back key quits it, the editor returns
+  // with the level as it was and the player's records untouched.
+  auto* player = oak::PlayerDataManager::Instance();
+  const int hearts = player->HeartCount();
+  const int started = oak::SceneGame::levelsStarted;
+  TapNamed("ButtonPlay");
+  auto* flow = oak::SceneControlManager::Instance();
+  ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::Game && !flow->IsLoadingScene; }, 10));
+  EXPECT_EQ(oak::SceneGame::levelsStarted, started + 1);
+  ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->life.isPlaying; }, 15));
+  EXPECT_FALSE(SceneMapTool::Current()->gameObject()->activeSelf()) << "the editor is off while the level plays";
+  Shoot("editor_test_play.png");
+  oaktest::Back();
+  ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::MapTool && !flow->IsLoadingScene; }, 15));
+  EXPECT_EQ(engine::Screen::width(), 1280);
+  EXPECT_EQ(engine::Screen::height(), 720);
+  const oak::MapBoardData& after = oak::MapData::main->CurrentMapBoardData();
+  EXPECT_EQ(after.chips[1][0], 1);
+  EXPECT_EQ(after.chips[4][4], 5);
+  EXPECT_FALSE(after.slots[8][0]);
+  EXPECT_EQ(oak::MapData::main->moveCount, back.moveCount);
+  EXPECT_EQ(player->HeartCount(), hearts);
+  EXPECT_EQ(SceneMapTool::Current()->testPlaying, false);
+  EXPECT_EQ(oak::MapToolManager::Existing()->Slot(4, 4).Shown(oak::MapToolSlot::Chip), "N5");
+}
+
+TEST_F(EditorSceneTest, EveryPaletteIsDrawn) {
+  oak::MapToolTopMenu::Existing()->OnSelectDropDownLevel(6);  // the small stored level
+  RunFrames(5);
+  const std::pair<const char*, const char*> tabs[] = {
+      {"TabSlot", "SLOT"},    {"TabDirection", "G"},  {"TabChips", "N1"},     {"TabObstacle", "O1"},
+      {"TabFriends", "RB24"}, {"TabDrop", "Colour1"}, {"TabMode", "GoalKey0"}};
+  for (auto [tab, item] : tabs) {
+    SCOPED_TRACE(tab);
+    TapNamed(tab);
+    RunFrames(3);
+    engine::GameObject* go = Find(item);
+    ASSERT_NE(go, nullptr);
+    auto png = Shoot(std::string("editor_") + (tab + 3) + ".png");
+    // The cream palette panel around the item, and the item itself drawn over it.
+    Rgba panel = At(*png, oaktest::ScreenCentre(Find("TabPanel")) + engine::Vector2{0, -250});
+    EXPECT_TRUE(panel.r > 220 && panel.g > 200 && panel.b > 160) << panel.r << "," << panel.g << "," << panel.b;
+    Rgba pic = At(*png, oaktest::ScreenCentre(go));
+    EXPECT_FALSE(pic.r > 240 && pic.g > 230 && pic.b > 190 && pic.r - pic.b < 40) << "the item is drawn";
+  }
+  // The moving panel's overlay: a click on an offered anchor places a 1 x 1 section moving right by 2.
+  TapNamed("TabSlot");
+  TapNamed("Moving");
+  engine::GameObject* anchor = Find("Move2_5");
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(Find("Move7_5"), nullptr) << "moved right by 2 it would leave the board";
+  TapNamed("Move2_5");
+  const oak::MapBoardData& board = oak::MapData::main->CurrentMapBoardData();
+  ASSERT_EQ(board.listMovingSlot.size(), 1u);
+  EXPECT_EQ(board.listMovingSlot[0].targetX, 4);
+  Shoot("editor_sections.png");
+  // The generators' drop lists: an entry chosen with the mouse takes a chip from the number keys.
+  TapNamed("TabDirection");
+  TapNamed("G");
+  TapNamed("Entry1_0");
+  oaktest::Key(engine::KeyCode::Alpha6);
+  RunFrames(2);
+  const oak::MapToolSlot* g1 = oak::MapToolManager::Existing()->GetSlotFromGeneratorNo(1);
+  ASSERT_NE(g1, nullptr);
+  const oak::MapDataGeneratorDrop* drop = board.dicGeneratorDropBlock.get(g1->boardPosition);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->dropBlocks[0].chipColor, 6);
+  auto lists = Shoot("editor_droplists.png");
+  engine::GameObject* entry = Find("Entry1_0");
+  ASSERT_NE(entry, nullptr);
+  Rgba chip = At(*lists, oaktest::ScreenCentre(entry));
+  EXPECT_TRUE(chip.b > chip.g + 40 && chip.r > chip.g + 20) << "the purple chip shows in the entry";
+
+  // The stored level's holes are dark on the grid, its slots slate.
+  auto png = Shoot("editor_grid.png");
+  Rgba hole = At(*png, SceneMapTool::CellScreenPoint(0, 0) + engine::Vector2{-20, 20});
+  Rgba slot = At(*png, SceneMapTool::CellScreenPoint(4, 4) + engine::Vector2{-20, 20});
+  EXPECT_LT(hole.r + hole.g + hole.b, slot.r + slot.g + slot.b);
+}
+
+}  // namespace
