@@ -374,8 +374,11 @@ void BuildWheel(GameObject& root) {
   ui::PopupFrame f = Frame(root, p, Lang("ANNIVERSARY_SPIN_TITLE"), L::kPanelWideWidth, 1160);
   if (f.close) p->objCloseButton = f.close->gameObject();
   const Vector2 body = BodySize(f);
-  p->textEventTime = ui::MakeText(f.body, "EventTime", "", ui::TextRole::Small, {body.x, 30}, {0, body.y * 0.5f - 16});
-  const float wheelY = body.y * 0.5f - 270;
+  GameObject* eventTime = ui::MakeImage(f.body, "EventTime", ui::sprite::kInset, {220, 50},
+                                        {-body.x * 0.5f + 120, body.y * 0.5f - 30}, true)
+                              ->gameObject();
+  p->textEventTime = ui::MakeText(eventTime, "Text", "", ui::TextRole::Small, {210, 44});
+  const float wheelY = body.y * 0.5f - 310;
   GameObject* wheel = ui::MakeImage(f.body, "Roulette", "offer_wheel", {470, 470}, {0, wheelY})->gameObject();
   p->rouletteBody = wheel;
   const auto& items = Popup1stHappyAnniversarySpin::itemData();
@@ -390,7 +393,7 @@ void BuildWheel(GameObject& root) {
                                                         items[static_cast<size_t>(i)].rewardCount),
                  ui::TextRole::Small, {100, 26}, {0, -30});
   }
-  GameObject* bar = ui::MakeRect(f.body, "SelectBar", {64, 72}, {0, wheelY + 250});
+  GameObject* bar = ui::MakeRect(f.body, "SelectBar", {64, 72}, {0, wheelY + 245});
   ui::MakeImage(bar, "Pointer", "offer_wheel_pointer", {64, 72})
       ->gameObject()
       ->transform()
@@ -409,7 +412,7 @@ void BuildWheel(GameObject& root) {
   p->ObjsSpinButton[1] = coins.image->gameObject();
   OnClick(coins.button, p, &Popup1stHappyAnniversarySpin::OnPressSpin);
   GameObject* tickets =
-      ui::MakeImage(f.body, "Tickets", ui::sprite::kInset, {160, 56}, {body.x * 0.5f - 90, wheelY + 210}, true)
+      ui::MakeImage(f.body, "Tickets", ui::sprite::kInset, {160, 56}, {body.x * 0.5f - 90, body.y * 0.5f - 30}, true)
           ->gameObject();
   ui::MakeIcon(tickets, "Icon", "icon_spin_ticket", {-45, 0}, 44);
   p->textTicket = ui::MakeText(tickets, "Count", "0", ui::TextRole::Counter, {80, 50}, {30, 0});
@@ -432,6 +435,7 @@ void BuildWheel(GameObject& root) {
     ui::MakeText(icon, "TextNum", "", ui::TextRole::Small, {60, 26}, {30, -24});
     ui::ButtonParts claim =
         ui::MakeButton(reward, "BtnClaim", ui::ButtonKind::Primary, Lang("BUTTON_CLAIM"), {0, -34}, {150, 48});
+    claim.label->SetFontSize(ui::font::kSmall);
     engine::Ref<Popup1stHappyAnniversarySpin> ref(p);
     claim.button->onClick.Add([ref, i] {
       if (auto* q = ref.Get()) q->OnPressClaimGameClearReward(i);
