@@ -38,6 +38,8 @@ void Save1stHappyAnniversary::onLoad() {
 bool Save1stHappyAnniversary::IsStartedEvent() {
   engine::DateTime now = Now();
   if (now < baseEventStartDateTime()) return false;
+  // A player who first meets the event after its dates never gets a week of it.
+  if (strEventEndDateTime.empty() && now >= baseEventEndDateTime()) return false;
   if (strEventEndDateTime.empty()) EventFirstStarted();
   return now < eventEndDateTime;
 }
