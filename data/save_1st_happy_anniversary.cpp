@@ -57,7 +57,7 @@ void Save1stHappyAnniversary::EventFirstStarted() {
 }
 
 bool Save1stHappyAnniversary::CanRecvDailyBonus() const {
-  const bool takenToday = lastRecvDayOfYear == Today() && lastRecvYear == Now().Year();
+  const bool takenToday = lastRecvDayOfYear == Today() && (lastRecvYear == 0 || lastRecvYear == Now().Year());
   return !takenToday && BonusIndex >= 0 && BonusIndex < 7;
 }
 
@@ -94,7 +94,7 @@ void Save1stHappyAnniversary::OnGameCleared() {
 }
 
 void Save1stHappyAnniversary::CheckGameClearRewardReset() {
-  if (GameClearRewardDayOfYear == Today() && GameClearRewardYear == Now().Year()) return;
+  if (GameClearRewardDayOfYear == Today() && (GameClearRewardYear == 0 || GameClearRewardYear == Now().Year())) return;
   GameClearCount = 0;
   IsRewardedSpinTicket.assign(3, false);
   GameClearRewardDayOfYear = Today();

@@ -22,7 +22,7 @@ class Save1stHappyAnniversary : public SaveService {
   int GameClearCount = 0;
   int PlayedSpinCount = 0;
   int GameClearRewardDayOfYear = 0;
-  // The years of the two days above (0 in a record from before they were kept: no day).
+  // The years of the two days above; 0 (a record from before they were kept) reads as this year.
   int lastRecvYear = 0;
   int GameClearRewardYear = 0;
 

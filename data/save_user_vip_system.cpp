@@ -32,7 +32,7 @@ void SaveUserVIPSystem::CheckRecvDailyReward() {
 }
 
 bool SaveUserVIPSystem::CanRecvDailyReward() const {
-  return Today() != lastRecvDayOfYear || Now().Year() != lastRecvYear;
+  return Today() != lastRecvDayOfYear || (lastRecvYear != 0 && Now().Year() != lastRecvYear);
 }
 
 void SaveUserVIPSystem::ReceivedDailyReward() {

@@ -16,7 +16,7 @@ class SaveUserVIPSystem : public SaveService {
   std::string strStartedDateTime;
   int lastRecvDayOfYear = 0;
   // The year of that day: a day of the year alone comes round again a year later. 0 (a record
-  // written before the year was kept) matches no day.
+  // written before the year was kept) reads as this year.
   int lastRecvYear = 0;
   int RecvRewardCount = 0;
 

@@ -78,7 +78,8 @@ void PopupSpecialOffer::Start() {
   if (textPreSalePrice) textPreSalePrice->gameObject()->SetActive(!pre.empty());
   for (size_t i = 0; i < ObjRewardItems.size() && i < d.rewardData.size(); ++i)
     U::FillRewardObject(ObjRewardItems[i].Get(), d.rewardData[i]);
-  U::SetText(textTitle, LocalizingStringManager::Lang("SPECIAL_OFFER_" + std::to_string(specialOfferIndex + 1)));
+  const std::string titleKey = "SPECIAL_OFFER_" + std::to_string(specialOfferIndex + 1);
+  U::SetText(textTitle, LocalizingStringManager::Lang(titleKey));
   U::SetText(textSaleRate, std::to_string(d.saleRate) + "%\nOFF");
   if (imageTitleBG) imageTitleBG->SetColor(Rgba(d.colorTitleBG));
   if (imageTimerBG) imageTimerBG->SetColor(Rgba(d.colorTimerBG));

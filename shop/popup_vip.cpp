@@ -61,7 +61,8 @@ void PopupVIPDailyReward::Start() {
   Popup::Start();
   PlayerDataManager* pd = PlayerDataManager::Existing();
   const int n = offer_rules::VipDailyTextNumber(pd ? pd->vipSystem.RecvRewardCount : 0);
-  U::SetText(TextDesc, LocalizingStringManager::Lang("VIP_POP_UP_DESC_" + std::to_string(n)));
+  const std::string key = "VIP_POP_UP_DESC_" + std::to_string(n);
+  U::SetText(TextDesc, LocalizingStringManager::Lang(key));
 }
 
 void PopupVIPDailyReward::OnEventOK() {

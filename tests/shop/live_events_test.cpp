@@ -62,7 +62,7 @@ TEST(LiveEvents, VipWelcomeOnceDailyOncePerDayWithTheYear) {
   // The daily gift: once a calendar day; the 15th shows text 1 again.
   p.vipSystem.RecvRewardCount = 14;
   auto daily = next.Open<oak::PopupVIPDailyReward>(PopupType::PopupUserVIPDailyReward);
-  EXPECT_EQ(daily->TextDesc->text(), oak::LocalizingStringManager::Lang("VIP_POP_UP_DESC_1"));
+  EXPECT_EQ(daily->TextDesc->text(), oak::LocalizingStringManager::Lang(std::string("VIP_POP_UP_DESC_1")));
   daily->OnEventOK();
   next.Frames(40);
   EXPECT_EQ(p.vipSystem.RecvRewardCount, 15);

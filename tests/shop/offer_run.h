@@ -7,6 +7,7 @@
 
 #include "engine/platform/clock.h"
 #include "engine/platform/date_time.h"
+#include "engine/platform/obscured_prefs.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shop/offer_lobby.h"
