@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -67,7 +68,7 @@ bool IsKnown(std::string_view name) {
 
 void Register(const std::string& popup) {
   RegisterCommonPopupTemplates();
-  RegisterShopPopupTemplates();
+  if (!engine::Templates::Has(shop_template::kShopCoin)) RegisterShopPopupTemplates();
   StartPopup() = popup;
   if (engine::Engine* e = engine::Engine::Current()) {
     e->scenes().Register(kSceneName, [](engine::Scene&) {

@@ -4,6 +4,7 @@
 
 #include "data/player_data_manager.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/obscured_prefs.h"
 #include "shell/popup_manager.h"
 #include "shop/popup_anniversary.h"
 #include "shop/popup_season_event.h"
@@ -23,6 +24,7 @@ bool OpenType(PopupType type) {
 void InsideAnniversary() {
   // 2021-08-20 12:00 local: the event runs, the calendar's day is due.
   engine::Clock::UseManual(1629460800000LL, 0);
+  if (PlayerDataManager* pd = PlayerDataManager::Existing()) pd->happyAnniversarySaveData.IsStartedEvent();
 }
 
 }  // namespace
@@ -86,7 +88,13 @@ bool Open(std::string_view name) {
     if (name == "wheelspin") wheel->OnPressSpin();
     return true;
   }
-  if (name == "seasonshop") return OpenType(PopupType::PopupSeasonEventShop);
+  if (name == "seasonshop") {
+    // The shop itself, not its first-time info on top (the flag is set again at every load
+    // while no season runs).
+    engine::ObscuredPrefs::SetBool("FirstSeasonEvent", false);
+    pd->IncreaseSeasonEventCoin(0);
+    return OpenType(PopupType::PopupSeasonEventShop);
+  }
   if (name == "seasonpacks") {
     auto p = pm->Create<PopupSeasonEventPackageShop>(PopupType::PopupSeasonEventPackageSale);
     if (p) p->Open();

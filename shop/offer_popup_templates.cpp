@@ -194,16 +194,14 @@ void BuildEventCoinPack(GameObject& root) {
 // --------------------------------------------------------------- series pack
 
 void BuildSeriesPackReward(GameObject& root) {
-  auto* rt = dynamic_cast<engine::RectTransform*>(root.transform());
-  if (rt) rt->SetSizeDelta({96, 120});
+  engine::EnsureRectTransform(&root)->SetSizeDelta({96, 120});
   ui::MakeIcon(&root, "Item", "icon_coin", {0, 16}, 72);
   ui::MakeIcon(&root, "BoxItem", "offer_gift_box", {0, 16}, 72);
   ui::MakeText(&root, "Text", "", ui::TextRole::Small, {110, 30}, {0, -38});
 }
 
 void BuildSeriesPackItem(GameObject& root) {
-  auto* rt = dynamic_cast<engine::RectTransform*>(root.transform());
-  if (rt) rt->SetSizeDelta({600, 210});
+  engine::EnsureRectTransform(&root)->SetSizeDelta({600, 210});
   auto* item = root.Add<ItemsSeriesPack>();
   item->ImageBG = ui::MakeImage(&root, "BG", ui::sprite::kInset, {600, 210}, {0, 0}, true);
   item->ImageBG->SetRaycastTarget(false);
@@ -211,7 +209,7 @@ void BuildSeriesPackItem(GameObject& root) {
   ui::ButtonParts buy = ui::MakeButton(&root, "Buy", ui::ButtonKind::Primary, "", {205, 0}, {170, 84});
   item->TextPrice = buy.label;
   OnClick(buy.button, item, &ItemsSeriesPack::OnPressBuy);
-  item->ObjBuyButtonLock = ui::MakeImage(&root, "Lock", "icon_lock", {64, 64}, {205, 0})->gameObject();
+  item->ObjBuyButtonLock = ui::MakeImage(&root, "Lock", "icon_lock", {52, 52}, {120, 34})->gameObject();
   item->objInfoInBox = ui::MakeRect(&root, "SpeechBubbleInfo", {300, 80}, {-80, 110});
   item->objInfoInBox->SetActive(false);
 }
@@ -461,8 +459,7 @@ void BuildSpinTutorial(GameObject& root) {
 // --------------------------------------------------------------- season event
 
 void BuildSeasonShopRow(GameObject& root) {
-  auto* rt = dynamic_cast<engine::RectTransform*>(root.transform());
-  if (rt) rt->SetSizeDelta({600, 100});
+  engine::EnsureRectTransform(&root)->SetSizeDelta({600, 100});
   auto* row = root.Add<SeasonEventShopItem>();
   ui::MakeImage(&root, "BG", ui::sprite::kInset, {600, 100}, {0, 0}, true)->SetRaycastTarget(false);
   row->imageReward = ui::MakeIcon(&root, "Reward", "icon_heart", {-250, 0}, 72);

@@ -78,7 +78,7 @@ void PopupSeasonEventShop::Start() {
               ? engine::Templates::Instantiate<SeasonEventShopItem>(kRowTemplate, parent)
               : engine::Ref<SeasonEventShopItem>(engine::GameObject::Create("Row", parent)->Add<SeasonEventShopItem>());
       if (!row) continue;
-      if (auto* rt = dynamic_cast<engine::RectTransform*>(row->transform()))
+      if (auto* rt = engine::EnsureRectTransform(row->gameObject()))
         rt->SetAnchoredPosition({0, 385.0f - 110.0f * static_cast<float>(i)});
       engine::Ref<PopupSeasonEventShop> self(this);
       const int id = defaultItemData()[i].id;

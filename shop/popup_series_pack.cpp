@@ -34,8 +34,7 @@ engine::GameObject* MakeReward(engine::GameObject* parent, int n) {
           ? engine::Templates::Instantiate(kRewardTemplate, parent)
           : engine::Ref<engine::GameObject>(engine::GameObject::Create("Reward", parent));
   if (!go) return nullptr;
-  if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform()))
-    rt->SetAnchoredPosition({-150.0f + 100.0f * n, 0});
+  if (auto* rt = engine::EnsureRectTransform(go.Get())) rt->SetAnchoredPosition({-150.0f + 100.0f * n, 0});
   return go.Get();
 }
 
@@ -130,7 +129,7 @@ void PopupSeriesPack::BuildItems() {
   for (size_t i = 0; i < steps.size(); ++i) MakeItem(static_cast<int>(i), steps[i]);
   // Each item sits in its row, the first at the top.
   for (size_t i = 0; i < listObjItems.size(); ++i)
-    if (auto* rt = dynamic_cast<engine::RectTransform*>(listObjItems[i]->transform()))
+    if (auto* rt = engine::EnsureRectTransform(listObjItems[i]->gameObject()))
       rt->SetAnchoredPosition({0, 230.0f - 230.0f * static_cast<float>(i)});
 }
 
@@ -222,7 +221,7 @@ void PopupSeriesPack::OnCloseRewardPopup(int step) {
       }
     }
     for (size_t i = 0; i < p->listObjItems.size(); ++i)
-      if (auto* rt = dynamic_cast<engine::RectTransform*>(p->listObjItems[i]->transform()))
+      if (auto* rt = engine::EnsureRectTransform(p->listObjItems[i]->gameObject()))
         rt->SetAnchoredPosition({0, 230.0f - 230.0f * static_cast<float>(i)});
     if (p->listObjItems.empty()) {
       OfferLobby::Refresh();
