@@ -135,7 +135,10 @@ void PopupSeriesPack::BuildItems() {
 
 void PopupSeriesPack::Update() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
-  U::SetText(TextRemainTime, Utils::ConvertToTimeFormatString2(pd ? pd->seriesPack.GetRemainEventTime() : 0));
+  const int64_t seconds = pd ? pd->seriesPack.GetRemainEventTime() : 0;
+  if (seconds == shownSeconds_) return;
+  shownSeconds_ = seconds;
+  U::SetText(TextRemainTime, Utils::ConvertToTimeFormatString2(seconds));
 }
 
 bool PopupSeriesPack::OnPressButtonBuy(int productIndex) {

@@ -4,6 +4,7 @@
 // in the store manager's purchase) before the reward popup shows them; the taken item is
 // locked at once, so a second tap while it scales out grants and charges nothing.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class PopupSeriesPack : public Popup {
  private:
   ItemsSeriesPack* MakeItem(int position, int step);
   void OnStepTaken(int step);
+  int64_t shownSeconds_ = -2;
 };
 
 }  // namespace oak

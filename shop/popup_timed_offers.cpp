@@ -95,6 +95,8 @@ void PopupSpecialOffer::Update() {
     const auto index = static_cast<size_t>(specialOfferIndex);
     if (index < pd->specialOfferSaveDatas.size()) seconds = SecondsUntil(pd->specialOfferSaveDatas[index].EndDateTime);
   }
+  if (seconds == shownSeconds_) return;
+  shownSeconds_ = seconds;
   U::SetText(textRemainTime, Utils::ConvertToTimeFormatString(seconds, false));
 }
 
@@ -178,8 +180,10 @@ void PopupBigSalePackage::Start() {
 
 void PopupBigSalePackage::Update() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
-  U::SetText(textRemainTime,
-             Utils::ConvertToTimeFormatString(pd ? SecondsUntil(pd->bigSalePackage.endDateTime) : 0, false));
+  const int64_t seconds = pd ? SecondsUntil(pd->bigSalePackage.endDateTime) : 0;
+  if (seconds == shownSeconds_) return;
+  shownSeconds_ = seconds;
+  U::SetText(textRemainTime, Utils::ConvertToTimeFormatString(seconds, false));
 }
 
 bool PopupBigSalePackage::Buy(int pack) {

@@ -5,6 +5,7 @@
 // the offer as bought in the purchase's own save; the popup's success step only shows the coins
 // flying and closes when they land.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class PopupSpecialOffer : public Popup {
  private:
   void OnPurchased();
   bool closeActionRun_ = false;
+  int64_t shownSeconds_ = -1;  // the remaining time is written when its second changes
 };
 
 class PopupStarterPack : public Popup {
@@ -78,6 +80,7 @@ class PopupBigSalePackage : public Popup {
  private:
   bool Buy(int pack);
   bool closeActionRun_ = false;
+  int64_t shownSeconds_ = -1;
 };
 
 // Opened by the level flow after a lost level's game-over popup: its OK action continues the
