@@ -348,12 +348,13 @@ void BuildCalendar(GameObject& root) {
     const float w = last ? body.x - 10 : body.x / 3 - 10;
     const float h = 190;
     const float x = last ? 0 : (static_cast<float>(d % 3) - 1) * (body.x / 3);
-    const float y = body.y * 0.5f - 170 - static_cast<float>(d / 3) * (h + 14);
+    const float row = d < 3 ? 0.0f : d < 6 ? 1.0f : 2.0f;
+    const float y = body.y * 0.5f - 170 - row * (h + 14);
     GameObject* day =
         ui::MakeImage(f.body, "Day" + std::to_string(d + 1), ui::sprite::kInset, {w, h}, {x, y}, true)->gameObject();
     ui::MakeText(day, "Label", "Day " + std::to_string(d + 1), ui::TextRole::Small, {w, 30}, {0, h * 0.5f - 20});
-    std::vector<RewardItemData> shown(days[d].begin(),
-                                      days[d].begin() + std::min<size_t>(days[d].size(), last ? 4 : 2));
+    const auto count = static_cast<std::ptrdiff_t>(std::min<size_t>(days[d].size(), last ? 4 : 2));
+    std::vector<RewardItemData> shown(days[d].begin(), days[d].begin() + count);
     RewardRow(day, shown, -10, w - 10, 60);
     engine::Image* claim = ui::MakeImage(day, "ClaimCover", ui::sprite::kWhite, {w, h});
     claim->SetColor(ui::Hex(0x000000, 0.45f));

@@ -140,7 +140,7 @@ void PopupSeasonEventShop::Update() {
   engine::Text* t = TextRemainTime.Get();
   if (!t) return;
   engine::GameObject* parent = t->gameObject()->parent();
-  const bool show = toEnd > 24 * 3600;
+  const bool show = toEnd > int64_t{24} * 3600;
   if (parent) parent->SetActive(show);
   if (show) t->SetText(Utils::ConvertToTimeFormatString2(toMidnight));
 }
