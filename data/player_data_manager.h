@@ -259,7 +259,9 @@ class PlayerDataManager : public MonoSingleton<PlayerDataManager> {
   void IncStepPackageIndex();
   void LoadMigrationInfo();
   void SaveMigrationInfo();
-  bool IsEnablePiggyBank() const { return false; }
+  // Off in this build (piggyBankSwitchedOn stays false); never on once the last bank was broken.
+  bool IsEnablePiggyBank() const { return piggyBankSwitchedOn && PiggyBankStep >= 0; }
+  bool piggyBankSwitchedOn = false;
   void LoadPiggyBank();
   void SavePiggyBank();
   int GetCurrentPiggyBankMaxJewel() const;

@@ -26,6 +26,8 @@ void Save1stHappyAnniversary::VisitFields(SaveFieldVisitor& v) {
   v.Int("GameClearCount", GameClearCount);
   v.Int("PlayedSpinCount", PlayedSpinCount);
   v.Int("GameClearRewardDayOfYear", GameClearRewardDayOfYear);
+  v.Int("lastRecvYear", lastRecvYear);
+  v.Int("GameClearRewardYear", GameClearRewardYear);
 }
 
 void Save1stHappyAnniversary::onLoad() {
@@ -36,6 +38,8 @@ void Save1stHappyAnniversary::onLoad() {
 bool Save1stHappyAnniversary::IsStartedEvent() {
   engine::DateTime now = Now();
   if (now < baseEventStartDateTime()) return false;
+  // A player who first meets the event after its dates never gets a week of it.
+  if (strEventEndDateTime.empty() && now >= baseEventEndDateTime()) return false;
   if (strEventEndDateTime.empty()) EventFirstStarted();
   return now < eventEndDateTime;
 }
@@ -52,11 +56,15 @@ void Save1stHappyAnniversary::EventFirstStarted() {
   Save();
 }
 
-bool Save1stHappyAnniversary::CanRecvDailyBonus() const { return lastRecvDayOfYear != Today() && BonusIndex < 7; }
+bool Save1stHappyAnniversary::CanRecvDailyBonus() const {
+  const bool takenToday = lastRecvDayOfYear == Today() && (lastRecvYear == 0 || lastRecvYear == Now().Year());
+  return !takenToday && BonusIndex >= 0 && BonusIndex < 7;
+}
 
 void Save1stHappyAnniversary::RecvTodayBonus() {
-  BonusIndex += 1;
+  BonusIndex = std::min(BonusIndex + 1, 7);
   lastRecvDayOfYear = Today();
+  lastRecvYear = Now().Year();
   Save();
 }
 
@@ -86,10 +94,11 @@ void Save1stHappyAnniversary::OnGameCleared() {
 }
 
 void Save1stHappyAnniversary::CheckGameClearRewardReset() {
-  if (GameClearRewardDayOfYear == Today()) return;
+  if (GameClearRewardDayOfYear == Today() && (GameClearRewardYear == 0 || GameClearRewardYear == Now().Year())) return;
   GameClearCount = 0;
   IsRewardedSpinTicket.assign(3, false);
   GameClearRewardDayOfYear = Today();
+  GameClearRewardYear = Now().Year();
   Save();
 }
 
@@ -106,6 +115,10 @@ bool Save1stHappyAnniversary::RemainSpinTicketReward() const {
 int Save1stHappyAnniversary::OnRewardSpinTicketByGameClearCount(int rewardIndex) {
   if (rewardIndex < 0 || rewardIndex > 2) {
     engine::Log::Warning("[Save] no spin-ticket reward " + std::to_string(rewardIndex));
+    return 0;
+  }
+  if (!CanRecvSpinTicketReward(rewardIndex)) {
+    engine::Log::Warning("[Save] spin-ticket reward " + std::to_string(rewardIndex) + " is not claimable");
     return 0;
   }
   auto i = static_cast<size_t>(rewardIndex);

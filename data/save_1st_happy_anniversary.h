@@ -22,6 +22,9 @@ class Save1stHappyAnniversary : public SaveService {
   int GameClearCount = 0;
   int PlayedSpinCount = 0;
   int GameClearRewardDayOfYear = 0;
+  // The years of the two days above; 0 (a record from before they were kept) reads as this year.
+  int lastRecvYear = 0;
+  int GameClearRewardYear = 0;
 
   std::array<int, 3> SpinTicketRewardCount = {1, 2, 3};
   engine::DateTime eventEndDateTime;
@@ -45,6 +48,7 @@ class Save1stHappyAnniversary : public SaveService {
   bool CanRecvSpinTicketReward(int rewardIndex) const;
   bool RemainSpinTicketReward() const;
   // The tickets given; 0 for an index outside 0..2.
+  // Refused (0, logged) when the reward is not reachable or was taken.
   int OnRewardSpinTicketByGameClearCount(int rewardIndex);
   std::string GetEventRemainTimeString() const;
 };

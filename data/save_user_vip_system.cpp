@@ -22,16 +22,22 @@ void SaveUserVIPSystem::SetVIP(bool serverVIPValue) {
     isEnded = false;
     didSurvey = false;
     lastRecvDayOfYear = Today();
+    lastRecvYear = Now().Year();
   }
   Save();
 }
 
 void SaveUserVIPSystem::CheckRecvDailyReward() {
-  if (IsVIP && !IsFirstVIP && Today() != lastRecvDayOfYear) PlayerDataHooks::Current().flow->OpenVipDailyReward();
+  if (IsVIP && !IsFirstVIP && CanRecvDailyReward()) PlayerDataHooks::Current().flow->OpenVipDailyReward();
+}
+
+bool SaveUserVIPSystem::CanRecvDailyReward() const {
+  return Today() != lastRecvDayOfYear || (lastRecvYear != 0 && Now().Year() != lastRecvYear);
 }
 
 void SaveUserVIPSystem::ReceivedDailyReward() {
   lastRecvDayOfYear = Today();
+  lastRecvYear = Now().Year();
   if (RecvRewardCount < std::numeric_limits<int>::max()) RecvRewardCount += 1;
   Save();
 }

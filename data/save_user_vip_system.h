@@ -15,6 +15,9 @@ class SaveUserVIPSystem : public SaveService {
   bool isEnded = false;
   std::string strStartedDateTime;
   int lastRecvDayOfYear = 0;
+  // The year of that day: a day of the year alone comes round again a year later. 0 (a record
+  // written before the year was kept) reads as this year.
+  int lastRecvYear = 0;
   int RecvRewardCount = 0;
 
   bool ServerValueVIP = false;
@@ -29,12 +32,15 @@ class SaveUserVIPSystem : public SaveService {
     v.Text("strStartedDateTime", strStartedDateTime);
     v.Int("lastRecvDayOfYear", lastRecvDayOfYear);
     v.Int("RecvRewardCount", RecvRewardCount);
+    v.Int("lastRecvYear", lastRecvYear);
   }
   void onLoad() override { startedDateTime = JsonToDateTime(strStartedDateTime); }
   void onSave() override { strStartedDateTime = DateTimeToJson(startedDateTime); }
 
   void SetVIP(bool serverVIPValue);
   void CheckRecvDailyReward();
+  // No daily gift was taken today.
+  bool CanRecvDailyReward() const;
   void ReceivedDailyReward();
   void DoCheckVIPSurvey();
   void DoSurvey();

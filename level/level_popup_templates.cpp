@@ -287,12 +287,16 @@ void BuildGameClear(GameObject& root) {
   p->TextGetCoin->SetGradient(ui::Hex(0xf1f8e9), ui::Hex(0x8bc34a));
   p->ObjGroupCoin = coins;
 
-  // The season coins and the piggy bank (their features are off; the places are kept).
+  // The season coins and the piggy bank (both off in this build; the places are kept).
   GameObject* season = ui::MakeRect(view, "ObjGroupSeasonEventCoin", {300, 90}, {0, -top - 60});
   ui::MakeIcon(season, "Icon", "icon_season_coin", {-80, 0}, 72);
   p->TextSeasonEventCoin = ui::MakeText(season, "Text", "0", ui::TextRole::Title, {160, 60}, {40, 0});
   p->ObjGroupSeasonEventCoin = season;
-  p->ObjGroupPiggyBank = ui::MakeRect(view, "ObjGroupPiggyBank", {300, 200}, {0, 0});
+  // The piggy bank: its picture, which the clear's coins fly into, and what it holds.
+  GameObject* piggy = ui::MakeRect(view, "ObjGroupPiggyBank", {300, 90}, {0, -top - 60});
+  p->PiggyBankTarget = ui::MakeIcon(piggy, "Icon", "offer_piggy_bank", {-90, 0}, 80)->gameObject();
+  p->TextPiggyBank = ui::MakeText(piggy, "Text", "0", ui::TextRole::Counter, {200, 50}, {40, 0});
+  p->ObjGroupPiggyBank = piggy;
 
   // The two characters under the panel's corners.
   p->PosCharLeft = ui::MakeRect(view, "PosCharLeft", {240, 320}, {-240, -top - 150});

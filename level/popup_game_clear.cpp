@@ -29,6 +29,7 @@
 #include "shell/sound_sfx.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_style.h"
+#include "shop/popup_piggy_bank.h"
 
 namespace oak {
 
@@ -118,6 +119,10 @@ void PopupGameClear::GrantReward() {
     p->IncreaseSoftCoin(bonus);
     ZorvEventManager::SendAppEventSoftCurrencyEarned(bonus);
   }
+  if (p->IsEnablePiggyBank()) {
+    piggyAdded_ = FillPiggyBankOnClear(*p);
+    piggyAfter_ = p->PiggyBankJewel;
+  }
   if (SeasonEventData::IsPlayingSeasonEvent()) {
     seasonCoins_ = SeasonEventData::GetNumberOfSeasonEventCoinUserCanGet();
     p->IncreaseSeasonEventCoin(seasonCoins_);
@@ -203,12 +208,46 @@ engine::Task<> PopupGameClear::RewardShow(engine::Ref<PopupGameClear> self, int 
     co_await engine::Seconds(0.4);
     if (!(p = self.Get())) co_return;
   }
+  if (PlayerDataManager* pd = PlayerDataManager::Existing(); pd && pd->IsEnablePiggyBank()) {
+    co_await PiggyBankShow(self);
+    if (!(p = self.Get())) co_return;
+  }
   SlideIn(p->PosCharLeft.Get(), 0.4f);
   co_await engine::Seconds(0.2);
   if (!(p = self.Get())) co_return;
   SlideIn(p->PosCharRight.Get(), 0.4f);
   p->timeSkip = true;
   engine::Time::SetTimeScale(1);
+}
+
+engine::Task<> PopupGameClear::PiggyBankShow(engine::Ref<PopupGameClear> self) {
+  PopupGameClear* p = self.Get();
+  if (!p) co_return;
+  // The coins are in the bank already; this shows them arriving.
+  const int before = p->piggyAfter_ - p->piggyAdded_;
+  if (engine::Text* t = p->TextPiggyBank.Get()) t->SetText(ui::FormatNumber(before));
+  GrowIn(p->ObjGroupPiggyBank.Get(), 0, 0.4f);
+  if (p->piggyAdded_ <= 0) co_return;
+  UIManager* ui = UIManager::Existing();
+  PopupManager* pm = PopupManager::Existing();
+  engine::GameObject* from = p->PositionToCoin.Get();
+  engine::GameObject* to = p->PiggyBankTarget.Get();
+  if (ui && pm && pm->popupCanvas && from && to) {
+    const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+    const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+    const engine::Vector3 a = from->transform()->position();
+    const engine::Vector3 b = to->transform()->position();
+    ui->ShowGetCoinEffectToTarget(false, getEffectCount(p->piggyAdded_), {a.x / w, a.y / h, 0}, {b.x / w, b.y / h, 0},
+                                  pm->popupCanvas.Get(), 0.3f, to, false, nullptr);
+  }
+  if (engine::Text* t = p->TextPiggyBank.Get()) {
+    engine::Ref<engine::Text> text(t);
+    engine::Tweens::Count(t, before, p->piggyAfter_, 1.0f, [text](int n) {
+      if (engine::Text* x = text.Get()) x->SetText(ui::FormatNumber(n));
+    }).SetDelay(0.65f);
+  }
+  SoundSFX::Play(SFXIndex::PiggyBankJewelTing, false, 0.65f);
+  co_await engine::Seconds(1.7);
 }
 
 void PopupGameClear::OnPressAD() {

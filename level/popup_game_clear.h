@@ -47,10 +47,9 @@ class PopupGameClear : public Popup {
   bool timeSkip = false;
   engine::Tween tweenerTimeSkip;
   bool doingPiggyBankEffect = false;
-
-  // Set when this clear is the first to fill or find full the piggy bank; the lobby opens the
-  // piggy bank once and clears it.
-  static inline bool OpenPiggyBankPopup = false;
+  // The piggy bank's picture and count (shown only while the piggy bank is on).
+  engine::Ref<engine::GameObject> PiggyBankTarget;
+  engine::Ref<engine::Text> TextPiggyBank;
 
   // 5 coins a move left, at most 250.
   static int MoveBonus(int movesLeft);
@@ -70,6 +69,8 @@ class PopupGameClear : public Popup {
   int ShownCoins() const { return shownCoins_; }
   bool RewardGranted() const { return rewardGranted_; }
   bool AdRewardGranted() const { return adRewardGranted_; }
+  // The coins this clear put into the piggy bank (saved with the level's reward).
+  int PiggyBankAdded() const { return piggyAdded_; }
 
  private:
   void GrantReward();
@@ -80,9 +81,13 @@ class PopupGameClear : public Popup {
   // Viewport point (0..1) of an object of the HUD.
   static engine::Vector3 HudViewport(bool movesCounter);
   void FlyCoins(int count, bool fromMoves, float jump);
+  // The piggy bank's part of the show: its count rising as the coins land.
+  static engine::Task<> PiggyBankShow(engine::Ref<PopupGameClear> self);
 
   int shownCoins_ = 0;
   int seasonCoins_ = 0;
+  int piggyAdded_ = 0;
+  int piggyAfter_ = 0;
   bool rewardGranted_ = false;
   bool adRewardGranted_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/pool/templates.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -15,6 +16,8 @@
 #include "shell/popup_reward_items.h"
 #include "shell/popup_templates.h"
 #include "shell/ui_style.h"
+#include "shop/offer_demo.h"
+#include "shop/shop_popup_templates.h"
 
 namespace oak::popup_demo {
 namespace {
@@ -60,11 +63,12 @@ const std::vector<std::string>& Names() {
 
 bool IsKnown(std::string_view name) {
   const auto& n = Names();
-  return std::find(n.begin(), n.end(), name) != n.end();
+  return std::find(n.begin(), n.end(), name) != n.end() || offer_demo::IsKnown(name);
 }
 
 void Register(const std::string& popup) {
   RegisterCommonPopupTemplates();
+  if (!engine::Templates::Has(shop_template::kShopCoin)) RegisterShopPopupTemplates();
   StartPopup() = popup;
   if (engine::Engine* e = engine::Engine::Current()) {
     e->scenes().Register(kSceneName, [](engine::Scene&) {
@@ -151,6 +155,7 @@ bool Open(std::string_view name) {
     return static_cast<bool>(p);
   }
   if (name == "none") return true;
+  if (offer_demo::IsKnown(name)) return offer_demo::Open(name);
   engine::Log::Warning("[PopupDemo] no demo popup named '" + std::string(name) + "'");
   return false;
 }

@@ -12,6 +12,7 @@
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
+#include "shop/offer_products.h"
 
 namespace oak {
 
@@ -266,8 +267,11 @@ std::vector<RewardItemData> IAPManager::ProductRewards(StoreProductType product)
 
 bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t) {
   PlayerDataManager* pd = PlayerDataManager::Instance();
-  const auto rewards = ProductRewards(product);
-  if (!pd || rewards.empty()) return false;
+  if (!pd) return false;
+  const std::optional<OfferGoods> offer = OfferPurchaseGoods(product, *pd);
+  const auto rewards = offer ? offer->items : ProductRewards(product);
+  // An offer's goods may be empty (an empty piggy bank) and are still its purchase.
+  if (!offer && rewards.empty()) return false;
   const int gid = pd->CurrentLevelNo;
   engine::PrefStore& goods = engine::ObscuredPrefs::Store();
   engine::PrefStore& plain = engine::Prefs::Store();
@@ -280,12 +284,18 @@ bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTra
   for (size_t i = 0; i < rewards.size(); ++i) {
     const auto& r = rewards[i];
     const bool coin = r.item_index == S::Coin;
-    pd->RewardServerItem(r.item_index, r.value,
-                         coin ? ItemEarnedBy::Purchased_with_Real_Money : ItemEarnedBy::Purchased_with_Coins,
-                         "PurchaseByPackage", "PurchaseByPackage", coin ? gid : -1, coin);
+    if (offer) {
+      const ItemEarnedBy by = coin && offer->coinEarnedBy ? *offer->coinEarnedBy : offer->earnedBy;
+      pd->RewardServerItem(r.item_index, r.value, by, "PurchaseByPackage", "PurchaseByPackage",
+                           offer->atCurrentLevel ? gid : -1, coin);
+    } else {
+      pd->RewardServerItem(r.item_index, r.value,
+                           coin ? ItemEarnedBy::Purchased_with_Real_Money : ItemEarnedBy::Purchased_with_Coins,
+                           "PurchaseByPackage", "PurchaseByPackage", coin ? gid : -1, coin);
+    }
     Step("granting");
   }
-  if (product == P::StarterPack) pd->PurchasedStarterPack();
+  if (offer && offer->record) offer->record(*pd);
   if (product == P::HeartCharge2Hour) pd->SetBuyHeartCharge2HourProduct();
   double dollars = 0;
   if (ParseCents(priceDollar[static_cast<size_t>(product)], dollars)) pd->PayTotalDollar += static_cast<float>(dollars);

@@ -10,6 +10,7 @@
 #include "shell/popup_templates.h"
 #include "shell/popup_type.h"
 #include "shell/ui_style.h"
+#include "shop/offer_popup_templates.h"
 #include "shop/popup_in_game_item_store.h"
 #include "shop/popup_shop_coin.h"
 #include "shop/popup_shop_heart.h"
@@ -219,6 +220,7 @@ void RegisterShopPopupTemplates() {
   AddPopupListEntry(PopupType::PopupInGameItemStore, shop_template::kInGameItemStore);
   AddPopupListEntry(PopupType::PopupPurchaseBooster, shop_template::kPurchaseBooster);
   AddPopupListEntry(PopupType::PopupUpdateMigration, shop_template::kUpdateMigration);
+  RegisterOfferPopupTemplates();
 }
 
 }  // namespace oak
