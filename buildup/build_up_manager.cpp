@@ -201,7 +201,7 @@ engine::Task<> BuildUpManager::PrefetchNextEpisode() {
 
 // ------------------------------------------------------------------ entering an episode
 
-void BuildUpManager::LoadEpisodeDataFromAssetBundle(int episode, std::shared_ptr<EpisodeBundle> bundle) {
+void BuildUpManager::LoadEpisodeDataFromAssetBundle(int episode, const std::shared_ptr<EpisodeBundle>& bundle) {
   Utils::SetCustomKeyForCrashReport("LoadEpisodeDataFromAssetBundle", episode);
   if (!bundle) {
     ReloadEpisodeBundle(episode);

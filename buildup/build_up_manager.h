@@ -127,7 +127,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   static void SetUIInput(bool enabled);
 
   // --- the city ---
-  void LoadEpisodeDataFromAssetBundle(int episode, std::shared_ptr<EpisodeBundle> bundle);
+  void LoadEpisodeDataFromAssetBundle(int episode, const std::shared_ptr<EpisodeBundle>& bundle);
   engine::Task<> LoadEpisodeData(int episode, engine::Ref<engine::GameObject> city);
   bool IsLoadingEpisode() const { return loading_; }
   // Saves a build or a new variant and runs what follows; false when refused (variant outside

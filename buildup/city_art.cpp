@@ -87,7 +87,10 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
       engine::SpriteRecipe recipe;
       std::string warnings;
       if (!engine::ParseSpriteRecipe(recipeJson, recipe, warnings)) {
-        engine::Log::Warning("[CityArt] a layer of " + name + " does not parse: " + warnings);
+        std::string line = "[CityArt] a layer of " + name;
+        line += " does not parse: ";
+        line += warnings;
+        engine::Log::Warning(line);
         continue;
       }
       recipe.width = lw;

@@ -109,10 +109,7 @@ std::shared_ptr<EpisodeBundle> EpisodeBundleStore::LoadBuiltIn(const std::string
     engine::Log::Warning("[EpisodeBundle] bundle " + bundleName + " is damaged");
     return nullptr;
   }
-  auto b = std::make_shared<EpisodeBundle>();
-  b->name = bundleName;
-  b->city = std::move(doc);
-  return b;
+  return std::make_shared<EpisodeBundle>(bundleName, std::move(doc));
 }
 
 engine::GameObject* EpisodeBundleStore::Instantiate(const EpisodeBundle& bundle, engine::GameObject* parent) {

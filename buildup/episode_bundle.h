@@ -6,12 +6,15 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 
 namespace oak {
 
 struct EpisodeBundle {
+  EpisodeBundle(std::string bundleName, nlohmann::json cityData)
+      : name(std::move(bundleName)), city(std::move(cityData)) {}
   std::string name;
   nlohmann::json city;
 };

@@ -76,9 +76,7 @@ class CityTest : public EngineTest {
       m = oak::BuildUpManager::AttachCity(node);
       RunFrames(3);
     }
-    auto bundle = std::make_shared<oak::EpisodeBundle>();
-    bundle->name = "ep-test";
-    bundle->city = Bundle(episode, objects);
+    auto bundle = std::make_shared<oak::EpisodeBundle>("ep-test", Bundle(episode, objects));
     oak::BuildUpManager::cachedAssetbundle = bundle;
     m->LoadEpisodeDataFromAssetBundle(episode, bundle);
     RunFrames(3);
