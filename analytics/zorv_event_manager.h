@@ -22,6 +22,25 @@ class ZorvEventManager {
   static void SendAppEventLevelEnd(const LevelEndState& controller);
   // An interstitial advert started; `idx` says from where (1 clear, 2 fail, 3 exit, 4 next).
   static void SendAppEventInterstitialADStart(int idx);
+
+  // Boot bookkeeping, in the order the boot scene calls it.
+  static void SetUID(long long uid);
+  static void ReportProgress(int step);
+  static void CheckUTC0Time();
+  static void SendAppEventHistoryStateInfo();
+  static void SendAppEventOnApplicationPause();
+  static void SendAppEventLobbyOpen();
+  static void SendAppEventEpisode_Open(int episodeNo);
+  // The popup-close hook of every popup.
+  static void OnGlobalPopupCloseEvent(int popupType);
+};
+
+class ZorvEventDataManager {
+ public:
+  static void StartTickEvent();
+  // Counts the login days: the stored count rises once per local calendar day the app starts.
+  static void LocalLoginSuccess();
+  static int LoginDayCount();
 };
 
 }  // namespace oak

@@ -23,6 +23,7 @@
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
+#include "shell/scene_title.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
       }
       oak::SceneFirstLoad::startInLevel = true;
     }
+    oak::SceneTitle::autoStart = headless;
     if (!cl.popup.empty()) {
       // The popup viewer: its own scene instead of the boot.
       oak::popup_demo::Register(cl.popup);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "analytics/zorv_event_manager.h"
 #include "data/level_file.h"
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "level/level_scene.h"
+#include "online/net_request_user_cs_reward.h"
 #include "shell/global_setting.h"
+#include "shell/lobby_cs_gifts.h"
 #include "shell/scene_backdrop.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
@@ -22,7 +25,14 @@ namespace oak {
 
 namespace {
 constexpr int kBuiltInLevels = 14;
-}
+const bool kResetHook = [] {
+  engine::Engine::AddResetHook([] {
+    SceneLobby::firstLobby = true;
+    SceneLobby::openLevelStart = nullptr;
+  });
+  return true;
+}();
+}  // namespace
 
 void SceneLobby::Register() {
   engine::Engine* e = engine::Engine::Current();
@@ -47,10 +57,17 @@ void SceneLobby::Build() {
   });
 }
 
+void SceneLobby::Start() {
+  (void)kResetHook;
+  ZorvEventManager::SendAppEventLobbyOpen();
+}
+
 engine::Task<> SceneLobby::OnSceneShow() {
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   if (UIManager* ui = UIManager::Instance()) ui->SetCoinCurrencyMenuLayer(false);
   co_await engine::NextFrame();
+  if (firstLobby) NetRequestUserCSReward::Request(&LobbyCSGifts::WaitNetworkUserCSReward);
+  firstLobby = false;
 }
 
 void SceneLobby::OnSceneHideEnd() {
@@ -62,6 +79,7 @@ void SceneLobby::OnPressPlay() {
   // A second tap while the change runs starts nothing.
   if (!m || !m->CanStartChange("the play button")) return;
   SoundSFX::Play(SFXIndex::ButtonClick);
+  if (openLevelStart && openLevelStart(LevelToPlay())) return;
   if (!LevelScene::LoadBuiltInLevelAsMain(LevelToPlay())) return;
   SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
 }
