@@ -24,6 +24,7 @@
 #include "shell/popup_demo.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
+#include "shell/sdk_call_log.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
     engine::Presentation::Install();
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
+    // No notification SDK in this build: its stand-in records the calls in the data folder.
+    oak::LocalNotificationService::Install(std::make_shared<oak::RecordingLocalNotificationService>());
     oak::SceneFirstLoad::RegisterScenes();
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
