@@ -14,6 +14,8 @@
 #include "data/game_data_load_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
 #include "online/game_server.h"
 #include "online/recording_game_server_transport.h"
@@ -69,6 +71,43 @@ TEST(ConfigVersion, VersionNumbersFromTheConfigText) {
     EXPECT_EQ(cfg->AppVersionNumber, c.number);
     EXPECT_EQ(cfg->AppContentVersion, c.content);
     EXPECT_EQ(cfg->AppVersionCode, cfg->AppVersionNumber / 100000 * 100000);
+  }
+}
+
+// The session-start report of the start button, by what the last run left (the server's session
+// time is 10 minutes).
+class TitleSessionStart : public oaktest::EngineTest {};
+
+TEST_F(TitleSessionStart, ReportFollowsTheStoredSessionTimes) {
+  struct Case {
+    const char* name;
+    bool firstInstall;
+    const char* start;  // stored session start, "" none
+    const char* end;    // stored session end, "" none
+    std::optional<int> duration;
+  };
+  const Case cases[] = {
+      {"first run", true, "", "", -1},
+      {"no times", false, "", "", -100},
+      {"start unreadable", false, "garbage", "", -100},
+      {"start 3 h ago", false, "06/15/2027 09:00:00", "", 3},
+      {"start 5 min ago", false, "06/15/2027 11:55:00", "", std::nullopt},
+      {"end in the future", false, "", "06/15/2027 13:00:00", -101},
+      {"end 2 h ago", false, "", "06/15/2027 10:00:00", 2},
+      {"end 9 min ago", false, "", "06/15/2027 11:51:00", std::nullopt},
+      {"end unreadable", false, "06/15/2027 01:00:00", "garbage", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Clock::UseManual(engine::DateTime::FromParts(2027, 6, 15, 12, 0, 0)->UnixMs());
+    oak::PlayerDataManager* p = oak::PlayerDataManager::Instance();
+    p->IsFirstAppInstall = c.firstInstall;
+    engine::Prefs::SetString("SessionStartDateTime", c.start);
+    engine::Prefs::SetString("SessionEndDateTime", c.end);
+    auto report = oak::SceneTitle::SessionStartReport();
+    ASSERT_EQ(report.has_value(), c.duration.has_value());
+    if (report) { EXPECT_EQ(report->duration, *c.duration); }
+    engine::Clock::Reset();
   }
 }
 
