@@ -91,4 +91,42 @@ void AppEventManager::SendAppEventShuffleOccurred(int gid, bool isClearStage, in
        {{"gid", Str(gid)}, {"clear", isClearStage ? "1" : "0"}, {"count", Str(shuffleCount)}});
 }
 
+void AppEventManager::SendAppEventMovePackPurchased(int moves, int gid, int price, int continueCount, int coinsBefore,
+                                                    int coinsAfter) {
+  Send("SendAppEventMovePackPurchased", {{"moves", Str(moves)},
+                                         {"gid", Str(gid)},
+                                         {"price", Str(price)},
+                                         {"continue", Str(continueCount)},
+                                         {"before", Str(coinsBefore)},
+                                         {"after", Str(coinsAfter)}});
+}
+
+void AppEventManager::SendAppEventCoinConsumed(int price, int gid, int coinsBefore, int coinsAfter,
+                                               const std::string& what) {
+  Send("SendAppEventCoinConsumed", {{"price", Str(price)},
+                                    {"gid", Str(gid)},
+                                    {"before", Str(coinsBefore)},
+                                    {"after", Str(coinsAfter)},
+                                    {"what", what}});
+}
+
+void AppEventManager::SendAppEventInGameItemUsed(int gid, const std::string& item, int levelMoves, int movesLeft) {
+  Send("SendAppEventInGameItemUsed",
+       {{"gid", Str(gid)}, {"item", item}, {"levelMoves", Str(levelMoves)}, {"movesLeft", Str(movesLeft)}});
+}
+
+void AppEventManager::SendAppEventPreBoosterUsed(int gid, int slot) {
+  Send("SendAppEventPreBoosterUsed", {{"gid", Str(gid)}, {"slot", Str(slot)}});
+}
+
+void AppEventManager::SendAppEventLevelResetWithoutUsingMove(int gid) {
+  Send("SendAppEventLevelResetWithoutUsingMove", {{"gid", Str(gid)}});
+}
+
+void AppEventManager::SendAppsTrackEventRewardADCompleted() { Send("SendAppsTrackEventRewardADCompleted", {}); }
+
+void AppEventManager::SendAppsTrackEventInterstitalADCompleted() {
+  Send("SendAppsTrackEventInterstitalADCompleted", {});
+}
+
 }  // namespace oak

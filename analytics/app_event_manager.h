@@ -42,6 +42,20 @@ class AppEventManager {
   static void SendAppEventPlayerADSource();
   static void SendAppEventDailyPlayerStatus();
   static void SendAppEventDebugFailedLoadAssetBundleAtTitleScreen(int episodeNo, int retryCount);
+  // A continue bought with coins in the game-over popup (moves, price, the continue's number,
+  // the coins before and after).
+  static void SendAppEventMovePackPurchased(int moves, int gid, int price, int continueCount, int coinsBefore,
+                                            int coinsAfter);
+  static void SendAppEventCoinConsumed(int price, int gid, int coinsBefore, int coinsAfter, const std::string& what);
+  static void SendAppEventInGameItemUsed(int gid, const std::string& item, int levelMoves, int movesLeft);
+  // A pre-game booster was placed on the board (its slot).
+  static void SendAppEventPreBoosterUsed(int gid, int slot);
+  static void SendAppEventLevelResetWithoutUsingMove(int gid);
+
+  // Attribution events of the ad facade: a rewarded video granted its reward; an interstitial
+  // starts.
+  static void SendAppsTrackEventRewardADCompleted();
+  static void SendAppsTrackEventInterstitalADCompleted();
 };
 
 }  // namespace oak

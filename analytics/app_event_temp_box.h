@@ -50,6 +50,13 @@ class AppEventTempBox {
   engine::DateTime installDateTime;
   int eventVersion = 0;
 
+  // --- the social-network login ---
+  int facebookLoginFromWhere = 0;         // where the last login was started from
+  bool facebookFriendPermission = false;  // the friend permission was known to be granted
+  int facebookPermissionReached = 0;      // how it was reached (0: the accept dialog)
+  int64_t startTimeAfterLogin = 0;        // UTC Unix seconds of the last successful login
+  engine::DateTime gameLoadTime;          // local time the login's initialisation completed
+
   // Resets the per-level values and stamps the level's start time.
   void InitGamePlay();
   // Stores the sum of the positive goal counts (indexed by collect type).

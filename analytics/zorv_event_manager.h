@@ -1,5 +1,6 @@
 #pragma once
 // The maker's own analytics events that the level controller sends.
+#include <string>
 
 namespace oak {
 
@@ -17,6 +18,8 @@ class ZorvEventManager {
     int usedBoosterCount = 0;
   };
 
+  // "AD_INTERSTITIAL_END": the app came back from an interstitial.
+  static void SendAppEventInterstitialADEnd();
   // "BLOCK_MIXED": sent after each automatic shuffle.
   static void SendAppEventBlockMixed(int gid, int shuffleOccurredCount);
   static void SendAppEventLevelEnd(const LevelEndState& controller);
@@ -33,6 +36,17 @@ class ZorvEventManager {
   static void SendAppEventEpisode_Open(int episodeNo);
   // The popup-close hook of every popup.
   static void OnGlobalPopupCloseEvent(int popupType);
+  // A level was started from the lobby ("Lobby") or from the clear popup ("clear").
+  static void SendAppEventLevelStart(const std::string& from);
+  static void SendAppEventHardCurrencyConsumed(int amount, const std::string& where, const std::string& detail);
+  static void SendAppEventSoftCurrencyEarned(int amount);
+  // Moves were added to a level by a continue.
+  static void SendAppEventAddMove(const LevelEndState& controller);
+  // A rewarded-advert button was pressed, its advert started, and it was watched to the end.
+  static void SendAppEventADStartButtonClicked(int idx);
+  static void SendAppEventRewardADStart(int idx);
+  static void SendAppEventAdCompleteSimple(const std::string& what);
+  static void SendAppEventBoosterUse(int boosterType, int count, const std::string& where, const std::string& detail);
 };
 
 class ZorvEventDataManager {

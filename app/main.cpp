@@ -1,6 +1,7 @@
 // oakenfield: the whole game in one program. Window mode when a display is present, else headless.
 #include <SDL.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -13,11 +14,14 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/online_services.h"
+#include "online/server_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
@@ -25,6 +29,11 @@
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
 #include "shell/sdk_call_log.h"
+#include "shop/ad_service.h"
+#include "shop/ad_settings.h"
+#include "shop/iap_manager.h"
+#include "shop/rewarded_ad_service.h"
+#include "shop/store_catalogue.h"
 
 namespace {
 
@@ -94,7 +103,7 @@ int RunWindow(engine::Engine& eng, engine::RenderSystem& render, const oak::Loop
   const double spent = clock.Now() - start;
   if (spent > 0)
     engine::Log::Info("[App] " + std::to_string(frames) + " frames in " + std::to_string(spent) + " s (" +
-                      std::to_string(static_cast<int>(frames / spent + 0.5)) + " per second)");
+                      std::to_string(std::lround(frames / spent)) + " per second)");
   // The window's renderer goes before its window; later screenshots use the software one.
   render.SetBackend(nullptr);
   SDL_DestroyWindow(window);
@@ -145,6 +154,23 @@ int main(int argc, char** argv) {
     // No notification SDK in this build: its stand-in records the calls in the data folder.
     oak::LocalNotificationService::Install(std::make_shared<oak::RecordingLocalNotificationService>());
     oak::SceneFirstLoad::RegisterScenes();
+    // The store: the stand-in purchase service keeps its pending purchases in the data folder,
+    // so one paid in a run that ended early is granted in this one.
+    if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
+      iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
+      iap->Initialize();
+    }
+    // Ads: the account's ids from the data folder's settings file, the facade as the shell's
+    // advert service (the UI manager starts it).
+    oak::AdSettings::LoadAndInstall();
+    oak::AdService::Install();
+    oak::RewardedAdService::Install();
+    // Server addresses: the data folder's settings file, --server over it. With no game server
+    // the game stays offline on its built-in tables.
+    oak::ServerSettings::LoadAndInstall(cl.server);
+    if (!oak::ServerSettings::Current().game_server.empty())
+      engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+    oak::OnlineServices::Install();
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {

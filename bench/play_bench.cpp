@@ -1,8 +1,14 @@
-// play_bench: plays every built-in level headless at the fixed frame step with a fixed seed.
-// The player makes the move the hint would show (the move search and the hint's priority) as
-// soon as the board takes input again, until the level is won or lost. Prints one line per
-// level (result, moves used, score, frames) and a total: moves per second of wall time and a
-// signature over every result, so a change of game behaviour shows as a changed signature.
+// play_bench: plays every built-in level headless at the fixed frame step with a fixed seed,
+// through the game's own flow: the boot and the title, the lobby's level start popup, the level
+// (the board's random source seeded as the level scene comes up), the end of the level with its
+// popups and back to the lobby. The player makes the move the hint would show (the move search
+// and the hint's priority) as soon as the board takes input again, until the level is won or
+// lost; the popups are answered as a player who never pays would: a short tutorial is closed, a
+// clear popup leads on with its next button when the next level is the next one to play (else it
+// is closed), a game-over popup and its offers are closed, and the start popup of a level lost
+// is closed. Prints one line per level (result, moves used, score, frames from the level scene's
+// start to the result) and a total: moves per second of wall time (the whole flow included) and
+// a signature over every result, so a change of game behaviour shows as a changed signature.
 //
 //   play_bench [--seed N] [--level GID] [--repeat R]
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include "board/slot.h"
 #include "data/level_file.h"
 #include "data/map_data.h"
+#include "data/player_data_manager.h"
 #include "engine/audio/recording_audio_backend.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/core/engine.h"
@@ -29,9 +36,17 @@
 #include "engine/core/random.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
+#include "engine/ui/event_system.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
+#include "level/popup_game_clear.h"
+#include "level/popup_game_start.h"
+#include "shell/popup_manager.h"
+#include "shell/scene_control_manager.h"
+#include "shell/scene_first_load.h"
+#include "shell/scene_lobby.h"
+#include "shell/scene_title.h"
 
 namespace {
 
@@ -80,6 +95,8 @@ struct Result {
 
 // Ten minutes of game time: a level that is still undecided by then hangs.
 constexpr long kFrameCap = 60L * 60 * 10;
+// A whole run (every level and the flow between them) is cut after two hours of game time.
+constexpr long kRunFrameCap = 60L * 60 * 120;
 
 // The swap the player would make now: the hint's choice among the moves the search finds.
 bool PlayBestMove(oak::GameMain& gm) {
@@ -99,22 +116,75 @@ bool PlayBestMove(oak::GameMain& gm) {
   return true;
 }
 
-// Plays one level in a fresh level scene, as the game loads one for every level it starts; the
-// managers that outlive scenes (player data, game tables, sound) stay.
-Result PlayLevel(engine::Engine& eng, const oak::LevelFile& file, uint64_t seed) {
-  Result r;
-  r.gid = file.level.gid;
-  engine::Random::Global().Seed(seed + static_cast<uint64_t>(r.gid));
-  oak::MapData::main = std::make_shared<oak::MapData>(file.ToMapData());
-  r.movesAllowed = oak::MapData::main->moveCount;
-  eng.scenes().LoadSceneAsync(oak::LevelScene::kSceneName);
-  eng.Step(engine::Engine::kFixedStep);  // the scene is built in this frame
+// The flow of one run, stepped frame by frame.
+struct Flow {
+  engine::Engine& eng;
+  long frames = 0;  // every frame of the run
+  bool Step() {
+    eng.Step(engine::Engine::kFixedStep);
+    ++frames;
+    return frames < kRunFrameCap;
+  }
+  static oak::SceneControlManager* Scenes() { return oak::SceneControlManager::Existing(); }
+  static bool InScene(oak::SceneType t) {
+    oak::SceneControlManager* m = Scenes();
+    return m && m->CurrentSceneType == t && !m->IsLoadingScene;
+  }
+  static oak::Popup* Top(oak::PopupType* type = nullptr) {
+    oak::PopupManager* pm = oak::PopupManager::Existing();
+    oak::Popup* p = pm ? pm->CurrentPopup.Get() : nullptr;
+    if (type) *type = p ? pm->CurrentPopupType : oak::PopupType::PopupNone;
+    return p && !p->IsPendingDestroy() && !p->ActionPending() ? p : nullptr;
+  }
+  // Steps until pred holds; false when the run's frame cap came first.
+  template <class Pred>
+  bool Until(Pred pred, long maxFrames) {
+    for (long i = 0; i < maxFrames; ++i) {
+      if (pred()) return true;
+      if (!Step()) return false;
+    }
+    return pred();
+  }
+};
 
+// Boots to the lobby as the app does: the boot scene, the title and its start button.
+bool BootToLobby(Flow& flow) {
+  flow.eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
+  if (!flow.Until([] { return Flow::InScene(oak::SceneType::Title); }, 60 * 30)) return false;
+  if (oak::SceneTitle* title = engine::GameObject::FindFirstActive<oak::SceneTitle>()) title->OnPressGameStart();
+  return flow.Until([] { return Flow::InScene(oak::SceneType::Lobby); }, 60 * 30);
+}
+
+// The level start popup of `gid` is on top: its play button, then into the level scene. The
+// board's random source is seeded when the level's controller comes up, before its board is made.
+bool EnterLevel(Flow& flow, int gid, uint64_t seed) {
+  oak::PopupType type;
+  if (!flow.Until([&] { return Flow::Top(&type) && type == oak::PopupType::PopupGameStart; }, 60 * 10)) return false;
+  auto* start = dynamic_cast<oak::PopupGameStart*>(Flow::Top());
+  if (!start || start->nStartLevel != gid) return false;
+  // The player is never out of hearts.
+  if (oak::PlayerDataManager* p = oak::PlayerDataManager::Instance(); p && p->HeartCount() <= 0)
+    p->IncreaseHeart(oak::PlayerDataManager::MaxHeartCount, oak::ItemEarnedBy::Other_Reward, "bench", "bench", false);
+  // From the clear popup the level scene is reloaded: the new controller comes after the old one.
+  engine::Ref<oak::GameMain> old = oak::GameMain::main;
+  start->OnEventButtonGamePlay(false);
+  if (!flow.Until([&] { return !old && oak::GameMain::main.Get() != nullptr; }, 60 * 30)) return false;
+  engine::Random::Global().Seed(seed + static_cast<uint64_t>(gid));
+  return true;
+}
+
+// Plays the level in the level scene to its result.
+Result PlayLevel(Flow& flow, int gid) {
+  Result r;
+  r.gid = gid;
   int lastEvent = -1;
   for (; r.frames < kFrameCap; ++r.frames) {
-    eng.Step(engine::Engine::kFixedStep);
+    if (!flow.Step()) break;
     oak::GameMain* gm = oak::GameMain::main.Get();
     if (!gm) break;
+    if (oak::MapData::main) r.movesAllowed = oak::MapData::main->moveCount;
+    oak::PopupType type;
+    if (oak::Popup* p = Flow::Top(&type); p && type == oak::PopupType::PopupLiteTutorial) p->OnEventClose();
     if (gm->isGameResult) {
       r.outcome = oak::GameMain::lastGamePlayStatus == oak::LastGamePlayStatus::Cleared ? "won" : "lost";
       break;
@@ -138,10 +208,40 @@ Result PlayLevel(engine::Engine& eng, const oak::LevelFile& file, uint64_t seed)
                 std::to_string(std::max(0, c)) + "/" + std::to_string(gm->countOfEachTargetOriginCount[i]);
     }
   }
-  // The moves the level started with (the start may balance them).
-  if (oak::MapData::main) r.movesAllowed = oak::MapData::main->moveCount;
-  oak::MapData::main.reset();
   return r;
+}
+
+// After the result: the popups answered until the next level's start popup is on top (through
+// the clear popup's next button, or from the lobby). False when the flow got stuck.
+bool FinishLevel(Flow& flow, int nextGid) {
+  for (long i = 0; i < 60L * 120; ++i) {
+    oak::PopupType type;
+    oak::Popup* top = Flow::Top(&type);
+    if (type == oak::PopupType::PopupGameStart && top) {
+      auto* start = dynamic_cast<oak::PopupGameStart*>(top);
+      if (start && start->nStartLevel == nextGid) return true;
+      top->OnEventClose();  // the lost level's start popup again: not now
+    } else if (type == oak::PopupType::PopupGameClear && top) {
+      auto* clear = dynamic_cast<oak::PopupGameClear*>(top);
+      oak::PlayerDataManager* p = oak::PlayerDataManager::Existing();
+      if (clear && clear->timeSkip) {
+        if (p && p->CurrentLevelNo == nextGid)
+          clear->OnPressNextLevel();
+        else
+          clear->OnEventClose();
+      }
+    } else if (top && (type == oak::PopupType::PopupGameOver || type == oak::PopupType::PopupGameOverAdView ||
+                       type == oak::PopupType::PopupWinningStreakGameOver ||
+                       type == oak::PopupType::PopupLiteTutorial || type == oak::PopupType::PopupDontGiveUp)) {
+      top->OnEventClose();
+    } else if (!top && Flow::InScene(oak::SceneType::Lobby)) {
+      oak::PopupManager* pm = oak::PopupManager::Existing();
+      if (nextGid == 0) return true;
+      if (!pm || pm->listOpenedPopupObject.empty()) oak::SceneLobby::OpenStartPopup(nextGid);
+    }
+    if (!flow.Step()) return false;
+  }
+  return false;
 }
 
 uint64_t Mix(uint64_t h, uint64_t v) {
@@ -182,17 +282,36 @@ int main(int argc, char** argv) {
   std::printf("%5s  %-5s  %11s  %7s  %7s  %8s  %s\n", "level", "result", "moves", "score", "frames", "shuffles",
               "goals left");
   uint64_t signature = 1469598103934665603ull;
-  long totalMoves = 0, totalFrames = 0;
+  long totalMoves = 0, totalFrames = 0, allFrames = 0;
   int won = 0, played = 0, hung = 0;
   const auto start = std::chrono::steady_clock::now();
   engine::Prefs::OpenInMemory();
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
-  engine::Engine eng;
-  oak::LevelScene::Register();
   for (int pass = 0; pass < repeat; ++pass) {
+    // Every pass is a new install: the same records, the same flow.
+    engine::Prefs::Reset();
+    engine::Prefs::OpenInMemory();
+    engine::Engine eng;
+    engine::EventSystem::EnsureExists();
+    oak::SceneFirstLoad::RegisterScenes();
+    Flow flow{eng};
+    if (!BootToLobby(flow)) {
+      std::fprintf(stderr, "play_bench: the lobby never showed\n");
+      return 1;
+    }
+    std::vector<int> gids;
     for (const oak::LevelFile& file : levels) {
-      if (only && file.level.gid != only) continue;
-      const Result r = PlayLevel(eng, file, seed);
+      if (!only || file.level.gid == only) gids.push_back(file.level.gid);
+    }
+    if (!gids.empty()) oak::SceneLobby::OpenStartPopup(gids[0]);
+    for (size_t k = 0; k < gids.size(); ++k) {
+      Result r;
+      r.gid = gids[k];
+      const bool entered = EnterLevel(flow, gids[k], seed);
+      if (entered) r = PlayLevel(flow, gids[k]);
+      const int next = k + 1 < gids.size() ? gids[k + 1] : 0;
+      const bool finished = entered && std::strcmp(r.outcome, "hang") != 0 && FinishLevel(flow, next);
+      if (!finished) r.outcome = "hang";
       if (pass == 0) {
         std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
                     r.score, r.frames, r.shuffles, r.left.c_str());
@@ -208,13 +327,15 @@ int main(int argc, char** argv) {
       }
       totalMoves += r.movesUsed;
       totalFrames += r.frames;
+      if (!finished) break;
     }
+    allFrames += flow.frames;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in %.3f s wall: %.0f moves/s, "
-      "%.0f frames/s; signature %016llx\n",
-      played, won, played - won - hung, hung, totalMoves, totalFrames, wall, totalMoves / wall, totalFrames / wall,
-      static_cast<unsigned long long>(signature));
+      "total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in levels, %ld frames in all in %.3f s "
+      "wall: %.0f moves/s, %.0f frames/s; signature %016llx\n",
+      played, won, played - won - hung, hung, totalMoves, totalFrames, allFrames, wall, totalMoves / wall,
+      allFrames / wall, static_cast<unsigned long long>(signature));
   return hung > 0 ? 1 : 0;
 }

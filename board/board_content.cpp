@@ -86,7 +86,7 @@ void BoardContent::RegisterTemplates() {
            [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_start", kOrderMarker); });
   Register("CowBell", [](engine::GameObject& root) { AddSprite(root, "marker_cowbell", kOrderMarker); });
 
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < kChipColourCount; ++k) {
     Register(SpawnStringBlock::Get(k), [k](engine::GameObject& root) {
       AddSprite(root, "piece_" + std::to_string(k), kOrderPiece);
       root.Add<engine::BoxCollider2D>()->SetSize({kPieceSize, kPieceSize});
@@ -112,7 +112,7 @@ void BoardContent::CreatePools(engine::GameObject* parent, int piecesPerColour) 
   if (piecesPerColour <= 0) return;
   engine::Pool* blocks = engine::Pools::Get("Blocks");
   engine::Pool* effects = engine::Pools::Get("GameEffect");
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < kChipColourCount; ++k) {
     if (blocks && blocks->DespawnedCount(SpawnStringBlock::Get(k)) < piecesPerColour) {
       blocks->Prewarm(SpawnStringBlock::Get(k), piecesPerColour - blocks->DespawnedCount(SpawnStringBlock::Get(k)));
     }

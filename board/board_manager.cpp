@@ -2,6 +2,7 @@
 #include "board/board_manager.h"
 
 #include "board/slot.h"
+#include "board/slot_gravity.h"
 #include "board/slot_teleport.h"
 #include "engine/core/engine.h"
 
@@ -28,6 +29,21 @@ BoardManager::BoardManager() {
 
 void BoardManager::Awake() {
   main = this;
+  if (engine::Engine* e = engine::Engine::Current(); e && !destroyRequestToken_) {
+    engine::Ref<BoardManager> self(this);
+    destroyRequestToken_ = e->AddDestroyRequestListener([self](engine::Object*) {
+      BoardManager* bm = self.Get();
+      if (!bm || !bm->slotGroup) return;
+      bm->wakeAllFrames_ = 2;
+      SlotGravity::WakeAll();
+    });
+    wakePhaseToken_ = e->AddPhaseHook(engine::EnginePhase::PlatformEvents, [self] {
+      BoardManager* bm = self.Get();
+      if (!bm || bm->wakeAllFrames_ == 0) return;
+      --bm->wakeAllFrames_;
+      SlotGravity::WakeAll();
+    });
+  }
   dragLineRotationVector45_1 = {slotoffset, slotoffset, 0};
   dragLineRotationVector45_2 = {-slotoffset, -slotoffset, 0};
   dragLineRotationVectorM45_1 = {-slotoffset, slotoffset, 0};
@@ -35,6 +51,11 @@ void BoardManager::Awake() {
 }
 
 void BoardManager::OnDestroy() {
+  if (engine::Engine* e = engine::Engine::Current(); e && destroyRequestToken_) {
+    e->RemoveDestroyRequestListener(destroyRequestToken_);
+    e->RemovePhaseHook(wakePhaseToken_);
+    destroyRequestToken_ = wakePhaseToken_ = 0;
+  }
   if (main.Get() == this) main.Reset();
 }
 

@@ -36,7 +36,26 @@ class BlockInterface;
 class Chip;
 class MapData;
 class Slot;
+class SlotGravity;
 class Wall;
+enum class SpawnStringBlockType : int;
+
+// One hit of BoardManager::SlotCrush with named parts, for call sites that say what they mean:
+//   bm->SlotCrush(x, y, {.scoreType = ScoreType::ChipCrushByItemBlock, .fromCrushId = id});
+// The fields keep the order of the long form (designated initialisers must follow it); the
+// defaults are one cell of a special piece's blast: the piece and the blocks of that cell only,
+// no colour, no direction, no jelly.
+struct SlotHit {
+  bool radius = false;  // also hit the blocks next to the cell that react to near matches
+  ScoreType scoreType = ScoreType::ChipCrushByItemBlock;
+  bool includeCrushChip = true;  // the cell's piece too, not only its blocks and layers
+  int addScoreBlockCount = 0;
+  int fromCrushId = -1;        // the crush's identity (usually a colour), passed to the piece and blocks
+  Side crushDir = Side::Null;  // the side the blast travels toward through the cell
+  bool doPaintJelly = false;
+  int subId = -1;               // passed on to the block
+  bool isSpecialBlock = false;  // passed on to the piece
+};
 
 class BoardManager : public engine::Component {
  public:
@@ -64,6 +83,8 @@ class BoardManager : public engine::Component {
   std::vector<engine::Ref<Wall>> listWall;
   std::vector<engine::Ref<Slot>> listRailStartSlot;
   std::vector<engine::Ref<engine::GameObject>> listCowBell;
+  // The falling components of the board's cells, as last linked (SlotGravity::Relink).
+  std::vector<engine::Ref<SlotGravity>> listGravity;
   int remainRescueFriendInBoard = 0;
   // Cell background sprites, chosen by (x + y) mod 2.
   std::array<std::string, 2> SpritesSlotBackground{"slot_bg_0", "slot_bg_1"};
@@ -119,7 +140,7 @@ class BoardManager : public engine::Component {
   engine::Vector3 GetSlotPosition(int x, int y) const;
   Slot* GetSlotFromSlotPosition(int x, int y) const;
   bool IsInvalidCoordi(int x, int y) const;
-  static bool IsInvalidChipID(int id) { return id >= 0 && id <= 5; }
+  static bool IsInvalidChipID(int id) { return IsChipColour(id); }
   // The cell stored under a cell-map key, whatever the slot flags say.
   Slot* SlotAtKey(int key) const { return key >= 0 && key < kMaxCells ? slots_[key].Get() : nullptr; }
 
@@ -144,10 +165,22 @@ class BoardManager : public engine::Component {
   // --- crushing and scoring ---
   // The single entry through which matches, specials, effects and boosters destroy pieces and
   // hit blocks. True when a block of the cell took the hit as a new hit.
+  bool SlotCrush(int x, int y, const SlotHit& hit);
+  // The same hit after `delay` seconds of game time, on whatever board is then in play.
+  void DelaySlotCrush(float delay, int x, int y, const SlotHit& hit);
+  // The long forms, for callers that spell every argument.
   bool SlotCrush(int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip, int addScoreBlockCount,
-                 int fromCrushId, Side crushDir, bool doPaintJelly, int subId, bool isSpecialBlock);
+                 int fromCrushId, Side crushDir, bool doPaintJelly, int subId, bool isSpecialBlock) {
+    return SlotCrush(x, y,
+                     {radius, scoreType, includeCrushChip, addScoreBlockCount, fromCrushId, crushDir, doPaintJelly,
+                      subId, isSpecialBlock});
+  }
   void DelaySlotCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
-                      int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId);
+                      int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId) {
+    DelaySlotCrush(
+        delay, x, y,
+        {radius, scoreType, includeCrushChip, addScoreBlockCount, fromCrushId, crushDir, doPaintJelly, subId, false});
+  }
   bool BlockCrush(int x, int y, bool radius, int fromCrushId, int subId);
   void SetScore(int x, int y, ScoreType scoreType, int colorId, int addScoreBlockCount);
 
@@ -194,17 +227,22 @@ class BoardManager : public engine::Component {
   static std::string ObjectName(const char* prefix, int x, int y);
 
  private:
-  engine::Task<> DelayedCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
-                              int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId);
+  engine::Task<> DelayedCrush(float delay, int x, int y, SlotHit hit);
   // A pooled piece of the kind for cell (x, y) at a world position, or none.
-  Chip* SpawnPiece(int type, int x, int y, engine::Vector3 position, const std::string& name);
-  Chip* SpecialPiece(int type, int x, int y, engine::Vector3 position, const std::string& name, bool isCombination);
+  Chip* SpawnPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name);
+  Chip* SpecialPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name,
+                     bool isCombination);
   engine::GameObject* MakeMarker(const char* key, Slot* cell, engine::Vector3 p);
   void ValidateTeleports();
   void ClearBoardState();
 
   std::shared_ptr<MapData> level_;
   std::array<engine::Ref<Slot>, kMaxCells> slots_{};
+  // Something destroyed may have emptied a cell: every cell wakes at once and on the next two
+  // frames' start, by when the sweep has freed it.
+  int destroyRequestToken_ = 0;
+  int wakePhaseToken_ = 0;
+  int wakeAllFrames_ = 0;
 };
 
 }  // namespace oak

@@ -245,6 +245,7 @@ void BoardManager::GenerateSlots() {
   std::vector<Slot*> cells;
   root->GetAllInChildren<Slot>(cells, true);
   for (Slot* s : cells) s->Initialize();
+  SlotGravity::Relink(*this);
   ValidateTeleports();
 }
 
@@ -263,30 +264,33 @@ void BoardManager::ValidateTeleports() {
 }
 
 BoardManager::BlockTemplate BoardManager::BlockTemplateOf(IBlockType t) {
-  const int v = static_cast<int>(t);
   auto letter = [](int i) { return std::string(chipTypesSimple[std::clamp(i, 0, 5)]); };
+  auto lv = [](const BlockRun& run, IBlockType type) { return std::to_string(run.LevelOf(type)); };
   if (t == IBlockType::ChocolateJail) return {"ChocolateJail", "ChocolateJail_", false};
-  if (v >= 3 && v <= 8) return {"Eff_jam_" + letter(v - 3), "JamBottle_", false};
-  if (v >= 9 && v <= 11) return {"Obstacle_Crunky_lv" + std::to_string(v - 8), "Block_", false};
+  if (kCandyFactoryRun.Contains(t)) return {"Eff_jam_" + letter(kCandyFactoryRun.GroupOf(t)), "JamBottle_", false};
+  if (kCrunkyRun.Contains(t)) return {"Obstacle_Crunky_lv" + lv(kCrunkyRun, t), "Block_", false};
   if (t == IBlockType::RescueFriend) return {"Obstacle_gingerman_idle", "RescueFriend", false};
   if (t == IBlockType::Crow) return {"Eff_Crow_idle", "Block_", false};
   if (t == IBlockType::MagicalCrow) return {"Eff_MC_idle", "Block_", false};
   if (t == IBlockType::PastryBag) return {"Obstacle_pastrybag_idle", "PastryBag_", false};
-  if (v >= 21 && v <= 23) return {"Obstacle_D_normal_lv" + std::to_string(v - 20), "Block_", false};
-  if (v >= 24 && v <= 26) return {"Obstacle_D_normal_Candy_lv" + std::to_string(v - 23), "Block_", false};
-  if (v >= 27 && v <= 29) return {"Obstacle_D_Question_b1_lv" + std::to_string(v - 26), "Block_", false};
-  if (v >= 30 && v <= 32) return {"Obstacle_D_Question_b2_lv" + std::to_string(v - 29), "Block_", false};
-  if (v >= 33 && v <= 35) return {"Obstacle_D_Question_b3_lv" + std::to_string(v - 32), "Block_", false};
+  if (kDiggingRun.Contains(t)) return {"Obstacle_D_normal_lv" + lv(kDiggingRun, t), "Block_", false};
+  if (kDiggingCandyRun.Contains(t)) return {"Obstacle_D_normal_Candy_lv" + lv(kDiggingCandyRun, t), "Block_", false};
+  if (kDiggingBombRun.Contains(t)) {
+    const std::string bomb = std::to_string(kDiggingBombRun.GroupOf(t) + 1);
+    return {"Obstacle_D_Question_b" + bomb + "_lv" + lv(kDiggingBombRun, t), "Block_", false};
+  }
   if (t == IBlockType::GreenSlime) return {"Obstacle_Slime_body_idle", "Slime_", true};
   if (t == IBlockType::DiggingBlank) return {"Obstacle_D_Blank", "DigBlank_", false};
   if (t == IBlockType::MilkCarton) return {"Obstacle_MilkCarton", "MilkCorton_", true};
   if (t == IBlockType::Pocket) return {"Obstacle_Pocket", "Pocket_", true};
-  if (v >= 42 && v <= 50) {
-    int g = (v - 42) / 3 + 1, hp = (v - 42) % 3 + 1;
-    return {"Obstacle_D_normal_Treasure_G" + std::to_string(g) + "_lv" + std::to_string(hp), "Block_", false};
+  if (kDiggingTreasureRun.Contains(t)) {
+    const std::string grade = std::to_string(kDiggingTreasureRun.GroupOf(t) + 1);
+    return {"Obstacle_D_normal_Treasure_G" + grade + "_lv" + lv(kDiggingTreasureRun, t), "Block_", false};
   }
-  if (v >= 51 && v <= 68) return {"Obstacle_Sprite_Drink_" + letter((v - 51) / 3), "SpriteDrink_", true};
-  if (v >= 69 && v <= 75) return {"Obstacle_Number_Chocolate", "NumberChocolate_", true};
+  if (kSpriteDrinkRun.Contains(t)) {
+    return {"Obstacle_Sprite_Drink_" + letter(kSpriteDrinkRun.GroupOf(t)), "SpriteDrink_", true};
+  }
+  if (kNumberChocolateRun.Contains(t)) return {"Obstacle_Number_Chocolate", "NumberChocolate_", true};
   return {};
 }
 
@@ -319,14 +323,13 @@ void BoardManager::CompatibleCreateBlock(int x, int y, IBlockType type) {
   go->SetParent(cell->gameObject(), true);
   if (block->blockType == IBlockType::None) block->blockType = type;
   engine::Ref<BlockInterface> ref(block);
-  const int v = static_cast<int>(type);
-  if (v >= 3 && v <= 8) listCandyFactory.push_back(ref);
+  if (kCandyFactoryRun.Contains(type)) listCandyFactory.push_back(ref);
   if (type == IBlockType::RescueFriend) ++remainRescueFriendInBoard;
   if (type == IBlockType::Crow || type == IBlockType::MagicalCrow) listCrowBlock.push_back(ref);
   if (type == IBlockType::PastryBag) listPastryBag.push_back(ref);
   if (type == IBlockType::GreenSlime) listSlime.push_back(ref);
   if (type == IBlockType::MilkCarton) listMilkCarton.push_back(ref);
-  if (v >= 69 && v <= 75) listNumberChocolate.push_back(ref);
+  if (kNumberChocolateRun.Contains(type)) listNumberChocolate.push_back(ref);
   if (type == IBlockType::DiggingBlank) {
     cell->canBeCrush = false;
     cell->canBeControl = false;
@@ -558,8 +561,8 @@ void BoardManager::GenerateEmptyTile() {
       Slot* s = GetSlot(x, y);
       if (!s) continue;
       s->GenerateEmptyLayer();
-      const int b = static_cast<int>(boardData->blocks[x][y]);
-      if ((b >= 3 && b <= 8) || b == static_cast<int>(IBlockType::PastryBag)) s->EnableEmptyLayer();
+      const IBlockType b = boardData->blocks[x][y];
+      if (kCandyFactoryRun.Contains(b) || b == IBlockType::PastryBag) s->EnableEmptyLayer();
     }
   }
 }

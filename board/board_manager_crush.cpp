@@ -20,9 +20,8 @@ namespace {
 GoalTarget Goal() { return MapData::main ? MapData::main->target : GoalTarget::Score; }
 }  // namespace
 
-bool BoardManager::SlotCrush(int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
-                             int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly, int subId,
-                             bool isSpecialBlock) {
+bool BoardManager::SlotCrush(int x, int y, const SlotHit& hit) {
+  bool radius = hit.radius;
   if (boardData) {
     for (auto& m : boardData->listMovingSlot) m.CheckTriggerCrushSlot(x, y);
     for (auto& r : boardData->listRotationSlot) r.CheckTriggerCrushSlot(x, y);
@@ -44,45 +43,41 @@ bool BoardManager::SlotCrush(int x, int y, bool radius, ScoreType scoreType, boo
           break;
         }
         case GoalTarget::Jelly:
-          if (doPaintJelly) cell->PaintJelly(true);
+          if (hit.doPaintJelly) cell->PaintJelly(true);
           break;
         default: cell->RockCandyCrush(); break;
       }
     }
   }
-  if (includeCrushChip && cell) {
+  if (hit.includeCrushChip && cell) {
     if (Chip* piece = cell->GetChip(); piece && !piece->IsMuteki()) {
       // Every hit on a piece scores, but a combination effect in its cell is no piece to hit.
-      if (!dynamic_cast<const BombMixEffect*>(piece)) SetScore(x, y, scoreType, piece->id, addScoreBlockCount);
+      if (!engine::ComponentAs<const BombMixEffect>(piece))
+        SetScore(x, y, hit.scoreType, piece->id, hit.addScoreBlockCount);
       // A line bomb already firing is not turned again: a second hit would restart it as the
       // other kind and count it for the colour goals twice.
       if (piece->gameObject()->activeInHierarchy() && !piece->destroing) {
-        if (piece->chipType == ChipType::HBomb && (crushDir == Side::Right || crushDir == Side::Left)) {
+        if (piece->chipType == ChipType::HBomb && (hit.crushDir == Side::Right || hit.crushDir == Side::Left)) {
           if (Chip* turned = AddPowerup(x, y, Powerup::ColorVBomb, -1)) piece = turned;
-        } else if (piece->chipType == ChipType::VBomb && (crushDir == Side::Top || crushDir == Side::Bottom)) {
+        } else if (piece->chipType == ChipType::VBomb && (hit.crushDir == Side::Top || hit.crushDir == Side::Bottom)) {
           if (Chip* turned = AddPowerup(x, y, Powerup::ColorHBomb, -1)) piece = turned;
         }
         // A piece that went back to its pool in the turn above is not destroyed again.
-        if (piece->gameObject()->activeInHierarchy()) piece->DestroyChip(fromCrushId, crushDir, false, isSpecialBlock);
+        if (piece->gameObject()->activeInHierarchy())
+          piece->DestroyChip(hit.fromCrushId, hit.crushDir, false, hit.isSpecialBlock);
       }
     }
   }
-  return BlockCrush(x, y, radius, fromCrushId, subId);
+  return BlockCrush(x, y, radius, hit.fromCrushId, hit.subId);
 }
 
-engine::Task<> BoardManager::DelayedCrush(float delay, int x, int y, bool radius, ScoreType scoreType,
-                                          bool includeCrushChip, int addScoreBlockCount, int fromCrushId, Side crushDir,
-                                          bool doPaintJelly, int subId) {
+engine::Task<> BoardManager::DelayedCrush(float delay, int x, int y, SlotHit hit) {
   co_await engine::Seconds(delay);
-  SlotCrush(x, y, radius, scoreType, includeCrushChip, addScoreBlockCount, fromCrushId, crushDir, doPaintJelly, subId,
-            false);
+  SlotCrush(x, y, hit);
 }
 
-void BoardManager::DelaySlotCrush(float delay, int x, int y, bool radius, ScoreType scoreType, bool includeCrushChip,
-                                  int addScoreBlockCount, int fromCrushId, Side crushDir, bool doPaintJelly,
-                                  int subId) {
-  StartTask(DelayedCrush(delay, x, y, radius, scoreType, includeCrushChip, addScoreBlockCount, fromCrushId, crushDir,
-                         doPaintJelly, subId));
+void BoardManager::DelaySlotCrush(float delay, int x, int y, const SlotHit& hit) {
+  StartTask(DelayedCrush(delay, x, y, hit));
 }
 
 bool BoardManager::BlockCrush(int x, int y, bool radius, int fromCrushId, int subId) {

@@ -9,6 +9,7 @@
 #include "engine/audio/sound_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
+#include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "shell/sound_sfx.h"
 
@@ -25,6 +26,7 @@ void BoardManager::AnimateSlotStart(Slot* cell, float delay) {
 engine::Task<> BoardManager::AnimateBoardStart() {
   if (GameMain* gm = GameMain::main.Get()) gm->isPlaying = false;
   co_await engine::NextFrame();
+  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowMainInfo();
   co_await engine::Seconds(0.2);
   engine::SoundHandle incoming = SoundSFX::Play(SFXIndex::BoardIncomingEffect, true);
 

@@ -44,6 +44,7 @@ void BoardManager::RefreshNearSlots() {
       for (Side side : Utils::allSides) s->nearSlot[Slot::Index(side)] = GetNearSlot(x, y, side);
     }
   }
+  SlotGravity::Relink(*this);
   RefreshTunnelWall();
   RefreshWall();
   SlotGravity::Reshading();

@@ -15,7 +15,8 @@
 
 namespace oak {
 
-Chip* BoardManager::SpawnPiece(int type, int x, int y, engine::Vector3 position, const std::string& name) {
+Chip* BoardManager::SpawnPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position,
+                               const std::string& name) {
   Slot* cell = GetSlot(x, y);
   // A piece with no cell to go into would float free of the board: none is made.
   if (!cell) return nullptr;
@@ -34,7 +35,8 @@ Chip* BoardManager::SpawnPiece(int type, int x, int y, engine::Vector3 position,
 
 Chip* BoardManager::GetNewSimpleChip(int x, int y, engine::Vector3 position, int id) {
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id, x, y, position, std::string("Chip_") + chipTypes[id]);
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::SimpleBlockRed, id), x, y, position,
+                           std::string("Chip_") + chipTypes[id]);
   if (!piece) return nullptr;
   if (Slot* s = GetSlot(x, y)) s->SetChip(piece);
   return piece;
@@ -44,8 +46,8 @@ Chip* BoardManager::GetNewSimpleChip(int x, int y, engine::Vector3 position) {
   return GetNewSimpleChip(x, y, position, boardData ? boardData->GetRandomChip() : 0);
 }
 
-Chip* BoardManager::SpecialPiece(int type, int x, int y, engine::Vector3 position, const std::string& name,
-                                 bool isCombination) {
+Chip* BoardManager::SpecialPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position,
+                                 const std::string& name, bool isCombination) {
   Chip* piece = SpawnPiece(type, x, y, position, name);
   if (!piece) return nullptr;
   piece->isSpecialBlock = true;
@@ -57,27 +59,30 @@ Chip* BoardManager::SpecialPiece(int type, int x, int y, engine::Vector3 positio
 
 Chip* BoardManager::GetNewBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 6, x, y, position, std::string("Bomb_") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::BombRed, id), x, y, position,
+                      std::string("Bomb_") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewColorHBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 12, x, y, position, std::string("ColorHBomb") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::HBombRed, id), x, y, position,
+                      std::string("ColorHBomb") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewColorVBomb(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   if (!IsInvalidChipID(id)) return nullptr;
-  return SpecialPiece(id + 18, x, y, position, std::string("ColorVBomb") + chipTypes[id], isCombination);
+  return SpecialPiece(ForColour(SpawnStringBlockType::VBombRed, id), x, y, position,
+                      std::string("ColorVBomb") + chipTypes[id], isCombination);
 }
 
 Chip* BoardManager::GetNewRainbowBomb(int x, int y, engine::Vector3 position, bool isCombination) {
-  return SpecialPiece(24, x, y, position, "RainbowBomb", isCombination);
+  return SpecialPiece(SpawnStringBlockType::RainbowBomb, x, y, position, "RainbowBomb", isCombination);
 }
 
 Chip* BoardManager::GetNewChip2x2(int x, int y, engine::Vector3 position, int id, bool isCombination) {
   // Colours outside 0..5 have no box piece.
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id + 88, x, y, position, "");
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::Chip2x2Red, id), x, y, position, "");
   if (!piece) return nullptr;
   Slot* s = GetSlot(x, y);
   piece->gameObject()->SetParent(s->gameObject(), true);
@@ -90,7 +95,8 @@ Chip* BoardManager::GetNewChip2x2(int x, int y, engine::Vector3 position, int id
 
 Chip* BoardManager::GetNewPlusMoveChip(int x, int y, engine::Vector3 position, int id) {
   if (!IsInvalidChipID(id)) return nullptr;
-  Chip* piece = SpawnPiece(id + 50, x, y, position, std::string("PMChip_") + chipTypes[id]);
+  Chip* piece = SpawnPiece(ForColour(SpawnStringBlockType::PlusMoveChipRed, id), x, y, position,
+                           std::string("PMChip_") + chipTypes[id]);
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
   piece->ShowCreateEffect(false);
@@ -98,17 +104,16 @@ Chip* BoardManager::GetNewPlusMoveChip(int x, int y, engine::Vector3 position, i
 }
 
 Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
-  Chip* piece =
-      SpawnPiece(static_cast<int>(SpawnStringBlockType::BringDownObjectBag), x, y, position, "BringDownObject");
+  Chip* piece = SpawnPiece(SpawnStringBlockType::BringDownObjectBag, x, y, position, "BringDownObject");
   if (!piece) return nullptr;
-  if (auto* b = dynamic_cast<BringDownChip*>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
+  if (auto* b = engine::ComponentAs<BringDownChip>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
   if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;
   return piece;
 }
 
 Chip* BoardManager::GetOreoCrackerChip(int x, int y, engine::Vector3 position) {
-  Chip* piece = SpawnPiece(static_cast<int>(SpawnStringBlockType::OreoCracker), x, y, position, "Oreo");
+  Chip* piece = SpawnPiece(SpawnStringBlockType::OreoCracker, x, y, position, "Oreo");
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
   if (GameMain* gm = GameMain::main.Get()) ++gm->createdBringDownCount;
@@ -148,7 +153,7 @@ Chip* BoardManager::AddPowerup(int x, int y, Powerup p, int setChipId) {
     case Powerup::BringDownObject: return GetBringDownChip(tx, ty, at);
     case Powerup::Chameleon: {
       Chip* c = GetNewSimpleChip(tx, ty, at, color);
-      if (auto* simple = dynamic_cast<SimpleChip*>(c)) simple->SetPowerupChameleon();
+      if (auto* simple = engine::ComponentAs<SimpleChip>(c)) simple->SetPowerupChameleon();
       return c;
     }
     case Powerup::OreoCracker: return GetOreoCrackerChip(tx, ty, at);

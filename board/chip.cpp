@@ -44,6 +44,7 @@ Chip::~Chip() = default;
 void Chip::SetMove(bool value) {
   move_ = value;
   if (value) {
+    Wake();
     gravityUnit_.Raise();
   } else {
     gravityUnit_.Lower();
@@ -63,6 +64,7 @@ void Chip::SetMutekiTime(float sec) {
   mutekiDurationTime = 0;
   isMuteki_ = true;
   mutekiSetTime = sec;
+  Wake();
 }
 
 int Chip::GetPotential(int power) {
@@ -109,10 +111,14 @@ bool Chip::IsMatchable(const GameMain* gm) const {
 void Chip::ParentRemove() {
   SlotForChip* h = parentSlot.Get();
   if (!h) return;
+  Wake();
   if (h->chip.Get() == this) {
     h->chip.Reset();
     // The cell grid must not keep a colour for a piece that left.
-    if (Slot* s = h->slot.Get()) s->WriteChipGrid(-1);
+    if (Slot* s = h->slot.Get()) {
+      s->WriteChipGrid(-1);
+      SlotGravity::WakeFeeders(s);
+    }
   }
   parentSlot.Reset();
 }
@@ -215,7 +221,7 @@ bool Chip::StopBounceEffect() {
 void Chip::SetBoundEffect() {
   engine::Animator* a = aniController.Get();
   if (a && a->HasController() && !isBouncePlaying && gameObject()->activeInHierarchy()) {
-    if (!dynamic_cast<BombMixEffect*>(this)) a->SetTrigger("setBounce");
+    if (!engine::ComponentAs<BombMixEffect>(this)) a->SetTrigger("setBounce");
     if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(BounceWait(), this);
     isBouncePlaying = true;
   }
@@ -308,17 +314,27 @@ void Chip::Awake() {
 
 void Chip::Update() {
   RunDrop();
-  if (!isMuteki_) return;
-  if (mutekiDurationTime >= mutekiSetTime) {
-    isMuteki_ = false;
-  } else if (const GameMain* gm = GameMain::main.Get(); gm && gm->CanIMatch()) {
-    isMuteki_ = false;
-  } else {
-    mutekiDurationTime += engine::Time::deltaTime();
+  if (isMuteki_) {
+    if (mutekiDurationTime >= mutekiSetTime) {
+      isMuteki_ = false;
+    } else if (const GameMain* gm = GameMain::main.Get(); gm && gm->CanIMatch()) {
+      isMuteki_ = false;
+    } else {
+      mutekiDurationTime += engine::Time::deltaTime();
+    }
   }
+  if (!KindUpdate() && AtRest()) SleepUntilMoved();
+}
+
+bool Chip::AtRest() const {
+  if (move_ || isMuteki_ || moveVector.x != 0 || moveVector.y != 0 || moveVector.z != 0) return false;
+  // Without a holder the fall step only lands a falling piece; on its cell it does nothing.
+  SlotForChip* h = parentSlot.Get();
+  return !h || (gameObject()->parent() == h->gameObject() && AtZero(transform()->localPosition()));
 }
 
 void Chip::OnSpawned() {
+  Wake();
   movementID = 0;
   if (matchingUnit_.held()) matchingUnit_.Lower();
   isMatching_ = false;

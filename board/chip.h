@@ -125,12 +125,16 @@ class Chip : public AnimationObject {
 
   // --- engine hooks ---
   void Awake() override;
-  void Update() override;
+  // The fall step and the invincibility clock, then the kind's own step. A piece resting on its
+  // cell with nothing to count sleeps until it moves, changes cell or starts to fall.
+  void Update() final;
   void OnSpawned() override;
   void OnDespawned() override;
   void OnDestroy() override;
 
  protected:
+  // A kind's per-frame work after the piece's own; true keeps the piece awake every frame.
+  virtual bool KindUpdate() { return false; }
   void SetMove(bool value);
   void SetAllSpriteRenderers(bool enabled);
 
@@ -142,6 +146,8 @@ class Chip : public AnimationObject {
   engine::Task<> LookAtMeTask(int eventCount);
   engine::Task<> CloseToYouTask(int eventCount, engine::Vector3 dir);
   void ReleaseBusyUnits();
+  // Update would change nothing until the piece moves, changes holder, falls or turns invincible.
+  bool AtRest() const;
 
   bool move_ = false;
   bool isMatching_ = false;

@@ -58,9 +58,13 @@ void Slot::SetChip(Chip* piece) {
   WriteChipGrid(-1);
   if (Chip* old = h->chip.Get()) {
     // Links stay two-way: a piece its cell let go of has no holder.
-    if (old->parentSlot.Get() == h) old->parentSlot.Reset();
+    if (old->parentSlot.Get() == h) {
+      old->parentSlot.Reset();
+      old->Wake();
+    }
   }
   h->chip.Reset();
+  SlotGravity::WakeFeeders(this);
 }
 
 BlockInterface* Slot::GetBlock() const { return block.Get(); }
@@ -137,6 +141,12 @@ void Slot::SetWall(Side side) {
   wallMask[i] = true;
   if (Slot* n = nearSlot[i].Get()) n->nearSlot[Index(Utils::MirrorSide(side))].Reset();
   nearSlot[i].Reset();
+}
+
+void Slot::SetDropDirection(DropDirection dir) {
+  if (dir == dropDirection) return;
+  dropDirection = dir;
+  SlotGravity::Unlink(this);
 }
 
 bool Slot::IsExistDropWall() const {

@@ -46,7 +46,7 @@ class Slot : public engine::Component {
   bool initialized = false;
   int x = 0, y = 0;
   engine::Ref<RockCandy> rockCandy;
-  DropDirection dropDirection = DropDirection::Down;
+  DropDirection dropDirection = DropDirection::Down;  // changed through SetDropDirection
   bool isFillSweet = false;
   bool IsFilledSweet = false;
   engine::Ref<engine::SpriteRenderer> MilkLayer;
@@ -107,7 +107,9 @@ class Slot : public engine::Component {
   bool IsExistDropWall() const;
 
   // --- falling control ---
-  void SetDropDirection(DropDirection dir) { dropDirection = dir; }
+  // The cell's falling stays awake until the board links its cells again (it may now fall into
+  // another neighbour).
+  void SetDropDirection(DropDirection dir);
   void SetDropLock(bool b) { dropLock_ = b; }
   bool DropLock() const { return dropLock_; }
   // Pauses falling into and out of the cell; time <= 0 holds until ResumeGravity.

@@ -3,6 +3,7 @@
 #include "board/board_manager.h"
 #include "board/chip.h"
 #include "board/slot.h"
+#include "board/slot_gravity.h"
 #include "data/map_board_data.h"
 #include "engine/core/game_object.h"
 #include "level/game_main.h"
@@ -20,17 +21,27 @@ Chip* SlotForChip::GetChip() const {
 
 void SlotForChip::SetChip(Chip* piece) {
   if (!piece) return;
-  if (Chip* held = chip.Get(); held && held != piece) held->parentSlot.Reset();
+  if (Chip* held = chip.Get(); held && held != piece) {
+    held->parentSlot.Reset();
+    held->Wake();
+  }
   chip = piece;
   engine::GameObject* go = piece->gameObject();
   if (go->parent() && go->parent() != gameObject()) go->SetParent(gameObject(), true);
   SlotForChip* previous = piece->parentSlot.Get();
   if (previous && previous != this && previous->chip.Get() == piece) {
     previous->chip.Reset();
-    if (Slot* ps = previous->slot.Get()) ps->WriteChipGrid(-1);
+    if (Slot* ps = previous->slot.Get()) {
+      ps->WriteChipGrid(-1);
+      SlotGravity::WakeFeeders(ps);
+    }
   }
   piece->parentSlot = this;
-  if (Slot* s = slot.Get()) s->WriteChipGrid(piece->chipType == ChipType::BringDown ? 2 : piece->id);
+  piece->Wake();
+  if (Slot* s = slot.Get()) {
+    s->WriteChipGrid(piece->chipType == ChipType::BringDown ? 2 : piece->id);
+    SlotGravity::WakeCell(s);
+  }
 }
 
 Slot* SlotForChip::operator[](Side side) const {
@@ -179,7 +190,7 @@ void SlotForChip::MatchAnalizBoard(BoardSolutions& out, bool cpuAI) {
       const int k = y + x * kMaxHeight;
       Chip* piece = nullptr;
       rd.join[k] = JoinColour(bm, gm, x, y, &piece);
-      rd.potential[k] = piece ? static_cast<int8_t>(piece->GetPotential()) : 0;
+      rd.potential[k] = static_cast<int8_t>(piece ? piece->GetPotential() : 0);
       rd.muteki[k] = piece && piece->IsMuteki();
     }
   }

@@ -106,7 +106,7 @@ void SlotGenerator::Update() {
   // A goal piece ends this frame's refill; a level whose goal pieces cannot be made goes on.
   if (GenerateGoalPiece(s->x, s->y, p)) return;
   if (Chip* c = Generate(s->x, s->y, p)) {
-    if (auto* simple = dynamic_cast<SimpleChip*>(c)) simple->AttachOCCToken();
+    if (auto* simple = engine::ComponentAs<SimpleChip>(c)) simple->AttachOCCToken();
   }
   bm->SetChipPositionNextDownChip(s->x, s->y);
   gm->isJustGenerateChip = true;

@@ -57,6 +57,88 @@ bool SlotGravity::GravityReaction() {
   return moved;
 }
 
+void SlotGravity::Update() {
+  GravityReaction();
+  if (linked_ && !MayAct()) Sleep();
+}
+
+bool SlotGravity::MayAct() const {
+  const Slot* s = slot.Get();
+  const SlotForChip* holder = slotForChip.Get();
+  if (!s || !holder) return true;  // not a whole cell: never put to sleep
+  if (!holder->GetChip()) return false;
+  auto open = [](const Slot* t) { return t && !t->GetChip(); };
+  return open(s->GetNearSlotDropDown()) || open(s->GetNearSlotDropDownLeft()) || open(s->GetNearSlotDropDownRight());
+}
+
+void SlotGravity::WakeCell(const Slot* cell) {
+  if (SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr) g->Wake();
+}
+
+void SlotGravity::Unlink(const Slot* cell) {
+  if (SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr) {
+    g->linked_ = false;
+    g->Wake();
+  }
+}
+
+void SlotGravity::WakeFeeders(const Slot* cell) {
+  SlotGravity* g = cell ? cell->slotGravity.Get() : nullptr;
+  if (!g) return;  // a cell without one is known to no sleeping cell
+  for (int i = 0; i < g->feederCount_; ++i) {
+    if (SlotGravity* f = g->feeders_[i].Get()) f->Wake();
+  }
+}
+
+void SlotGravity::WakeAll() {
+  BoardManager* bm = BoardManager::main.Get();
+  if (!bm) return;
+  for (const auto& ref : bm->listGravity) {
+    if (SlotGravity* g = ref.Get()) g->Wake();
+  }
+}
+
+void SlotGravity::Relink(BoardManager& bm) {
+  for (const auto& ref : bm.listGravity) {
+    if (SlotGravity* g = ref.Get()) {
+      g->linked_ = false;
+      g->Wake();
+    }
+  }
+  bm.listGravity.clear();
+  if (engine::GameObject* root = bm.slotGroup.Get()) {
+    std::vector<SlotGravity*> all;
+    root->GetAllInChildren<SlotGravity>(all, true);
+    for (SlotGravity* g : all) bm.listGravity.emplace_back(g);
+  }
+  for (const auto& ref : bm.listGravity) {
+    if (SlotGravity* g = ref.Get()) g->feederCount_ = 0;
+  }
+  for (const auto& ref : bm.listGravity) {
+    SlotGravity* g = ref.Get();
+    const Slot* s = g ? g->slot.Get() : nullptr;
+    if (!s) continue;
+    g->linked_ = true;
+    for (const Slot* n : {s->GetNearSlotDropDown(), s->GetNearSlotDropDownLeft(), s->GetNearSlotDropDownRight()}) {
+      if (!n) continue;
+      SlotGravity* ng = n->slotGravity.Get();
+      if (!ng) {
+        g->linked_ = false;
+        continue;
+      }
+      bool known = false;
+      for (int i = 0; i < ng->feederCount_ && !known; ++i) known = ng->feeders_[i].Get() == g;
+      if (known) continue;
+      if (ng->feederCount_ == kMaxFeeders) {
+        g->linked_ = false;  // more than a grid can hold: this cell stays awake
+        continue;
+      }
+      ng->feeders_[ng->feederCount_++] = g;
+    }
+  }
+  WakeAll();
+}
+
 bool SlotGravity::ComputeShadow() {
   BoardManager* bm = BoardManager::main.Get();
   if (!bm) return true;

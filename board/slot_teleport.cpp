@@ -62,7 +62,7 @@ engine::Task<> SlotTeleport::TeleportChipRoutine(engine::Ref<Chip> chip, engine:
   Slot* t = target.Get();
   if (c && c->parentSlot && t && !t->GetChip()) {
     const engine::Color colour =
-        c->id >= 0 && c->id <= 5 ? Chip::colors[static_cast<size_t>(c->id)] : engine::Color::white();
+        IsChipColour(c->id) ? Chip::colors[static_cast<size_t>(c->id)] : engine::Color::white();
     engine::Ref<Lightning> bolt(Lightning::CreateLightning(5, c->parentSlot->transform(), t->transform(), colour));
     t->SetChip(c);
     c->transform()->SetPosition(t->transform()->position());

@@ -96,6 +96,8 @@ std::string GameDataLoadManager::WantedTables(const ResPacketCheckTableVersion& 
 }
 
 void GameDataLoadManager::OnVersionReply(std::optional<ResPacketCheckTableVersion> res) {
+  // An error status is no version list, whatever defaults its body gave.
+  if (res && res->HttpFailed()) res.reset();
   if (!res) {
     engine::Log::Warning("[Server table] no answer to the version check; using the local tables");
     Finish();
@@ -128,6 +130,7 @@ void GameDataLoadManager::OnVersionReply(std::optional<ResPacketCheckTableVersio
 
 void GameDataLoadManager::WaitNetworkLoadSpecCommonTable(std::optional<ResPacketLoadGameTable> res,
                                                          std::vector<std::string> wanted) {
+  if (res && res->HttpFailed()) res.reset();
   if (!tableVersionData) {
     Finish();
     return;
@@ -185,7 +188,7 @@ void GameDataLoadManager::CheckABTestUser() {
   auto* table = ServerDataTable::Instance();
   if (table && table->IsEnableABTest && table->ABTestName == "UI_US" && g == 0) {
     engine::Ref<GameDataLoadManager> self(this);
-    bool sent = NetRequestABTest::Request([self](std::optional<nlohmann::json>) {
+    bool sent = NetRequestABTest::Request([self](std::optional<ResPacketCheckABTestUser>) {
       if (auto* m = self.Get()) m->Finish();
     });
     // Dropped offline: no answer will come, so the check must not wait for one.

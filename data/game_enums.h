@@ -1,7 +1,9 @@
 #pragma once
 // Enumerations shared by the level data, the board, the pieces and the level controller.
 // The numbers are stored in level texts and save data: never renumber them.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace oak {
 
@@ -127,6 +129,56 @@ enum class IBlockType : int {
 };
 inline constexpr int kBlockTypeCount = 76;
 
+// A run of consecutive block types laid out as `groups` groups of `levels` types each: group g
+// (from 0) at level l (from 1) is first + g * levels + l - 1. A group is a colour (candy
+// factories, sprite drinks), a bomb kind or treasure grade of the digging blocks, or the number
+// of a number chocolate; a level is a count of hit points.
+struct BlockRun {
+  IBlockType first;
+  int groups = 1;
+  int levels = 1;
+
+  constexpr bool Contains(IBlockType t) const {
+    return static_cast<int>(t) >= static_cast<int>(first) && Offset(t) < groups * levels;
+  }
+  // The group and level of a type of the run; -1 and 0 for any other type.
+  constexpr int GroupOf(IBlockType t) const { return Contains(t) ? Offset(t) / levels : -1; }
+  constexpr int LevelOf(IBlockType t) const { return Contains(t) ? Offset(t) % levels + 1 : 0; }
+  // None when the group or the level lies outside the run.
+  constexpr IBlockType At(int group, int level = 1) const {
+    if (group < 0 || group >= groups || level < 1 || level > levels) return IBlockType::None;
+    return static_cast<IBlockType>(static_cast<int>(first) + group * levels + level - 1);
+  }
+
+ private:
+  constexpr int Offset(IBlockType t) const { return static_cast<int>(t) - static_cast<int>(first); }
+};
+
+inline constexpr BlockRun kCandyFactoryRun{IBlockType::CandyFactory_1, 6, 1};  // by colour
+inline constexpr BlockRun kCrunkyRun{IBlockType::Crunky_HP1, 1, 3};
+inline constexpr BlockRun kDiggingRun{IBlockType::Digging_HP1, 1, 3};
+inline constexpr BlockRun kDiggingCandyRun{IBlockType::Digging_HP1_Collect, 1, 3};
+inline constexpr BlockRun kDiggingBombRun{IBlockType::Digging_HP1_Bomb1, 3, 3};            // bomb kind 1 to 3
+inline constexpr BlockRun kDiggingTreasureRun{IBlockType::Digging_HP1_Treasure_G1, 3, 3};  // grade G1 to G3
+inline constexpr BlockRun kSpriteDrinkRun{IBlockType::SpriteDrink_1_HP1, 6, 3};            // by colour
+inline constexpr BlockRun kNumberChocolateRun{IBlockType::NumberChocolate, 7, 1};          // 0 plain, 1 to 6
+static_assert(kCandyFactoryRun.At(5) == IBlockType::CandyFactory_6 && kCrunkyRun.At(0, 3) == IBlockType::Crunky_HP3);
+static_assert(kDiggingBombRun.At(2, 3) == IBlockType::Digging_HP3_Bomb3 &&
+              kDiggingTreasureRun.At(2, 3) == IBlockType::Digging_HP3_Treasure_G3);
+static_assert(kSpriteDrinkRun.At(5, 3) == IBlockType::SpriteDrink_6_HP3 &&
+              kNumberChocolateRun.At(6) == IBlockType::NumberChocolate_6);
+
+// Piece colours: 0 red, 1 orange, 2 yellow, 3 green, 4 blue, 5 purple.
+inline constexpr int kChipColourCount = 6;
+constexpr bool IsChipColour(int id) { return id >= 0 && id < kChipColourCount; }
+
+// The member for one colour of a run of per-colour enumerators written red first:
+// ForColour(SpawnStringBlockType::BombRed, 2) is BombYellow. The colour must be a piece colour.
+template <typename E>
+constexpr E ForColour(E red, int colour) {
+  return static_cast<E>(static_cast<int>(red) + colour);
+}
+
 // Goal-counter kinds (index of the level controller's goal arrays).
 enum class CollectBlockType : int {
   Null = -1,
@@ -163,6 +215,9 @@ enum class CollectBlockType : int {
   NumberChocolate = 30,
   Max = 31,
 };
+
+// The six colour goals come first, in colour order.
+constexpr bool IsColourGoal(CollectBlockType t) { return IsChipColour(static_cast<int>(t)); }
 
 // Goal of a level (the level record's game_mode).
 enum class GoalTarget : int {
@@ -230,37 +285,24 @@ enum class MovingDirection : int {
 // Number of boss-throw weights of a level (the editor's MaxBossThrowBlockCount).
 inline constexpr int kMaxBossThrowBlockCount = 6;
 
+// Width and height of each footprint, by its number (Null is 0 x 0).
+inline constexpr int kRescueGingerManSizes[][2] = {{0, 0}, {1, 2}, {2, 1}, {2, 4}, {4, 2},
+                                                   {3, 6}, {6, 3}, {4, 8}, {8, 4}};
+
+// Numbers outside the table (negative ones wrap to large) read as 0 x 0.
 inline constexpr int GetRescueGingerManSizeWidth(RescueGingerManSize s) {
-  switch (s) {
-    case RescueGingerManSize::Size1x2: return 1;
-    case RescueGingerManSize::Size2x1: return 2;
-    case RescueGingerManSize::Size2x4: return 2;
-    case RescueGingerManSize::Size4x2: return 4;
-    case RescueGingerManSize::Size3x6: return 3;
-    case RescueGingerManSize::Size6x3: return 6;
-    case RescueGingerManSize::Size4x8: return 4;
-    case RescueGingerManSize::Size8x4: return 8;
-    default: return 0;
-  }
+  const auto i = static_cast<size_t>(s);
+  return i < std::size(kRescueGingerManSizes) ? kRescueGingerManSizes[i][0] : 0;
 }
 
 inline constexpr int GetRescueGingerManSizeHeight(RescueGingerManSize s) {
-  switch (s) {
-    case RescueGingerManSize::Size1x2: return 2;
-    case RescueGingerManSize::Size2x1: return 1;
-    case RescueGingerManSize::Size2x4: return 4;
-    case RescueGingerManSize::Size4x2: return 2;
-    case RescueGingerManSize::Size3x6: return 6;
-    case RescueGingerManSize::Size6x3: return 3;
-    case RescueGingerManSize::Size4x8: return 8;
-    case RescueGingerManSize::Size8x4: return 4;
-    default: return 0;
-  }
+  const auto i = static_cast<size_t>(s);
+  return i < std::size(kRescueGingerManSizes) ? kRescueGingerManSizes[i][1] : 0;
 }
 
 // The footprint named "Size{w}x{h}", Null when there is none.
 inline constexpr RescueGingerManSize GetRescueGingerManSize(int w, int h) {
-  for (int i = 1; i <= 8; ++i) {
+  for (size_t i = 1; i < std::size(kRescueGingerManSizes); ++i) {
     auto s = static_cast<RescueGingerManSize>(i);
     if (GetRescueGingerManSizeWidth(s) == w && GetRescueGingerManSizeHeight(s) == h) return s;
   }

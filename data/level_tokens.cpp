@@ -53,8 +53,6 @@ std::string GetChipJsonFormat(ChipType type, int id) {
 }
 
 namespace {
-IBlockType Block(int v) { return static_cast<IBlockType>(v); }
-
 // Number of a "letter + digits" piece such as "H2"; -1 when unreadable.
 int LetterNumber(std::string_view piece) {
   if (piece.size() < 2) return -1;
@@ -71,6 +69,7 @@ IBlockType GetBlockTypeFromString(std::string_view s, bool* known) {
     return t;
   };
   auto number = [&](size_t i) { return i < p.size() ? lt::ParseIntOr(p[i], -1) : -1; };
+  auto fromOne = [](int n) { return n > 0 ? n - 1 : -1; };
 
   if (head == "O1") return ok(IBlockType::ChocolateJail);
   if (head == "O4") return ok(IBlockType::Crow);
@@ -80,41 +79,36 @@ IBlockType GetBlockTypeFromString(std::string_view s, bool* known) {
   if (head == "O9") return ok(IBlockType::GreenSlime);
   if (head == "O10") return ok(IBlockType::MilkCarton);
   if (head == "O12") return ok(IBlockType::Pocket);
+  // The numbers of the tokens count from 1 (colours, hit points, bomb kinds), the number
+  // chocolate's from 0 (the plain one).
+  IBlockType found = IBlockType::None;
   if (head == "O2") {
-    int n = number(1);
-    if (n >= 1 && n <= 3) return ok(Block(n + 8));
+    found = kCrunkyRun.At(0, number(1));
   } else if (head == "O3") {
-    int n = number(1);
-    if (n >= 1 && n <= 6) return ok(Block(n + 2));
+    found = kCandyFactoryRun.At(fromOne(number(1)));
   } else if (head == "O13") {
-    int n = number(1);
-    if (n >= 0 && n <= 6) return ok(Block(n + 69));
+    found = kNumberChocolateRun.At(number(1));
   } else if (head == "O11") {
-    int d = number(1);
     int h = p.size() > 2 && lt::StartsWith(p[2], "H") ? LetterNumber(p[2]) : -1;
-    if (d >= 1 && d <= 6 && h >= 1 && h <= 3) return ok(Block(3 * d + h + 47));
+    found = kSpriteDrinkRun.At(fromOne(number(1)), h);
   } else if (head == "O8" && p.size() >= 2) {
     int h = LetterNumber(p[1]);
-    if (h >= 1 && h <= 3) {
-      if (p.size() == 2) return ok(Block(h + 20));
-      std::string_view third = p[2];
-      if (third == "C1") return ok(Block(h + 23));
-      if (third == "B1") return ok(Block(h + 26));
-      if (third == "B2") return ok(Block(h + 29));
-      if (third == "B3") return ok(Block(h + 32));
-      if (lt::StartsWith(third, "T1")) {
-        if (p[1][0] == 'G') return ok(Block(h + 41));
-        if (p[1][0] == 'S') return ok(Block(h + 44));
-        return ok(Block(h + 47));
-      }
-      return ok(Block(h + 20));
+    std::string_view third = p.size() > 2 ? p[2] : std::string_view();
+    if (third == "C1") {
+      found = kDiggingCandyRun.At(0, h);
+    } else if (third == "B1" || third == "B2" || third == "B3") {
+      found = kDiggingBombRun.At(third[1] - '1', h);
+    } else if (lt::StartsWith(third, "T1")) {
+      // The grade letter stands before the hit points: G1, S2, B3 and so on.
+      found = kDiggingTreasureRun.At(p[1][0] == 'G' ? 0 : p[1][0] == 'S' ? 1 : 2, h);
+    } else {
+      found = kDiggingRun.At(0, h);
     }
   }
-  return IBlockType::None;
+  return found == IBlockType::None ? IBlockType::None : ok(found);
 }
 
 std::string GetBlockJsonFormat(IBlockType type) {
-  int v = static_cast<int>(type);
   auto s = [](int n) { return std::to_string(n); };
   switch (type) {
     case IBlockType::ChocolateJail: return "O1";
@@ -128,22 +122,21 @@ std::string GetBlockJsonFormat(IBlockType type) {
     case IBlockType::NumberChocolate: return "O13.0";
     default: break;
   }
-  if (v >= 9 && v <= 11) return "O2." + s(v - 8);
-  if (v >= 3 && v <= 8) return "O3." + s(v - 2);
-  if (v >= 70 && v <= 75) return "O13." + s(v - 69);
-  if (v >= 51 && v <= 68) {
-    int d = (v - 51) / 3 + 1;
-    int h = (v - 51) % 3 + 1;
-    return "O11." + s(d) + ".H" + s(h);
+  if (kCrunkyRun.Contains(type)) return "O2." + s(kCrunkyRun.LevelOf(type));
+  if (kCandyFactoryRun.Contains(type)) return "O3." + s(kCandyFactoryRun.GroupOf(type) + 1);
+  if (kNumberChocolateRun.Contains(type)) return "O13." + s(kNumberChocolateRun.GroupOf(type));
+  if (kSpriteDrinkRun.Contains(type)) {
+    return "O11." + s(kSpriteDrinkRun.GroupOf(type) + 1) + ".H" + s(kSpriteDrinkRun.LevelOf(type));
   }
-  if (v >= 21 && v <= 23) return "O8.H" + s(v - 20);
-  if (v >= 24 && v <= 26) return "O8.H" + s(v - 23) + ".C1";
-  if (v >= 27 && v <= 29) return "O8.H" + s(v - 26) + ".B1";
-  if (v >= 30 && v <= 32) return "O8.H" + s(v - 29) + ".B2";
-  if (v >= 33 && v <= 35) return "O8.H" + s(v - 32) + ".B3";
-  if (v >= 42 && v <= 44) return "O8.G" + s(v - 41) + ".T1";
-  if (v >= 45 && v <= 47) return "O8.S" + s(v - 44) + ".T1";
-  if (v >= 48 && v <= 50) return "O8.B" + s(v - 47) + ".T1";
+  if (kDiggingRun.Contains(type)) return "O8.H" + s(kDiggingRun.LevelOf(type));
+  if (kDiggingCandyRun.Contains(type)) return "O8.H" + s(kDiggingCandyRun.LevelOf(type)) + ".C1";
+  if (kDiggingBombRun.Contains(type)) {
+    return "O8.H" + s(kDiggingBombRun.LevelOf(type)) + ".B" + s(kDiggingBombRun.GroupOf(type) + 1);
+  }
+  if (kDiggingTreasureRun.Contains(type)) {
+    const char grade = "GSB"[kDiggingTreasureRun.GroupOf(type)];
+    return std::string("O8.") + grade + s(kDiggingTreasureRun.LevelOf(type)) + ".T1";
+  }
   return "";
 }
 

@@ -168,7 +168,7 @@ std::string MapBoardData::GetSlotInfoJsonFormat(int x, int y, GoalTarget goalTar
 
 std::string MapBoardData::GetBoardJsonFormat(GoalTarget goalTarget) const {
   std::string out;
-  out.reserve(kMaxCells * 4);
+  out.reserve(static_cast<size_t>(kMaxCells) * 4);
   for (int y = 0; y < kMaxHeight; ++y) {
     for (int x = 0; x < kMaxWidth; ++x) {
       if (x > 0 || y > 0) out += ',';

@@ -4,26 +4,27 @@
 
 namespace oak {
 
+bool PacketDataSpecDataList::AfterRead() {
+  bool whole = true;
+  std::apply(
+      [&](const auto&... f) {
+        auto check = [&](const auto& field) {
+          auto& table = this->*(field.member);
+          if (table && !table->is_array()) {
+            engine::Log::Warning(std::string("[Server table] table \"") + field.name +
+                                 "\" in the reply is not a list, ignored");
+            table.reset();
+            whole = false;
+          }
+        };
+        (check(f), ...);
+      },
+      Fields());
+  return whole;
+}
+
 bool FromJson(const nlohmann::json& j, PacketDataSpecDataList& out) {
-  if (!j.is_object()) return false;
-  auto take = [&](const char* key, std::optional<nlohmann::json>& field) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_array()) {
-      engine::Log::Warning(std::string("[Server table] table \"") + key + "\" in the reply is not a list, ignored");
-      return;
-    }
-    field = *it;
-  };
-  take("game", out.game);
-  take("game_map", out.game_map);
-  take("option", out.option);
-  take("episode", out.episode);
-  take("dialog", out.dialog);
-  take("event_episode", out.event_episode);
-  take("dynamic_suc", out.dynamic_suc);
-  take("dynamic_try", out.dynamic_try);
-  return true;
+  return engine::jsonrec::Read(j, out, engine::jsonrec::Mode::Tolerant, nullptr, "Server table");
 }
 
 }  // namespace oak

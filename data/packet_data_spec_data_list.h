@@ -4,6 +4,9 @@
 // records out of the arrays.
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <tuple>
+
+#include "engine/platform/json_record.h"
 
 namespace oak {
 
@@ -16,9 +19,21 @@ struct PacketDataSpecDataList {
   std::optional<nlohmann::json> event_episode;
   std::optional<nlohmann::json> dynamic_suc;
   std::optional<nlohmann::json> dynamic_try;
+
+  static constexpr auto Fields() {
+    using engine::jsonrec::Field;
+    using R = PacketDataSpecDataList;
+    return std::make_tuple(Field("game", &R::game), Field("game_map", &R::game_map), Field("option", &R::option),
+                           Field("episode", &R::episode), Field("dialog", &R::dialog),
+                           Field("event_episode", &R::event_episode), Field("dynamic_suc", &R::dynamic_suc),
+                           Field("dynamic_try", &R::dynamic_try));
+  }
+  // A member that is not a list is logged and left absent: it cannot be a table. False when
+  // there was one (a strict read then refuses the whole reply rather than apply part of it).
+  bool AfterRead();
 };
 
-// Members that are not arrays are logged and left absent. False when `j` is not an object.
+// Tolerant read through the field table. False when `j` is not an object.
 bool FromJson(const nlohmann::json& j, PacketDataSpecDataList& out);
 
 }  // namespace oak

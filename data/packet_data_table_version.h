@@ -3,7 +3,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "engine/platform/json_record.h"
 
 namespace oak {
 
@@ -12,6 +15,12 @@ struct PacketDataTableVersion {
   std::string table_name;
   int table_version = 0;
 
+  static constexpr auto Fields() {
+    using engine::jsonrec::Field;
+    return std::make_tuple(Field("seq", &PacketDataTableVersion::seq),
+                           Field("table_name", &PacketDataTableVersion::table_name),
+                           Field("table_version", &PacketDataTableVersion::table_version));
+  }
   bool operator==(const PacketDataTableVersion&) const = default;
 };
 
@@ -20,12 +29,16 @@ struct PacketDataSpecDataVersion {
   std::optional<std::vector<PacketDataTableVersion>> spec_data_version;
   int is_vip = 0;
 
+  static constexpr auto Fields() {
+    using engine::jsonrec::Field;
+    return std::make_tuple(Field("spec_data_version", &PacketDataSpecDataVersion::spec_data_version),
+                           Field("is_vip", &PacketDataSpecDataVersion::is_vip));
+  }
   bool operator==(const PacketDataSpecDataVersion&) const = default;
 };
 
+// Tolerant reads through the field tables (a bad member is logged and keeps its value).
 bool FromJson(const nlohmann::json& j, PacketDataTableVersion& out);
 bool FromJson(const nlohmann::json& j, PacketDataSpecDataVersion& out);
-nlohmann::ordered_json ToJson(const PacketDataTableVersion& r);
-nlohmann::ordered_json ToJson(const PacketDataSpecDataVersion& r);
 
 }  // namespace oak

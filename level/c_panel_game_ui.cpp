@@ -1,41 +1,84 @@
 #include "level/c_panel_game_ui.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <memory>
+#include <string>
 
+#include "data/level_tokens.h"
+#include "data/map_data.h"
+#include "data/player_data_hooks.h"
+#include "data/player_data_manager.h"
+#include "data/season_event_data.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "level/game_main.h"
+#include "level/in_game_booster_button.h"
+#include "level/in_game_ui_collect_block.h"
+#include "level/in_game_ui_orientation_variable.h"
+#include "pieces/spawn_string_effect.h"
+#include "shell/ui_style.h"
 
 namespace oak {
 
 namespace {
 
-// The canvas is the 720 x 1280 reference screen; labels sit in the band above the board.
-constexpr float kTopY = 1240;
-constexpr float kGoalY = 1170;
-constexpr float kResultY = 1110;
+// The player data refreshes the HUD's booster counts through this.
+class HudBoosterCounts : public IHudBoosters {
+ public:
+  void UpdateTextBoosterCount() override {
+    if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->UpdateTextBoosterCount();
+  }
+};
 
-engine::Text* MakeLabel(engine::GameObject* parent, const char* name, engine::Vector2 pos, engine::Vector2 size,
-                        int fontSize, engine::TextAlign align) {
-  engine::GameObject* go = engine::CreateUIObject(name, parent);
-  auto* rt = static_cast<engine::RectTransform*>(go->transform());
-  rt->SetAnchors({0, 0}, {0, 0});
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  auto* t = go->Add<engine::Text>();
-  t->SetFontSize(fontSize);
-  t->SetAlignment(align);
-  t->SetColor({1, 1, 1, 1});
-  t->SetRaycastTarget(false);
-  return t;
+// The token whose icon a goal type shows (one per type, whatever variant the level wrote).
+const char* IconToken(CollectBlockType type) {
+  using C = CollectBlockType;
+  switch (type) {
+    case C::NormalRed: return "N1";
+    case C::NormalOrange: return "N2";
+    case C::NormalYellow: return "N3";
+    case C::NormalGreen: return "N4";
+    case C::NormalBlue: return "N5";
+    case C::NormalPurple: return "N6";
+    case C::RescueGingerMan: return "RB";
+    case C::BringDown: return "N0D";
+    case C::RockCandy: return "B";
+    case C::Crow: return "O4";
+    case C::RescueFriend: return "O5";
+    case C::Crunky: return "O2";
+    case C::ChocolateJail: return "O1";
+    case C::Jelly: return "J";
+    case C::Chameleon: return "N0R";
+    case C::PastryBag: return "O6";
+    case C::MagicalCrow: return "O7";
+    case C::MakeSimpleBomb: return "N0B";
+    case C::MakeHBomb: return "N0H";
+    case C::MakeVBomb: return "N0V";
+    case C::MakeCandyChip: return "N0L";
+    case C::MakeRainbowChip: return "N0W";
+    case C::DiggingCandy: return "O8";
+    case C::DiggingTreasure_G1: return "O8.1";
+    case C::DiggingTreasure_G2: return "O8.2";
+    case C::DiggingTreasure_G3: return "O8.3";
+    case C::OreoCracker: return "N0O";
+    case C::CarbonatedDrink: return "O11";
+    case C::PocketCandy: return "N0P";
+    case C::NumberChocolate: return "O13";
+    case C::MarigroveConnect: return "MR";
+    default: return nullptr;
+  }
 }
+
+// Moves text colours: yellow over orange, orange over red at five or fewer.
+constexpr engine::Color kYellow{1, 1, 36 / 255.0f, 1};
+constexpr engine::Color kOrange{1, 164 / 255.0f, 0, 1};
+constexpr engine::Color kRed{1, 0, 0, 1};
 
 }  // namespace
 
@@ -48,38 +91,22 @@ CPanelGameUI* CPanelGameUI::Instance() {
 void CPanelGameUI::Awake() {
   instance_ = this;
   Build();
+  PlayerDataHooks::Current().hud = std::make_shared<HudBoosterCounts>();
+}
+
+void CPanelGameUI::Start() {
+  if (engine::GameObject* o = ObjOptionButton.Get()) o->SetActive(false);
+  const bool season = SeasonEventData::IsPlayingSeasonEvent();
+  if (engine::GameObject* s = ObjSeasonEventCoin.Get()) s->SetActive(season);
+  if (season) {
+    if (engine::Text* t = TextSeasonEventCountCount.Get())
+      t->SetText(std::to_string(SeasonEventData::GetNumberOfSeasonEventCoinUserCanGet()));
+  }
 }
 
 void CPanelGameUI::OnDestroy() {
+  CPanel::OnDestroy();
   if (instance_.Get() == this) instance_.Reset();
-}
-
-void CPanelGameUI::Build() {
-  if (canvas_) return;
-  engine::GameObject* root = engine::CreateUIObject("HUD", gameObject());
-  auto* canvas = root->Add<engine::Canvas>();
-  canvas->SetSortingOrder(10);
-  auto* scaler = root->Add<engine::CanvasScaler>();
-  scaler->SetUiScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({720, 1280});
-  scaler->SetMatchWidthOrHeight(1);
-  canvas_ = root;
-  levelText_ = MakeLabel(root, "TextLevel", {110, kTopY}, {200, 50}, 30, engine::TextAlign::MiddleLeft);
-  movesText_ = MakeLabel(root, "TextMoveCount", {360, kTopY}, {240, 50}, 34, engine::TextAlign::MiddleCenter);
-  scoreText_ = MakeLabel(root, "TextScore", {610, kTopY}, {200, 50}, 30, engine::TextAlign::MiddleRight);
-  for (size_t i = 0; i < goals_.size(); ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Goal%zu", i);
-    goals_[i].text = MakeLabel(root, name, {90.0f + 180.0f * static_cast<float>(i), kGoalY}, {170, 44}, 28,
-                               engine::TextAlign::MiddleCenter);
-    goals_[i].text->gameObject()->SetActive(false);
-  }
-  resultText_ = MakeLabel(root, "TextResult", {360, kResultY}, {680, 56}, 40, engine::TextAlign::MiddleCenter);
-  resultText_->SetColor({1, 0.9f, 0.3f, 1});
-  resultText_->gameObject()->SetActive(false);
-  noticeText_ = MakeLabel(root, "TextNotice", {360, 640}, {680, 80}, 56, engine::TextAlign::MiddleCenter);
-  noticeText_->SetGradient({1, 1, 1, 1}, {1, 0.8f, 0.3f, 1});
-  noticeText_->gameObject()->SetActive(false);
 }
 
 void CPanelGameUI::Reset(int startScore, int moveCount, const std::array<int, 3>& starPosition,
@@ -88,42 +115,40 @@ void CPanelGameUI::Reset(int startScore, int moveCount, const std::array<int, 3>
   targetScore_ = oldScore_ = startScore;
   lerpScoreTimeDuration_ = 1;
   ShowScore(startScore);
+  moveCountShown_ = false;
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) {
+    layout->heldMoves = 0;
+    layout->heldBoosters.fill(0);
+  }
   SetMoveCount(moveCount);
-  gid_ = gid;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "Level %d", gid);
-  if (levelText_) levelText_->SetText(buf);
-
-  // One label per goal with a known type; a later entry of the same type replaces the count.
-  for (auto& g : goals_) {
-    g.type = CollectBlockType::Null;
-    if (g.text) g.text->gameObject()->SetActive(false);
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) {
+    layout->Reset(collectBlocks, starPosition, gid);
+    layout->ShowStarGauge(startScore);
   }
-  size_t used = 0;
-  for (const auto& c : collectBlocks) {
-    if (c.blockType.empty() || c.count <= 0) continue;
-    CollectBlockType t = c.GetCollectBlockType();
-    if (t == CollectBlockType::Null) continue;
-    auto same = std::find_if(goals_.begin(), goals_.begin() + used, [&](const GoalLabel& g) { return g.type == t; });
-    GoalLabel& g = same != goals_.begin() + used ? *same : goals_[used++];
-    g.type = t;
-    g.count = c.count;
-    WriteGoal(g);
-  }
-  ShowResultText("");
 }
 
 void CPanelGameUI::SetMoveCount(int moveCount) {
-  currentMoveCount_ = moveCount;
-  if (!movesText_) return;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "Moves %d", moveCount);
-  movesText_->SetText(buf);
-  // Five or fewer moves left: the moves turn orange over red.
-  if (moveCount <= 5)
-    movesText_->SetGradient({1, 0.64f, 0, 1}, {1, 0, 0, 1});
-  else
-    movesText_->SetGradient({1, 1, 0.14f, 1}, {1, 0.64f, 0, 1});
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  const int shown = std::max(0, moveCount - (layout ? layout->heldMoves : 0));
+  const bool changed = !moveCountShown_ || shown != currentMoveCount_;
+  currentMoveCount_ = shown;
+  moveCountShown_ = true;
+  engine::Text* text = layout ? layout->TextMoveCount.Get() : nullptr;
+  if (!text) return;
+  text->SetText(std::to_string(shown));
+  GameMain* gm = GameMain::main.Get();
+  if (shown > 5 || (gm && gm->isBonusTime)) {
+    text->SetGradient(kYellow, kOrange);
+    return;
+  }
+  text->SetGradient(kOrange, kRed);
+  if (!changed) return;
+  engine::Transform* t = text->transform();
+  engine::Tweens::Kill(t);
+  t->SetLocalScale({1, 1, 1});
+  engine::Tweens::CreateSequence(t)
+      .Append(engine::Tweens::Scale(t, 2.0f, 0.2f))
+      .Append(engine::Tweens::Scale(t, 1.0f, 0.2f));
 }
 
 void CPanelGameUI::SetTargetScore(int targetScore) {
@@ -133,6 +158,7 @@ void CPanelGameUI::SetTargetScore(int targetScore) {
 }
 
 void CPanelGameUI::Update() {
+  PanelStep();
   if (oldScore_ >= targetScore_) {
     if (currentScore_ != targetScore_ && lerpScoreTimeDuration_ >= 1) ShowScore(targetScore_);
     return;
@@ -146,108 +172,142 @@ void CPanelGameUI::Update() {
 
 void CPanelGameUI::ShowScore(int value) {
   currentScore_ = value;
-  if (!scoreText_) return;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "Score %d", value);
-  scoreText_->SetText(buf);
-}
-
-void CPanelGameUI::WriteGoal(GoalLabel& g) {
-  if (!g.text) return;
-  char buf[32];
-  if (g.type == CollectBlockType::MarigroveConnect) {
-    std::snprintf(buf, sizeof buf, "%s", GoalName(g.type));
-  } else if (g.count <= 0) {
-    std::snprintf(buf, sizeof buf, "%s done", GoalName(g.type));
-  } else {
-    std::snprintf(buf, sizeof buf, "%s %d", GoalName(g.type), g.count);
-  }
-  g.text->SetText(buf);
-  g.text->gameObject()->SetActive(true);
+  if (engine::Text* t = scoreText_.Get()) t->SetText(ui::FormatNumber(value));
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) layout->ShowStarGauge(value);
 }
 
 void CPanelGameUI::UpdateCollect(CollectBlockType collectBlockType, int count) {
-  for (auto& g : goals_) {
-    if (g.type != collectBlockType || collectBlockType == CollectBlockType::Null) continue;
-    g.count = std::max(0, count);
-    if (collectBlockType == CollectBlockType::MarigroveConnect && count < 0) g.count = 0;
-    WriteGoal(g);
-    return;
-  }
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) layout->UpdateCollect(collectBlockType, count);
+}
+
+engine::Vector3 CPanelGameUI::GetCollectObjectPosition(CollectBlockType collectBlockType) const {
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  return layout ? layout->GetCollectObjectPosition(collectBlockType) : engine::Vector3{};
 }
 
 engine::Vector3 CPanelGameUI::GetCollectObjectGameCameraPosition(CollectBlockType collectBlockType) const {
-  // The label's place on the overlay canvas is in screen pixels; the board camera turns it into
-  // its world. A type without a label flies to the goals row's middle.
-  engine::Vector3 screen{360, kGoalY, 0};
-  for (const auto& g : goals_) {
-    if (g.type == collectBlockType && g.text) {
-      screen = g.text->transform()->position();
-      break;
-    }
-  }
+  const engine::Vector3 screen = GetCollectObjectPosition(collectBlockType);
   engine::Camera* cam = nullptr;
   if (GameMain* gm = GameMain::main.Get()) cam = gm->GameEffectCamera.Get();
   if (!cam) cam = engine::Camera::main();
   if (!cam) return {};
-  engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  const engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
   return {w.x, w.y, 0};
 }
 
-void CPanelGameUI::ThrowPurchasedItemEffect(PurchasedItemType type, int count, bool isContinue) {
-  GameMain* gm = GameMain::main.Get();
-  if (!gm) return;
-  gm->IncreaseMoveCount(count);
-  if (isContinue) gm->DoGameContinue();
+void CPanelGameUI::UpdateTextBoosterCount() {
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) layout->UpdateTextBoosterCount();
 }
 
-void CPanelGameUI::ShowResultText(const std::string& text) {
-  if (!resultText_) return;
-  resultText_->SetText(text);
-  resultText_->gameObject()->SetActive(!text.empty());
+void CPanelGameUI::ShowMainInfo() {
+  if (InGameUIOrientationPortrait* layout = varPortrait.Get()) layout->ShowUIMainTween();
+  if (engine::GameObject* o = ObjOptionButton.Get()) o->SetActive(true);
+}
+
+void CPanelGameUI::ThrowPurchasedItemEffect(SpawnStringEffectType effectType, int numOfItem, bool gameContinue) {
+  ThrowPurchasedItemEffectForDigging(effectType, numOfItem, {}, gameContinue);
+}
+
+void CPanelGameUI::ThrowPurchasedItemEffectForDigging(SpawnStringEffectType effectType, int numOfItem,
+                                                      engine::Vector3 startPos, bool gameContinue) {
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  if (!layout) return;
+  const std::string atDetail = MapData::main ? std::to_string(MapData::main->gid) : std::string("0");
+  layout->StartTask(InGameUIOrientationVariable::BuyEffect(layout, effectType, layout->throwingTarget, numOfItem,
+                                                           ItemEarnedBy::Other_Reward, "RewerdByPlay", atDetail,
+                                                           gameContinue, startPos));
+}
+
+void CPanelGameUI::ThrowPurchasedBoosterItemEffect(SpawnStringEffectType effectType, int boosterTypeToInt,
+                                                   int numOfItem, ItemEarnedBy earnedBy, const std::string& at,
+                                                   const std::string& atDetail, bool gameContinue) {
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  if (!layout) return;
+  InGameBoosterButton* button = layout->BoosterButton(static_cast<BoosterType>(boosterTypeToInt));
+  if (!button) {
+    engine::Log::Warning("[HUD] booster type " + std::to_string(boosterTypeToInt) + " has no button to fly to");
+    return;
+  }
+  layout->StartTask(InGameUIOrientationVariable::BuyEffect(layout, effectType, button->gameObject(), numOfItem,
+                                                           earnedBy, at, atDetail, gameContinue, {}));
 }
 
 void CPanelGameUI::ShowNotice(const std::string& text) {
-  if (!noticeText_) return;
-  noticeText_->SetText(text);
-  noticeText_->gameObject()->SetActive(!text.empty());
+  engine::Text* t = noticeText_.Get();
+  if (!t) return;
+  t->SetText(text);
+  t->gameObject()->SetActive(!text.empty());
+  if (text.empty()) return;
+  engine::Transform* tr = t->transform();
+  tr->SetLocalScale({0.4f, 0.4f, 1});
+  engine::Tweens::Scale(tr, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
 }
 
 const std::string& CPanelGameUI::NoticeText() const {
   static const std::string kEmpty;
-  return noticeText_ && noticeText_->gameObject()->activeSelf() ? noticeText_->text() : kEmpty;
+  engine::Text* t = noticeText_.Get();
+  return t && t->gameObject()->activeSelf() ? t->text() : kEmpty;
+}
+
+std::string CPanelGameUI::GetCollectIconNormalBlockName(std::string_view blockTypeName) {
+  return "UI/CollectIcon/" + std::string(blockTypeName);
+}
+
+std::string CPanelGameUI::CollectIconPath(std::string_view blockTypeText) {
+  const CollectBlockType type = GetCollectBlockTypeFromString(blockTypeText);
+  const char* token = IconToken(type);
+  if (!token) {
+    engine::Log::Warning("[HUD] \"" + std::string(blockTypeText) + "\" is no goal name; no icon is looked up");
+    return {};
+  }
+  return GetCollectIconNormalBlockName(token);
 }
 
 int CPanelGameUI::ShownCollectCount(CollectBlockType type) const {
-  for (const auto& g : goals_) {
-    if (g.type == type && type != CollectBlockType::Null) return g.count;
-  }
-  return -1;
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  if (!layout) return -1;
+  auto it = layout->dicCollectObjs.find(type);
+  if (it == layout->dicCollectObjs.end() || !it->second) return -1;
+  return it->second->ShownCount();
 }
 
 const std::string& CPanelGameUI::MovesText() const {
   static const std::string kEmpty;
-  return movesText_ ? movesText_->text() : kEmpty;
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  engine::Text* t = layout ? layout->TextMoveCount.Get() : nullptr;
+  return t ? t->text() : kEmpty;
 }
 
 const std::string& CPanelGameUI::ScoreText() const {
   static const std::string kEmpty;
-  return scoreText_ ? scoreText_->text() : kEmpty;
+  engine::Text* t = scoreText_.Get();
+  return t ? t->text() : kEmpty;
 }
 
-const std::string& CPanelGameUI::ResultText() const {
+const std::string& CPanelGameUI::LevelText() const {
   static const std::string kEmpty;
-  return resultText_ && resultText_->gameObject()->activeSelf() ? resultText_->text() : kEmpty;
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  engine::Text* t = layout ? layout->TextLevel.Get() : nullptr;
+  return t ? t->text() : kEmpty;
 }
 
 std::string CPanelGameUI::GoalsText() const {
   std::string out;
-  for (const auto& g : goals_) {
-    if (g.type == CollectBlockType::Null || !g.text) continue;
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  if (!layout) return out;
+  for (CollectBlockType type : layout->collectOrder) {
+    auto it = layout->dicCollectObjs.find(type);
+    if (it == layout->dicCollectObjs.end() || !it->second) continue;
     if (!out.empty()) out += "  ";
-    out += g.text->text();
+    out += GoalName(type);
+    if (engine::Text* t = it->second->TextTargetCount.Get(); t && t->gameObject()->activeSelf()) out += " " + t->text();
   }
   return out;
+}
+
+engine::Canvas* CPanelGameUI::Canvas() const {
+  engine::GameObject* c = canvas_.Get();
+  return c ? c->Get<engine::Canvas>() : nullptr;
 }
 
 const char* CPanelGameUI::GoalName(CollectBlockType type) {

@@ -9,11 +9,14 @@
 // with a DropLockGuard), so every raise has exactly one lower on every path.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "data/booster_type.h"
 #include "data/game_enums.h"
+#include "data/item_earned_by.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -269,7 +272,7 @@ class GameMain : public engine::Component {
   static void CompleteGameStart();
   // Starts the level of that number (made from the level caches) or the level given.
   void StartProto(int level);
-  void StartProto(std::shared_ptr<MapData> mapData);
+  void StartProto(const std::shared_ptr<MapData>& mapData);
   void OnMessageStartCompleted();
   void SkipTutorial();
   // The board stands: play begins.
@@ -321,13 +324,53 @@ class GameMain : public engine::Component {
   bool IsExistCandyChipOrRainbowChip();
   std::vector<engine::Ref<Chip>> FindPowerups();
 
-  // --- level end ---
+  // --- level end, continue and quit (game_main_result.cpp) ---
+  // The level is a test play from the level editor: every result hands back to the editor and
+  // changes nothing of the player's records.
+  static bool IsEditorTestPlay();
+  // At least one move of the level was played (granted extra moves do not count as played).
+  bool MoveWasUsed() const { return usedMoveCount > 0; }
   void ResultGameWin();
   void ResultGameLose(GameFailResultReason reason);
-  // The player bought a continue and its moves landed.
+  // The player bought a continue: play goes on with the moves granted.
   void DoGameContinue();
   void Continue();
   void AddExtraMoves();
+  void DoStartSweetFestival() { StartTask(ProcessSweetFestival()); }
+  void PopupOpenWin();
+  void DoGameResultProcess(bool isSuccess, GameFailResultReason reason = GameFailResultReason::None);
+  void OpenClearPopup();
+  void OnEventWinPopupClose();
+  void OnEventLosePopupClose();
+  void OnEventBonusLevelClearPopupOK() { OnEventWinPopupClose(); }
+  void OpenPopupGameResult();
+  // The fail bonus, then the game-over popup (a second loss while one is handled is ignored).
+  engine::Task<> PopupFiveMoveMore(GameFailResultReason reason);
+  // The game-over popup closed without a continue: the don't-give-up offer when it is
+  // available, else the loss.
+  void CheckDontGiveUpPopup();
+  void PopupOpenLose();
+  void AppEventGameFail();
+  void ProcessGameLose();
+  // The quit button of the settings popup.
+  void OnPressButtonExit();
+  void OnEventExitYes();
+  void OnEventGameRetry();
+  void GameQuitProgress(bool IsExitRetry);
+  void CheckDecreaseHeart(PlayerAction playerAction);
+  void GotoGameToLobby(bool isWin);
+  void BackToMapTool();
+  int GetDailyBonusLevelRewardTreasureCount() const;
+  // The level editor's end of a test play (the editor installs it).
+  static inline std::function<void()> onEndTestGamePlay;
+
+  // --- start-of-play items and the booster dim (game_main_start_items.cpp) ---
+  // Places one item of `buffID` on a random plain piece (see the item table there).
+  engine::Task<> playWithBuffItems(int buffID, int moveCount, float delay, std::function<void()> madeCallback);
+  engine::Task<> playWithWinningStreakItems(int buffID, std::function<void()> madeCallback);
+  bool HasSwappableChipForBuffItem();
+  void ActivateBoosterDim(BoosterType boosterType, engine::GameObject* booster);
+  void DeactivateBoosterDim();
 
   // --- the board's own turn and the start-of-play items ---
   engine::Task<> waitDynamicBoard(bool firstMove, float delayTime);
@@ -354,6 +397,13 @@ class GameMain : public engine::Component {
   engine::Task<> RestorePlayingAfter(float delay);
   engine::Task<> WaitLandingAndWin();
   engine::Task<> ProcessSweetFestival();
+  // A plain piece of the board for a start item, held in `out`; false when none can be had.
+  bool PickBuffCandidate(engine::Ref<Chip>& out);
+  void PlaceBuffItem(Chip* chip, int buffID);
+  // The booster dim's own canvas on the armed button and the fade that ends it.
+  engine::Ref<engine::Component> dimCanvas_;
+  engine::Ref<engine::Component> dimRaycaster_;
+  int dimGeneration_ = 0;
   void ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType type, float startDelay, engine::Pool* pool,
                             engine::Vector3 startPos);
   // Scratch of the per-frame match finder.

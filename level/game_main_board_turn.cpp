@@ -1,5 +1,5 @@
 // The board's own turn after a move (rails, crows, pastry bags, green slime, then the event
-// counter) and the start of play (the board's first turn and the start-of-play items). The
+// counter); the start of play and its items are in game_main_start_items.cpp. The
 // obstacle steps wait for an idle board; the obstacles themselves act through their own kinds.
 #include <vector>
 
@@ -12,11 +12,6 @@
 #include "shell/utils.h"
 
 namespace oak {
-
-namespace {
-// The frame rate for rest.
-constexpr int kLowFPS = 60;
-}  // namespace
 
 engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
   while (!Slot::isFirstJellyComplete) co_await engine::NextFrame();
@@ -92,22 +87,6 @@ engine::Task<> GameMain::DoChameleonChangeColor() {
 void GameMain::ActiveNumberChocolate(int) {
   // Number-chocolate blocks come alive in order once that obstacle exists; a board without any
   // has nothing to switch on.
-}
-
-engine::Task<> GameMain::firstDyanmicBoard(float delayTime) {
-  isFirstBoardSetting = true;
-  co_await engine::NextFrame();
-  co_await waitDynamicBoard(true, delayTime);
-  co_await activatePreBoosters();
-  isTurnResultEnd = true;
-  engine::Time::SetTargetFrameRate(kLowFPS);
-  isFirstBoardSetting = false;
-}
-
-engine::Task<> GameMain::activatePreBoosters() {
-  // The pre-game boosters and the winning-streak rewards are placed here once the start-of-play
-  // items exist; until then none is armed for a level.
-  co_return;
 }
 
 }  // namespace oak

@@ -23,8 +23,6 @@ namespace oak {
 namespace {
 
 // Effect kinds of the flying goal items.
-constexpr int kCandyCollectTailBlockRed = 95;  // + colour id
-constexpr int kCandyCollectTailRed = 89;       // + colour id
 constexpr int kCollectMakeCandyBlock = 101;
 constexpr int kCollectMakeRainbowBlock = 102;
 
@@ -87,11 +85,12 @@ void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
 }
 
 void GameMain::DecreaseCollectCandy(engine::Vector3 startPos, int id) {
-  if (id < 0 || id > 5) return;
-  const auto type = static_cast<CollectBlockType>(id);
+  if (!IsChipColour(id)) return;
+  const auto type = ForColour(CollectBlockType::NormalRed, id);
   if (countOfEachTargetCountPreValue[id] <= 0) return;
   PrevThrowCollectItem(type);
-  engine::GameObject* item = SpawnStringEffect::GetSpawnEffectObject(kCandyCollectTailBlockRed + id);
+  engine::GameObject* item =
+      SpawnStringEffect::GetSpawnEffectObject(ForColour(SpawnStringEffectType::CandyCollectTailBlockRed, id));
   if (item) item->transform()->SetPosition(startPos);
   ThrowCollectItemFrom(item, type, 0, PoolGameEffect(), startPos);
 }
@@ -102,7 +101,10 @@ void GameMain::DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Ve
   switch (type) {
     case CollectBlockType::MakeSimpleBomb:
     case CollectBlockType::MakeHBomb:
-    case CollectBlockType::MakeVBomb: kind = kCandyCollectTailRed + std::clamp(id, 0, 5); break;
+    case CollectBlockType::MakeVBomb:
+      kind = static_cast<int>(
+          ForColour(SpawnStringEffectType::CandyCollectTailRed, std::clamp(id, 0, kChipColourCount - 1)));
+      break;
     case CollectBlockType::MakeCandyChip: kind = kCollectMakeCandyBlock; break;
     case CollectBlockType::MakeRainbowChip: kind = kCollectMakeRainbowBlock; break;
     default: break;
@@ -167,8 +169,7 @@ void GameMain::ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType t
     for (engine::SpriteRenderer* r : Renderers(item)) {
       engine::Tweens::Fade(r, 0.0f, 0.1f).SetDelay(std::max(0.0f, landing));
     }
-    const int i = static_cast<int>(type);
-    const bool colour = i >= 0 && i <= 5;
+    const bool colour = IsColourGoal(type);
     if (!colour) {
       if (type == CollectBlockType::Crow || type == CollectBlockType::MagicalCrow) {
         StartTask(Utils::LookAtTarget(ref, flight));

@@ -2,6 +2,8 @@
 // special piece is made, where it lands, what it scores and which make goal it counts for.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 #include "analytics/app_event_manager.h"
 #include "board/board_manager.h"
@@ -74,6 +76,56 @@ LineSpecial LineSpecialOf(const GameMain::Solution& s) {
 
 namespace {
 
+// The cells of a run or square of equal piece codes, as a pure function of the board data's
+// cell and piece grids: a board at rest asks it every frame with the same grids, so the last
+// answer is kept with the grids it was found for.
+struct CodePatterns {
+  static constexpr int W = MapData::MaxWidth, H = MapData::MaxHeight;
+  Grid<bool> slots{};
+  Grid<int> chips{};
+  bool valid = false;
+  // The marked cells, and every cell with a colour no neighbour has (-1 - x - y * 16, never a
+  // real colour), the margin row and column included.
+  int marked = 0;
+  std::array<std::pair<int8_t, int8_t>, W * H> cells{};
+  int blank[W + 1][H + 1];
+
+  void Update(const MapBoardData& d) {
+    if (valid && d.slots == slots && d.chips == chips) return;
+    slots = d.slots;
+    chips = d.chips;
+    valid = true;
+    int code[W][H];
+    for (int x = 0; x < W; ++x)
+      for (int y = 0; y < H; ++y) code[x][y] = d.slots[x][y] && d.chips[x][y] >= 0 ? d.chips[x][y] : -1;
+    bool mark[W][H] = {};
+    for (int x = 0; x < W; ++x) {
+      for (int y = 0; y < H; ++y) {
+        const int c = code[x][y];
+        if (c < 0) continue;
+        if (x + 2 < W && code[x + 1][y] == c && code[x + 2][y] == c) {
+          mark[x][y] = mark[x + 1][y] = mark[x + 2][y] = true;
+        }
+        if (y + 2 < H && code[x][y + 1] == c && code[x][y + 2] == c) {
+          mark[x][y] = mark[x][y + 1] = mark[x][y + 2] = true;
+        }
+        if (x + 1 < W && y + 1 < H && code[x + 1][y] == c && code[x][y + 1] == c && code[x + 1][y + 1] == c) {
+          mark[x][y] = mark[x + 1][y] = mark[x][y + 1] = mark[x + 1][y + 1] = true;
+        }
+      }
+    }
+    marked = 0;
+    for (int x = 0; x < W; ++x)
+      for (int y = 0; y < H; ++y)
+        if (mark[x][y]) cells[marked++] = {static_cast<int8_t>(x), static_cast<int8_t>(y)};
+  }
+
+  CodePatterns() {
+    for (int x = 0; x <= W; ++x)
+      for (int y = 0; y <= H; ++y) blank[x][y] = -1 - x - y * 16;
+  }
+};
+
 // Whether the board holds a straight run of three or a 2 x 2 square of one colour among the
 // pieces that can take part in a match. Every match needs one, so a board without one matches
 // nothing, and looking is much cheaper than the full test of every cell. The board data's
@@ -83,50 +135,29 @@ namespace {
 // held, or, while anything falls, still moving) reads as no colour.
 bool AnyMatchPattern(const BoardManager& bm, const GameMain& gm) {
   constexpr int W = MapData::MaxWidth, H = MapData::MaxHeight;
-  const MapBoardData& d = *bm.boardData;
-  int code[W][H];
-  for (int x = 0; x < W; ++x)
-    for (int y = 0; y < H; ++y) code[x][y] = d.slots[x][y] && d.chips[x][y] >= 0 ? d.chips[x][y] : -1;
-  // Cells of a pattern of equal codes (a run's or a square's every cell).
-  bool mark[W][H] = {};
-  bool any = false;
-  for (int x = 0; x < W; ++x) {
-    for (int y = 0; y < H; ++y) {
-      const int c = code[x][y];
-      if (c < 0) continue;
-      if (x + 2 < W && code[x + 1][y] == c && code[x + 2][y] == c) {
-        mark[x][y] = mark[x + 1][y] = mark[x + 2][y] = any = true;
-      }
-      if (y + 2 < H && code[x][y + 1] == c && code[x][y + 2] == c) {
-        mark[x][y] = mark[x][y + 1] = mark[x][y + 2] = any = true;
-      }
-      if (x + 1 < W && y + 1 < H && code[x + 1][y] == c && code[x][y + 1] == c && code[x + 1][y + 1] == c) {
-        mark[x][y] = mark[x + 1][y] = mark[x][y + 1] = mark[x + 1][y + 1] = any = true;
-      }
-    }
-  }
-  if (!any) return false;
+  static CodePatterns patterns;
+  patterns.Update(*bm.boardData);
+  if (patterns.marked == 0) return false;
   const bool falling = gm.gravity != 0;
+  // Colours of the marked cells' pieces; a piece that cannot match keeps its cell's blank.
   int colour[W + 1][H + 1];
-  for (int x = 0; x <= W; ++x) {
-    for (int y = 0; y <= H; ++y) {
-      colour[x][y] = -1 - x - y * 16;  // never equal to a neighbour's, nor to a real colour
-      if (x == W || y == H || !mark[x][y]) continue;
-      Slot* s = bm.GetSlot(x, y);
-      Chip* c = s ? s->GetChip() : nullptr;
-      if (!c || c->id < 0 || c->destroing || c->isCombineBomb || !c->canMove) continue;
-      if (falling && (c->move() || c->velocity != 0)) continue;
-      colour[x][y] = c->id;
-    }
+  std::memcpy(colour, patterns.blank, sizeof colour);
+  for (int i = 0; i < patterns.marked; ++i) {
+    const auto [x, y] = patterns.cells[i];
+    Slot* s = bm.GetSlot(x, y);
+    Chip* c = s ? s->GetChip() : nullptr;
+    if (!c || c->id < 0 || c->destroing || c->isCombineBomb || !c->canMove) continue;
+    if (falling && (c->move() || c->velocity != 0)) continue;
+    colour[x][y] = c->id;
   }
-  for (int x = 0; x < W; ++x) {
-    for (int y = 0; y < H; ++y) {
-      const int c = colour[x][y];
-      if (c < 0) continue;
-      if (x + 2 < W && colour[x + 1][y] == c && colour[x + 2][y] == c) return true;
-      if (y + 2 < H && colour[x][y + 1] == c && colour[x][y + 2] == c) return true;
-      if (colour[x + 1][y] == c && colour[x][y + 1] == c && colour[x + 1][y + 1] == c) return true;
-    }
+  // A run or square of colours starts at a marked cell (its left or bottom end, or bottom left).
+  for (int i = 0; i < patterns.marked; ++i) {
+    const auto [x, y] = patterns.cells[i];
+    const int c = colour[x][y];
+    if (c < 0) continue;
+    if (x + 2 < W && colour[x + 1][y] == c && colour[x + 2][y] == c) return true;
+    if (y + 2 < H && colour[x][y + 1] == c && colour[x][y + 2] == c) return true;
+    if (colour[x + 1][y] == c && colour[x][y + 1] == c && colour[x + 1][y + 1] == c) return true;
   }
   return false;
 }

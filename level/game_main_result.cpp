@@ -1,18 +1,41 @@
-// The level's result: won when the goals are met, lost when the moves run out or the board
-// cannot be shuffled. The result is reported and shown; the clear popup, the game-over popup
-// with its continue offers and the way back to the lobby come with the level-end flow.
+// The level's end: a win (the celebration, the records, the clear popup), a loss (the fail
+// bonus, the game-over popup with its continue offers, the don't-give-up offer, then the lobby)
+// and a quit (with a heart taken once a move was played), with the way back to the lobby or
+// the level editor and the continue itself.
+//
+// A test play from the level editor hands back to the editor on every path before any record
+// of the player is touched.
 #include <algorithm>
+#include <string>
 
+#include "analytics/analytics_sink.h"
 #include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
+#include "board/board_manager.h"
 #include "data/map_data.h"
+#include "data/player_data_manager.h"
+#include "data/season_event_data.h"
+#include "data/server_data_table.h"
 #include "engine/audio/sound_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/platform/obscured_prefs.h"
+#include "engine/platform/prefs.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/popup_game_clear.h"
+#include "level/popup_game_over.h"
+#include "level/popup_game_start.h"
 #include "online/net_request_level_clear_rate_log.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/global_setting.h"
+#include "shell/popup_manager.h"
+#include "shell/scene_control_manager.h"
+#include "shell/scene_loading.h"
 #include "shell/sound_sfx.h"
+#include "shell/ui_manager.h"
 
 namespace oak {
 
@@ -41,29 +64,67 @@ ZorvEventManager::LevelEndState EndState(const GameMain& gm, bool cleared) {
   return s;
 }
 
-const char* LossText(GameFailResultReason reason) {
-  switch (reason) {
-    case GameFailResultReason::ShuffleLimit: return "No more moves";
-    default: return "Out of moves";
-  }
+void CancelArmedBooster() {
+  if (UIManager* ui = UIManager::Existing()) ui->CancelBooster();
+}
+
+// The player's streak of results on the current level, stored at once.
+void StoreLevelStreaks(PlayerDataManager& p) {
+  engine::ObscuredPrefs::SetInt("lastLevelStreakFailCount", p.lastLevelStreakFailCount);
+  engine::ObscuredPrefs::SetInt("sequenceWinCount", p.sequenceWinCount);
+  engine::ObscuredPrefs::Save();
+}
+
+// The attribution layer reports the clears of the milestone levels.
+void SendMilestoneClear(int gid) {
+  if (gid != 21 && gid != 41 && gid != 61 && gid != 81) return;
+  AnalyticsSink::Deliver(AnalyticsReport{"LevelClear" + std::to_string(gid), {}});
 }
 
 }  // namespace
 
+bool GameMain::IsEditorTestPlay() {
+  SceneControlManager* flow = SceneControlManager::Existing();
+  return flow && flow->OldSceneType == SceneType::MapTool;
+}
+
+// ---------------------------------------------------------------- win
+
 void GameMain::ResultGameWin() {
+  if (IsEditorTestPlay()) {
+    BackToMapTool();
+    return;
+  }
   if (isGameResult) return;
   NetRequestLevelClearRateLog::RequestLevelClear(Gid(), usedMoveCount);
+  CancelArmedBooster();
   if (engine::SoundManager* sm = engine::SoundManager::Existing()) sm->StopMusic();
   isPlaying = false;
   isGameResult = true;
   lastGamePlayStatus = LastGamePlayStatus::Cleared;
   StartTask(ProcessSweetFestival());
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (p) p->IncreaseWinningStreakCount();
+  if (ServerDataTable* t = ServerDataTable::Instance()) t->IncreaseDynamicBalancingWinningStreakCount();
+  if (p && Gid() == p->CurrentLevelNo) {
+    p->lastLevelStreakFailCount = 0;
+    p->sequenceWinCount += 1;
+    StoreLevelStreaks(*p);
+  }
+  gameResult.Invoke(true, GameFailResultReason::Clear);
 }
 
 engine::Task<> GameMain::ProcessSweetFestival() {
-  engine::Time::SetTargetFrameRate(60);
+  engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
+  if (PopupManager* pm = PopupManager::Existing()) pm->CloseAllPopup(false);
   SoundSFX::Play(SFXIndex::GameClearBGM);
   co_await ShowTextEffect(kTextEffectSweetParty);
+  engine::Time::SetTargetFrameRate(GlobalSetting::LOW_FPS);
+  PopupOpenWin();
+}
+
+void GameMain::PopupOpenWin() {
+  if (IsEditorTestPlay()) return;
   AppEventTempBox& box = AppEventManager::m_TempBox;
   box.didClearLastPlayedLevel = 1;
   box.sessionGameClearCount += 1;
@@ -75,20 +136,178 @@ engine::Task<> GameMain::ProcessSweetFestival() {
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Clear, gid);
   AppEventManager::SendAppEventShuffleOccurred(gid, true, shuffleOccurredCount);
   box.countFailStreak = 0;
-  outOfGame = true;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText("Level cleared!");
-  gameResult.Invoke(true, GameFailResultReason::Clear);
+  engine::Prefs::SetInt("CountFailStreak", 0);
+  engine::Prefs::SetInt("IsDecreasingLife", 0);
+  SendMilestoneClear(gid);
+  if (PlayerDataManager* p = PlayerDataManager::Instance()) {
+    // The best score and the stars go with the level's progress, saved before the clear popup.
+    p->UpdateLevelScore(gid, score, stars);
+    p->happyAnniversarySaveData.OnGameCleared();
+  }
+  DoGameResultProcess(true);
 }
 
+void GameMain::DoGameResultProcess(bool isSuccess, GameFailResultReason) {
+  outOfGame = true;
+  if (IsEditorTestPlay()) return;
+  if (isSuccess)
+    OpenClearPopup();
+  else
+    ProcessGameLose();
+}
+
+void GameMain::OpenClearPopup() {
+  if (PlayerDataManager* p = PlayerDataManager::Instance()) p->PiggyBankClearedStage();
+  PopupManager* pm = PopupManager::Instance();
+  Popup* popup = pm ? pm->Create(PopupType::PopupGameClear).Get() : nullptr;
+  if (!popup) {
+    engine::Log::Error("[Level] the clear popup cannot be made; back to the lobby");
+    OnEventWinPopupClose();
+    return;
+  }
+  engine::Ref<GameMain> self(this);
+  auto close = [self] {
+    if (GameMain* gm = self.Get()) gm->OnEventWinPopupClose();
+  };
+  popup->SetCloseEvent(close).SetOKEvent(close).SetBlocking(false, false).SetDisableBackKey();
+  popup->BaseOpen();
+}
+
+void GameMain::OnEventWinPopupClose() {
+  if (BoardManager* bm = BoardManager::main.Get()) bm->RemoveBoard();
+  if (IsEditorTestPlay()) {
+    BackToMapTool();
+    return;
+  }
+  GotoGameToLobby(true);
+}
+
+void GameMain::OnEventLosePopupClose() { GotoGameToLobby(false); }
+
+void GameMain::OpenPopupGameResult() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  PopupManager* pm = PopupManager::Instance();
+  if (!p || !pm) return;
+  engine::Ref<PopupGameStart> start = pm->Create<PopupGameStart>(PopupType::PopupGameStart);
+  if (PopupGameStart* s = start.Get()) {
+    engine::Ref<GameMain> self(this);
+    s->SetCloseEvent([self] {
+      if (GameMain* gm = self.Get()) gm->OnEventWinPopupClose();
+    });
+    s->Open(p->CurrentLevelNo);
+  }
+}
+
+int GameMain::GetDailyBonusLevelRewardTreasureCount() const {
+  int goals = 0, left = 0;
+  if (MapData::main) {
+    for (const MapDataCollectBlock& c : MapData::main->collectBlocks) goals += std::max(0, c.count);
+  }
+  for (int c : countOfEachTargetCount) left += c;
+  return goals - left;
+}
+
+// ---------------------------------------------------------------- loss
+
 void GameMain::ResultGameLose(GameFailResultReason reason) {
+  if (IsEditorTestPlay()) {
+    BackToMapTool();
+    return;
+  }
   if (isGameResult) return;
+  CancelArmedBooster();
   SoundSFX::Play(SFXIndex::GameFailPopup);
   isPlaying = false;
   isGameResult = true;
   lastGamePlayStatus = LastGamePlayStatus::Failed;
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (p) p->ResetWinningStreakCount();
+  if (ServerDataTable* t = ServerDataTable::Instance()) t->IncreaseDynamicBalancingTryCount();
+  if (p && Gid() == p->CurrentLevelNo) {
+    p->lastLevelStreakFailCount += 1;
+    p->sequenceWinCount = 0;
+    StoreLevelStreaks(*p);
+  }
   failReason = reason;
+  StartTask(PopupFiveMoveMore(reason));
+  gameResult.Invoke(false, reason);
+}
+
+engine::Task<> GameMain::PopupFiveMoveMore(GameFailResultReason reason) {
+  if (isRecvLevelFailBonus) co_return;
+  isRecvLevelFailBonus = true;
+  // A board lost to the shuffle limit has no move left: no continue is offered, so the specials
+  // of the fail bonus (placed for a continue) are not placed either.
+  const bool canContinue = reason != GameFailResultReason::ShuffleLimit;
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  const int fails = p ? p->lastLevelStreakFailCount : 0;
+  if (canContinue && fails >= 3) {
+    co_await playWithBuffItems(5, 0, 1.0f, nullptr);
+    co_await playWithBuffItems(5, 0, 1.0f, nullptr);
+    if (fails >= 6) {
+      co_await playWithBuffItems(3, 0, 1.0f, nullptr);
+      co_await playWithBuffItems(4, 0, 1.0f, nullptr);
+    }
+    co_await engine::Seconds(0.3);
+  }
+  failReason = reason;
+  PopupManager* pm = PopupManager::Instance();
+  Popup* popup = pm ? pm->Create(PopupType::PopupGameOver).Get() : nullptr;
+  isRecvLevelFailBonus = false;
+  if (!popup) {
+    engine::Log::Error("[Level] the game-over popup cannot be made; the level is lost");
+    PopupOpenLose();
+    co_return;
+  }
+  engine::Ref<GameMain> self(this);
+  popup->SetCloseEvent([self, canContinue] {
+    GameMain* gm = self.Get();
+    if (!gm) return;
+    if (canContinue)
+      gm->CheckDontGiveUpPopup();
+    else
+      gm->PopupOpenLose();
+  });
+  popup->SetBlocking(false, true);
+  popup->BaseOpen();
+}
+
+void GameMain::CheckDontGiveUpPopup() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  PopupManager* pm = PopupManager::Instance();
+  Popup* offer = p && p->IsDontGiveUpPackAvailable() && pm ? pm->Create(PopupType::PopupDontGiveUp).Get() : nullptr;
+  if (!offer) {
+    PopupOpenLose();
+    return;
+  }
+  // The offer reports its purchase through the close event of its own (the shop's) class;
+  // closing it without one is the loss.
+  engine::Ref<GameMain> self(this);
+  offer->SetCloseEvent([self] {
+    if (GameMain* gm = self.Get()) gm->PopupOpenLose();
+  });
+  offer->SetOKEvent([] {
+    if (CPanelGameUI* hud = CPanelGameUI::Instance())
+      hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy5Move, 5, true);
+  });
+  offer->SetBlocking(false, true);
+  offer->BaseOpen();
+}
+
+void GameMain::PopupOpenLose() {
+  if (UIManager* ui = UIManager::Existing()) ui->HideCoinCurrencyMenuLayer(true);
+  AppEventGameFail();
+  CheckDecreaseHeart(PlayerAction::Game_Over);
+  DoGameResultProcess(false);
+  if (SeasonEventData::IsPlayingSeasonEvent()) SeasonEventData::DecreaseSeasonEventCoin();
+}
+
+void GameMain::AppEventGameFail() {
   AppEventTempBox& box = AppEventManager::m_TempBox;
+  PlayerDataManager* p = PlayerDataManager::Existing();
+  if (p && p->IsFirstSession && box.firstSessionFailCheck) box.firstSessionFailCheck = false;
   box.countFailStreak += 1;
+  engine::Prefs::SetInt("CountFailStreak", box.countFailStreak);
   box.sessionGameFailCount += 1;
   box.didClearLastPlayedLevel = 0;
   box.didPlayerQuit = 0;
@@ -98,9 +317,18 @@ void GameMain::ResultGameLose(GameFailResultReason reason) {
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Other, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText(LossText(reason));
-  gameResult.Invoke(false, reason);
 }
+
+void GameMain::ProcessGameLose() {
+  if (IsEditorTestPlay()) {
+    BackToMapTool();
+    return;
+  }
+  // The lobby sees the failed status and opens the level's start popup again.
+  SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color, AdAccessedBy::Game_Fail);
+}
+
+// ---------------------------------------------------------------- continue
 
 void GameMain::DoGameContinue() {
   PlayGameBGM();
@@ -108,7 +336,7 @@ void GameMain::DoGameContinue() {
   isGameResult = false;
   isPlaying = true;
   outOfGame = false;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowResultText("");
+  if (PlayerDataManager* p = PlayerDataManager::Instance()) p->RestoreWinningStreakCount();
 }
 
 void GameMain::Continue() {
@@ -121,6 +349,93 @@ void GameMain::AddExtraMoves() {
   if (!isPlaying) return;
   SetMoveCount(SaturatingAdd(moveCount, 5));
   waitContinue = false;
+}
+
+// ---------------------------------------------------------------- quit
+
+void GameMain::OnPressButtonExit() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (!MoveWasUsed() || (p && p->IsUnlimitHeart())) {
+    OnEventExitYes();
+    return;
+  }
+  PopupManager* pm = PopupManager::Instance();
+  Popup* quit = pm ? pm->Create(PopupType::PopupGameQuit).Get() : nullptr;
+  if (!quit) {
+    engine::Log::Error("[Level] the quit popup cannot be made; the level goes on");
+    return;
+  }
+  engine::Ref<GameMain> self(this);
+  quit->SetOKEvent([self] {
+    if (GameMain* gm = self.Get()) gm->OnEventExitYes();
+  });
+  quit->BaseOpen();
+}
+
+void GameMain::OnEventExitYes() {
+  AppEventManager::m_TempBox.didPlayerQuit = -1;
+  GameQuitProgress(false);
+}
+
+void GameMain::OnEventGameRetry() {
+  AppEventManager::m_TempBox.didPlayerQuit = 1;
+  GameQuitProgress(true);
+}
+
+void GameMain::GameQuitProgress(bool IsExitRetry) {
+  isPlaying = false;
+  isGameResult = true;
+  lastGamePlayStatus = LastGamePlayStatus::Canceled;
+  if (PopupManager* pm = PopupManager::Existing()) pm->CloseAllPopup(false);
+  if (engine::Engine* e = engine::Engine::Current()) e->routines().KillAll();
+  StopAllTasks();
+  if (BoardManager* bm = BoardManager::main.Get()) bm->RemoveBoard();
+  // The editor's test play goes back before any record of the player changes.
+  if (IsEditorTestPlay()) {
+    BackToMapTool();
+    return;
+  }
+  const int gid = Gid();
+  if (MoveWasUsed()) {
+    if (PlayerDataManager* p = PlayerDataManager::Instance()) p->ResetWinningStreakCount();
+    if (ServerDataTable* t = ServerDataTable::Instance()) t->IncreaseDynamicBalancingTryCount();
+    if (SeasonEventData::IsPlayingSeasonEvent()) SeasonEventData::DecreaseSeasonEventCoin();
+  }
+  CheckDecreaseHeart(PlayerAction::Player_Did_Quit);
+  AppEventTempBox& box = AppEventManager::m_TempBox;
+  box.didClearLastPlayedLevel = 0;
+  box.sessionGameFailCount += 1;
+  AppEventManager::SendAppEventLevelFail(gid, StarPoint, score, moveCount, countOfEachTargetCount);
+  AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::UserManualQuitButton, gid);
+  AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
+  AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
+  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
+  if (IsExitRetry && !IsGettingItem) AppEventManager::SendAppEventLevelResetWithoutUsingMove(gid);
+  if (IsExitRetry) {
+    if (SceneControlManager* flow = SceneControlManager::Instance()) flow->ReloadGameScene();
+  } else {
+    GotoGameToLobby(false);
+  }
+}
+
+void GameMain::CheckDecreaseHeart(PlayerAction playerAction) {
+  if (!MoveWasUsed()) return;
+  if (PlayerDataManager* p = PlayerDataManager::Instance()) p->DecreaseHeart(playerAction, Gid());
+}
+
+void GameMain::GotoGameToLobby(bool isWin) {
+  SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color,
+                              isWin ? AdAccessedBy::Game_Clear : AdAccessedBy::Game_Exit);
+  AppEventManager::SendAppEventTimeSpent(SceneType::Game, Gid());
+}
+
+void GameMain::BackToMapTool() {
+  engine::Screen::SetSize(1280, 720);
+  engine::Screen::SetFullScreen(false);
+  if (SceneControlManager* flow = SceneControlManager::Instance())
+    flow->LoadScene(SceneType::MapTool, SceneChangeEffect::Color, {0, 0, 0, 1});
+  if (onEndTestGamePlay) onEndTestGamePlay();
 }
 
 }  // namespace oak

@@ -22,8 +22,10 @@
 #include "engine/tween/tweens.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/popup_game_message.h"
 #include "online/net_request_level_clear_rate_log.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/popup_manager.h"
 #include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
@@ -103,7 +105,7 @@ bool StartJingle(GoalTarget target, SFXIndex& out) {
 }
 }  // namespace
 
-void GameMain::StartProto(std::shared_ptr<MapData> mapData) {
+void GameMain::StartProto(const std::shared_ptr<MapData>& mapData) {
   if (!mapData) {
     engine::Log::Error("[Level] no level to start");
     return;
@@ -220,10 +222,18 @@ void GameMain::OnBoardAnimationCompleted() {
   }
   StartTask(firstDyanmicBoard(startDelay));
 
+  // The level's short tutorial, when the game table names one.
+  ServerDataTable* table = ServerDataTable::Existing();
+  const int tutorial = table ? table->GetTutorialIndex(MapData::main ? MapData::main->gid : 0) : -1;
+  if (tutorial != -1) {
+    if (PopupManager* pm = PopupManager::Instance()) {
+      if (PopupLiteTutorial* t = pm->Create<PopupLiteTutorial>(PopupType::PopupLiteTutorial).Get()) t->Open(tutorial);
+    }
+  }
   if (rewardMove3ByADStart) {
     rewardMove3ByADStart = false;
     if (CPanelGameUI* hud = CPanelGameUI::Instance()) {
-      hud->ThrowPurchasedItemEffect(PurchasedItemType::SuccessBuy3Move, 3, false);
+      hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, false);
     }
   }
 }

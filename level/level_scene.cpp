@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/level_popup_templates.h"
 #include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/ui_nodes.h"
@@ -30,8 +31,9 @@ namespace {
 
 constexpr int kPiecesPerColour = 12;
 
-// Goal items that fly to the HUD: a small copy of the piece.
-void RegisterFlyingPiece(int kind, int colour) {
+// Goal items that fly to the HUD: a small copy of the piece, one effect kind per colour.
+void RegisterFlyingPiece(SpawnStringEffectType red, int colour) {
+  const int kind = static_cast<int>(ForColour(red, colour));
   char name[40];
   std::snprintf(name, sizeof name, "CollectFly_%d", kind);
   SpawnStringEffect::Register(kind, name);
@@ -66,14 +68,16 @@ void RegisterNotice(SpawnStringEffectType kind, const char* name, const char* te
 
 void LevelScene::RegisterContent() {
   BoardContent::RegisterTemplates();
-  for (int k = 0; k < 6; ++k) {
-    RegisterFlyingPiece(95 + k, k);  // a collected plain piece
-    RegisterFlyingPiece(89 + k, k);  // a made special piece counted by a make goal
+  for (int k = 0; k < kChipColourCount; ++k) {
+    RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailBlockRed, k);  // a collected plain piece
+    RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailRed, k);       // a special counted by a make goal
   }
   RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
   RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
+  CPanelGameUI::RegisterContent();
   // Last: the special pieces and effects fill every name still without a template.
   PieceContent::RegisterTemplates();
+  RegisterLevelPopupTemplates();
 }
 
 void LevelScene::Build() {
@@ -141,6 +145,16 @@ bool LevelScene::LoadBuiltInLevelAsMain(int gid) {
   }
   MapData::main = std::make_shared<MapData>(file->ToMapData());
   return true;
+}
+
+std::shared_ptr<MapData> LevelScene::MakeLevel(int gid) {
+  if (MapData::dicServerGameData.count(gid)) return std::make_shared<MapData>(gid);
+  std::optional<LevelFile> file = LoadBuiltInLevel(gid);
+  if (!file) {
+    engine::Log::Error("[Level] there is no level " + std::to_string(gid));
+    return nullptr;
+  }
+  return std::make_shared<MapData>(file->ToMapData());
 }
 
 void LevelScene::Start() {

@@ -34,6 +34,9 @@ class LevelScene : public engine::Component {
   static void Register();
   // The built-in level `gid` as MapData::main; false (with a log line) when it cannot be read.
   static bool LoadBuiltInLevelAsMain(int gid);
+  // The level of that number: from the level tables when they hold it, else the built-in level;
+  // none (with a log line) when neither has it.
+  static std::shared_ptr<MapData> MakeLevel(int gid);
   // The board's templates, pools and the level's effect templates (idempotent).
   static void RegisterContent();
 };

@@ -1,45 +1,38 @@
 #include "online/net_request_ab_test.h"
 
 #include "data/server_data_table.h"
+#include "engine/core/log.h"
 #include "engine/platform/obscured_prefs.h"
-#include "online/game_server.h"
+#include "online/req_packets.h"
+#include "online/web_command.h"
 
 namespace oak {
 
-namespace {
-
-bool IsGroupB(const std::optional<nlohmann::json>& reply) {
-  if (!reply || !reply->is_object()) return false;
-  auto info = reply->find("abtest_info");
-  if (info == reply->end()) {
-    // Replies put their payload under "data" too.
-    auto data = reply->find("data");
-    if (data == reply->end() || !data->is_object()) return false;
-    info = data->find("abtest_info");
-    if (info == data->end()) return false;
-  }
-  if (!info->is_object()) return false;
-  auto text = [&](const char* key) -> std::string {
-    auto it = info->find(key);
-    if (it == info->end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
-    return {};
-  };
-  return text("abtest_name") == "UI_US" && text("abtest_on") == "1" && text("abtest_type") == "b";
+bool NetRequestABTest::IsGroupB(const ResPacketCheckABTestUser& reply) {
+  if (!reply.data || !reply.data->abtest_info) return false;
+  const auto& info = *reply.data->abtest_info;
+  return info.abtest_name == "UI_US" && info.abtest_on == "1" && info.abtest_type == "b";
 }
 
-}  // namespace
-
-bool NetRequestABTest::Request(std::function<void(std::optional<nlohmann::json>)> callback) {
-  return GameServer::Post(kPath, {}, [callback = std::move(callback)](std::optional<nlohmann::json> reply) {
-    bool b = IsGroupB(reply);
-    engine::ObscuredPrefs::SetInt(kGroupKey, b ? 2 : 1);
-    if (b) {
-      if (auto* t = ServerDataTable::Instance()) t->ABTestGroup = 1;
-    }
-    if (callback) callback(std::move(reply));
-  });
+bool NetRequestABTest::Request(std::function<void(std::optional<ResPacketCheckABTestUser>)> callback,
+                               engine::CallbackOwner owner) {
+  auto command = WebCommand<ResPacketCheckABTestUser>::MakeForm(
+      kPath, ReqPacketBase(),
+      [callback = std::move(callback)](std::optional<ResPacketCheckABTestUser> res) {
+        if (!res || res->HttpFailed()) {
+          // Not an answer: storing group a now would make it final for ever.
+          engine::Log::Warning("[Net] the A/B group could not be asked; it is asked again at the next start");
+        } else {
+          bool b = IsGroupB(*res);
+          engine::ObscuredPrefs::SetInt(kGroupKey, b ? 2 : 1);
+          if (b) {
+            if (auto* t = ServerDataTable::Instance()) t->ABTestGroup = 1;
+          }
+        }
+        if (callback) callback(std::move(res));
+      },
+      std::move(owner));
+  return NetworkManager::PushWebCommand(std::move(command));
 }
 
 }  // namespace oak

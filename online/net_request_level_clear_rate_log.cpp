@@ -1,31 +1,30 @@
 #include "online/net_request_level_clear_rate_log.h"
 
-#include <string>
-
 #include "data/player_data_manager.h"
-#include "online/game_server.h"
+#include "online/req_packets.h"
+#include "online/web_command.h"
 
 namespace oak {
 
 namespace {
-GameServer::Fields LevelFields(int gid) {
-  int episode = 0, eventEpisode = 0;
+ReqPacketLevelClearRateLog LevelFields(int gid, int usedMove) {
+  ReqPacketLevelClearRateLog r;
+  r.gid = gid;
+  r.used_move = usedMove;
   if (PlayerDataManager* pd = PlayerDataManager::Instance()) {
-    episode = pd->CurrentEpisodeNo;
-    eventEpisode = pd->CurrentEventEpisodeNo;
+    r.episode = pd->CurrentEpisodeNo;
+    r.event_episode = pd->CurrentEventEpisodeNo;
   }
-  return {{"gid", std::to_string(gid)},
-          {"episode", std::to_string(episode)},
-          {"event_episode", std::to_string(eventEpisode)}};
+  return r;
 }
 }  // namespace
 
-void NetRequestLevelClearRateLog::RequestLevelStart(int gid) { GameServer::Post(kPathStart, LevelFields(gid), {}); }
+void NetRequestLevelClearRateLog::RequestLevelStart(int gid) {
+  NetworkManager::PushWebCommand(WebCommand<ResPacketBase>::MakeForm(kPathStart, LevelFields(gid, 0), nullptr));
+}
 
 void NetRequestLevelClearRateLog::RequestLevelClear(int gid, int usedMove) {
-  GameServer::Fields f = LevelFields(gid);
-  f.emplace_back("used_move", std::to_string(usedMove));
-  GameServer::Post(kPathEnd, std::move(f), {});
+  NetworkManager::PushWebCommand(WebCommand<ResPacketBase>::MakeForm(kPathEnd, LevelFields(gid, usedMove), nullptr));
 }
 
 }  // namespace oak

@@ -8,7 +8,7 @@ class NetRequestLevelClearRateLog {
   static constexpr const char* kPathStart = "game/game_start";
   static constexpr const char* kPathEnd = "game/game_end";
 
-  // Posts "game/game_start" with gid, episode and event_episode.
+  // Posts "game/game_start" with gid, episode, event_episode and used_move 0.
   static void RequestLevelStart(int gid);
   // Posts "game/game_end" with the same fields and used_move.
   static void RequestLevelClear(int gid, int usedMove);

@@ -1,30 +1,28 @@
 #include "online/net_request_load_game_table.h"
 
 #include "engine/platform/reachability.h"
-#include "online/game_server.h"
+#include "online/req_packets.h"
+#include "online/web_command.h"
 
 namespace oak {
 
-bool NetRequestLoadGameTable::RequestCheckTableVersion(VersionHandler callback) {
-  if (!engine::Reachability::IsOnline()) { return GameServer::Post(kPathVersion, {{"data", ""}}, nullptr); }
-  GameServer::SetConnecting(true);
-  return GameServer::Post(kPathVersion, {{"data", ""}},
-                          [callback = std::move(callback)](std::optional<nlohmann::json> reply) {
-                            GameServer::SetConnecting(false);
-                            std::optional<ResPacketCheckTableVersion> res;
-                            if (reply) res = ResPacketCheckTableVersion::FromJson(*reply);
-                            if (res && reply) res->originalJson = reply->dump();
-                            if (callback) callback(std::move(res));
-                          });
+bool NetRequestLoadGameTable::RequestCheckTableVersion(VersionHandler callback, engine::CallbackOwner owner) {
+  if (engine::Reachability::IsOnline()) NetworkManager::SetConnecting(true);
+  auto command = WebCommand<ResPacketCheckTableVersion>::MakeForm(
+      kPathVersion, ReqPacketLoadGameTable(""),
+      [callback = std::move(callback)](std::optional<ResPacketCheckTableVersion> res) {
+        NetworkManager::SetConnecting(false);
+        if (callback) callback(std::move(res));
+      },
+      std::move(owner));
+  return NetworkManager::PushWebCommand(std::move(command));
 }
 
-bool NetRequestLoadGameTable::Request(TablesHandler callback, const std::string& tableInfoListValue) {
-  return GameServer::Post(kPathTables, {{"data", tableInfoListValue}},
-                          [callback = std::move(callback)](std::optional<nlohmann::json> reply) {
-                            std::optional<ResPacketLoadGameTable> res;
-                            if (reply) res = ResPacketLoadGameTable::FromJson(*reply);
-                            if (callback) callback(std::move(res));
-                          });
+bool NetRequestLoadGameTable::Request(TablesHandler callback, const std::string& tableInfoListValue,
+                                      engine::CallbackOwner owner) {
+  auto command = WebCommand<ResPacketLoadGameTable>::MakeForm(kPathTables, ReqPacketLoadGameTable(tableInfoListValue),
+                                                              std::move(callback), std::move(owner));
+  return NetworkManager::PushWebCommand(std::move(command));
 }
 
 }  // namespace oak

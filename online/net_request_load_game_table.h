@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/callback_owner.h"
 #include "online/res_packet_check_table_version.h"
 #include "online/res_packet_load_game_table.h"
 
@@ -17,11 +18,11 @@ class NetRequestLoadGameTable {
   using VersionHandler = std::function<void(std::optional<ResPacketCheckTableVersion>)>;
   using TablesHandler = std::function<void(std::optional<ResPacketLoadGameTable>)>;
 
-  // Posts with "data" empty and marks the client as connecting. Offline: dropped, no callback.
-  // Returns false when dropped.
-  static bool RequestCheckTableVersion(VersionHandler callback);
+  // Posts with "data" empty and marks the client as connecting until the answer. Offline:
+  // dropped, no callback; returns false when dropped.
+  static bool RequestCheckTableVersion(VersionHandler callback, engine::CallbackOwner owner = {});
   // `tableInfoListValue`: the wanted table names joined by ",".
-  static bool Request(TablesHandler callback, const std::string& tableInfoListValue);
+  static bool Request(TablesHandler callback, const std::string& tableInfoListValue, engine::CallbackOwner owner = {});
 };
 
 }  // namespace oak

@@ -1,40 +1,40 @@
 #include "online/net_request_resume.h"
 
-#include <nlohmann/json.hpp>
-
-#include "analytics/zorv_event_manager.h"
 #include "data/player_data_manager.h"
-#include "engine/core/log.h"
-#include "online/game_server.h"
+#include "engine/core/engine.h"
+#include "online/req_packets.h"
+#include "online/res_packets.h"
+#include "online/web_command.h"
 
 namespace oak {
 
 namespace {
 
-int64_t ReplyUid(const nlohmann::json& reply) {
-  const nlohmann::json* holder = &reply;
-  if (!reply.contains("uid") && reply.contains("data") && reply["data"].is_object()) holder = &reply["data"];
-  auto it = holder->find("uid");
-  if (it == holder->end()) return 0;
-  if (it->is_number_integer()) return it->get<int64_t>();
-  if (it->is_string()) {
-    try {
-      return std::stoll(it->get<std::string>());
-    } catch (...) { engine::Log::Warning("game/resume: unreadable uid " + it->dump()); }
-  }
-  return 0;
+engine::Event<int64_t>& UserIdEvent() {
+  static engine::Event<int64_t> e = [] {
+    engine::Engine::AddResetHook([] { UserIdEvent().Clear(); });
+    return engine::Event<int64_t>();
+  }();
+  return e;
+}
+
+// One handler for every resume: made at the first request and reused.
+const WebCommand<ResPacketResume>::NetReqCompleteHandler& Handler() {
+  static const WebCommand<ResPacketResume>::NetReqCompleteHandler h = [](std::optional<ResPacketResume> res) {
+    // An error status is not the server's word on the id, whatever its body holds.
+    if (!res || res->HttpFailed() || !res->data || res->data->uid == 0) return;
+    PlayerDataManager::SetUserID(res->data->uid);
+    UserIdEvent().Invoke(res->data->uid);
+  };
+  return h;
 }
 
 }  // namespace
 
-bool NetRequestResume::Request() {
-  return GameServer::Post(kPath, {}, [](std::optional<nlohmann::json> reply) {
-    if (!reply || !reply->is_object()) return;
-    const int64_t uid = ReplyUid(*reply);
-    if (uid <= 0) return;
-    PlayerDataManager::SetUserID(uid);
-    ZorvEventManager::SetUID(uid);
-  });
+engine::Event<int64_t>& NetRequestResume::OnUserId() { return UserIdEvent(); }
+
+void NetRequestResume::Request() {
+  NetworkManager::PushWebCommand(WebCommand<ResPacketResume>::MakeForm(kPath, ReqPacketBase(), Handler()));
 }
 
 }  // namespace oak

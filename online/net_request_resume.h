@@ -1,13 +1,19 @@
 #pragma once
-// "game/resume": tells the server the app started or came back; the reply names the user id.
+// "game/resume": sent at start-up and on every return from a pause. A reply with a user id other
+// than 0 becomes the player's user id and the maker analytics' user id.
+#include <cstdint>
+
+#include "engine/core/event.h"
+
 namespace oak {
 
 class NetRequestResume {
  public:
   static constexpr const char* kPath = "game/resume";
-  // A reply uid other than 0 (at the top or under "data") becomes the player's user id and the
-  // analytics user id. Offline: dropped (false).
-  static bool Request();
+
+  static void Request();
+  // Raised with each new user id the server gives (the maker analytics library listens).
+  static engine::Event<int64_t>& OnUserId();
 };
 
 }  // namespace oak

@@ -1,68 +1,116 @@
 #include "online/net_request_user_cs_reward.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <sstream>
 
+#include "data/item_earned_by.h"
+#include "data/player_data_manager.h"
+#include "data/server_item_index.h"
 #include "engine/core/log.h"
-#include "online/game_server.h"
+#include "engine/platform/obscured_prefs.h"
+#include "online/req_packets.h"
+#include "online/web_command.h"
 
 namespace oak {
 
 namespace {
 
-template <typename T>
-T Field(const nlohmann::json& o, const char* key, T fallback) {
-  auto it = o.find(key);
-  if (it == o.end()) return fallback;
-  if constexpr (std::is_same_v<T, std::string>) {
-    return it->is_string() ? it->get<std::string>() : fallback;
-  } else {
-    if (it->is_number_integer()) return it->get<T>();
-    if (it->is_string()) {
-      try {
-        return static_cast<T>(std::stoll(it->get<std::string>()));
-      } catch (...) {}
+// Enough for years of support gifts; the oldest ids go first.
+constexpr size_t kMaxHandled = 500;
+
+std::vector<int> HandledIds() {
+  std::vector<int> out;
+  std::stringstream in(engine::ObscuredPrefs::GetString(NetRequestUserCSReward::kHandledKey));
+  std::string piece;
+  while (std::getline(in, piece, ',')) {
+    if (piece.empty()) continue;
+    try {
+      out.push_back(std::stoi(piece));
+    } catch (...) {
+      // a damaged entry is dropped; the rest of the record stands
     }
-    return fallback;
   }
+  return out;
+}
+
+void StoreHandled(std::vector<int> ids) {
+  if (ids.size() > kMaxHandled) ids.erase(ids.begin(), ids.end() - static_cast<std::ptrdiff_t>(kMaxHandled));
+  std::string text;
+  for (int id : ids) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(id);
+  }
+  engine::ObscuredPrefs::SetString(NetRequestUserCSReward::kHandledKey, text);
 }
 
 }  // namespace
 
-bool NetRequestUserCSReward::Request(std::function<void(std::optional<ResPacketUserCSReward>)> handler) {
-  return GameServer::Post(kPath, {}, [handler = std::move(handler)](std::optional<nlohmann::json> reply) {
-    if (!handler) return;
-    if (!reply || !reply->is_object()) {
-      handler(std::nullopt);
-      return;
-    }
-    ResPacketUserCSReward r;
-    r.error_code = Field<int>(*reply, "error_code", -1);
-    auto data = reply->find("data");
-    if (data != reply->end() && data->is_object()) {
-      auto list = data->find("user_notice");
-      if (list != data->end() && list->is_array()) {
-        for (const auto& n : *list) {
-          if (!n.is_object()) {
-            engine::Log::Warning("user/get_user_notice: a notice is not an object, skipped");
-            continue;
-          }
-          ResPacketUserCSReward::Notice notice;
-          notice.nid = Field<int>(n, "nid", 0);
-          notice.uid = Field<long long>(n, "uid", 0);
-          notice.message = Field<std::string>(n, "message", "");
-          notice.item_idx = Field<int>(n, "item_idx", 0);
-          notice.item_count = Field<int>(n, "item_count", 0);
-          notice.is_read = Field<int>(n, "is_read", 0);
-          r.user_notice.push_back(std::move(notice));
-        }
-      }
-    }
-    handler(std::move(r));
-  });
+bool NetRequestUserCSReward::Request(std::function<void(std::optional<ResPacketUserCSReward>)> handler,
+                                     engine::CallbackOwner owner) {
+  return NetworkManager::PushWebCommand(
+      WebCommand<ResPacketUserCSReward>::MakeForm(kPathNotices, ReqPacketBase(), std::move(handler), std::move(owner)));
 }
 
-bool NetRequestUserCSReward::RequestRewarded(int nid) {
-  return GameServer::Post(kReadPath, {{"nid", std::to_string(nid)}}, nullptr);
+void NetRequestUserCSReward::RequestRewarded(int nid) {
+  ReqPackageUserCSRewarded req;
+  req.nid = std::to_string(nid);
+  NetworkManager::PushWebCommand(WebCommand<ResPacketBase>::MakeForm(kPathRead, req, nullptr));
+}
+
+bool NetRequestUserCSReward::IsHandled(int nid) {
+  auto ids = HandledIds();
+  return std::find(ids.begin(), ids.end(), nid) != ids.end();
+}
+
+std::vector<PackageDataUserCSRewardData> NetRequestUserCSReward::NoticesToGrant(
+    const std::optional<ResPacketUserCSReward>& reply) {
+  std::vector<PackageDataUserCSRewardData> out;
+  if (!reply || reply->HttpFailed() || reply->error_code != 0 || !reply->data || !reply->data->user_notice) {
+    return out;
+  }
+  for (const auto& n : *reply->data->user_notice) {
+    // A notice the server already counts as read was granted through another device or an
+    // earlier run; granting it again would pay twice.
+    if (n.is_read != 0) {
+      engine::Log::Info("[CS reward] notice " + std::to_string(n.nid) + " is read already; skipped");
+      continue;
+    }
+    if (IsHandled(n.nid)) {
+      engine::Log::Info("[CS reward] notice " + std::to_string(n.nid) + " was granted before; only marked read again");
+      RequestRewarded(n.nid);
+      continue;
+    }
+    out.push_back(n);
+  }
+  return out;
+}
+
+bool NetRequestUserCSReward::GrantNotice(const PackageDataUserCSRewardData& n) {
+  if (IsHandled(n.nid)) return false;
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (!p) return false;
+  // The id goes into the same store as the balances before the grant writes it, so the gift and
+  // its record reach the disk together. Recorded whatever the grant says: a refused gift is not
+  // tried again at every start.
+  auto ids = HandledIds();
+  ids.push_back(n.nid);
+  StoreHandled(std::move(ids));
+  bool granted = p->RewardServerItem(static_cast<ServerItemIndex>(n.item_idx), n.item_count, ItemEarnedBy::CS_Reward,
+                                     "CS", "CS", 0, true);
+  engine::ObscuredPrefs::Save();
+  RequestRewarded(n.nid);
+  return granted;
+}
+
+engine::Task<> NetRequestUserCSReward::HandleNotices(
+    std::optional<ResPacketUserCSReward> reply, std::function<bool()> popupOpen,
+    std::function<void(const PackageDataUserCSRewardData&)> showReward) {
+  auto notices = NoticesToGrant(reply);
+  std::function<bool()> busy = [popupOpen] { return popupOpen && popupOpen(); };
+  for (const auto& n : notices) {
+    co_await engine::While(busy);
+    if (GrantNotice(n) && showReward) showReward(n);
+  }
 }
 
 }  // namespace oak

@@ -12,11 +12,15 @@ RecordingGameServerTransport::~RecordingGameServerTransport() {
 }
 
 void RecordingGameServerTransport::Reply(const std::string& path, std::string body) {
+  ReplyStatus(path, 200, std::move(body));
+}
+
+void RecordingGameServerTransport::ReplyStatus(const std::string& path, long status, std::string body) {
   auto& s = scripts_[path];
   s.hold = false;
   if (s.frontUsed) s.bodies.clear();
   s.frontUsed = false;
-  s.bodies.push_back(std::move(body));
+  s.bodies.push_back(GameServerReply{status, std::move(body)});
 }
 
 void RecordingGameServerTransport::Fail(const std::string& path) {
@@ -30,7 +34,7 @@ void RecordingGameServerTransport::Fail(const std::string& path) {
 void RecordingGameServerTransport::Hold(const std::string& path) { scripts_[path].hold = true; }
 
 void RecordingGameServerTransport::Send(GameServerRequest request, ReplyHandler onReply) {
-  std::optional<std::string> body;
+  std::optional<GameServerReply> body;
   bool hold = false;
   auto it = scripts_.find(request.path);
   if (it != scripts_.end()) {

@@ -1,8 +1,8 @@
 #pragma once
 // A game-server transport that records every request and answers from scripted replies: real
-// JSON texts the test gives per path. Answers arrive like a network's, on a later frame (the
-// engine's platform-events phase) or when DeliverAll is called; a path with no scripted reply
-// is answered with no reply, one scripted with Hold() is never answered.
+// JSON texts (with an HTTP status, 200 unless given) the test gives per path. Answers arrive like a network's, on a
+// later frame (the engine's platform-events phase) or when DeliverAll is called; a path with no scripted reply is
+// answered with no reply, one scripted with Hold() is never answered.
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,12 +23,14 @@ class RecordingGameServerTransport : public GameServerTransport,
   // The next request to `path` is answered with this body (queued: one reply per request; the
   // last one keeps answering further requests until a new reply is scripted).
   void Reply(const std::string& path, std::string body);
+  void ReplyStatus(const std::string& path, long status, std::string body);
   // Requests to `path` fail (no reply).
   void Fail(const std::string& path);
   // Requests to `path` are never answered.
   void Hold(const std::string& path);
 
   void Send(GameServerRequest request, ReplyHandler onReply) override;
+  void AbandonAll() override { pending_.clear(); }
   // Delivers every pending answer now. Returns how many were delivered.
   int DeliverAll();
 
@@ -39,13 +41,13 @@ class RecordingGameServerTransport : public GameServerTransport,
 
  private:
   struct Script {
-    std::deque<std::optional<std::string>> bodies;
+    std::deque<std::optional<GameServerReply>> bodies;
     bool hold = false;
     bool frontUsed = false;  // the front answered a request already (it stays for more)
   };
   struct Pending {
     ReplyHandler handler;
-    std::optional<std::string> body;
+    std::optional<GameServerReply> body;
   };
   std::map<std::string, Script> scripts_;
   std::vector<GameServerRequest> requests_;

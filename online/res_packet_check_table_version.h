@@ -13,8 +13,14 @@ namespace oak {
 struct ResPacketCheckTableVersion : ResPacketBase {
   std::optional<PacketDataSpecDataVersion> data;
 
+  static constexpr auto Fields() {
+    return std::tuple_cat(ResPacketBase::Fields(),
+                          std::make_tuple(engine::jsonrec::Field("data", &ResPacketCheckTableVersion::data)));
+  }
+
+  // The stored copy: read tolerantly (a bad member is logged and keeps its default). None for
+  // malformed text or a non-object. Replies are read strictly by the game-server client.
   static std::optional<ResPacketCheckTableVersion> FromJson(const nlohmann::json& j);
-  // None for malformed text or a non-object.
   static std::optional<ResPacketCheckTableVersion> FromText(std::string_view text);
   std::string ToJsonText() const;
 };

@@ -11,6 +11,12 @@ namespace oak {
 struct ResPacketLoadGameTable : ResPacketBase {
   std::optional<PacketDataSpecDataList> data;
 
+  static constexpr auto Fields() {
+    return std::tuple_cat(ResPacketBase::Fields(),
+                          std::make_tuple(engine::jsonrec::Field("data", &ResPacketLoadGameTable::data)));
+  }
+
+  // Tolerant read (the fuzz target and tools); replies are read strictly by the client.
   static std::optional<ResPacketLoadGameTable> FromJson(const nlohmann::json& j);
 };
 

@@ -43,11 +43,11 @@ bool BringDownChip::CanCollect(const Chip& piece, bool mustRest) {
   return !(swap && swap->Swaping());
 }
 
-void BringDownChip::Update() {
-  Chip::Update();
-  if (!CanCollect(*this, true)) return;
+bool BringDownChip::KindUpdate() {
+  if (!CanCollect(*this, true)) return true;
   destroing = true;  // starts once
   StartTask(CollectChip());
+  return true;
 }
 
 engine::Task<> BringDownChip::CollectChip() {

@@ -13,7 +13,7 @@ class BringDownChip : public Chip {
   void Awake() override;
   void OnSpawned() override;
   void OnDespawned() override;
-  void Update() override;
+  bool KindUpdate() override;
 
   // Whether a goal piece in `piece`'s state may start collecting (shared with the cracker).
   static bool CanCollect(const Chip& piece, bool mustRest);

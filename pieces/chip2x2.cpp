@@ -120,7 +120,8 @@ engine::Task<> Chip2x2::DestroyChipFunction(bool) {
   StopBounceEffect();
   SetAllSpriteRenderers(false);
   if (SpawnStringBlock::IsColour(id)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::Chip2x2CrushRed) + id, transform()->position(), 1.0f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::Chip2x2CrushRed, id)), transform()->position(),
+                 1.0f);
   }
   SoundSFX::Play(SFXIndex::Bomb2x2Start);
   if (Slot* own = GetSlot()) {
@@ -163,7 +164,7 @@ Slot* Chip2x2::TargetSlot(bool isPaintJelly) {
   Pick(all, list, [](Slot* s) {
     const Chip* c = s->GetChip();
     // A combination effect sits in its cell like a piece, but no crush takes it.
-    return c && !c->isSpecialBlock && !dynamic_cast<const BombMixEffect*>(c) && s->canBeCrush;
+    return c && !c->isSpecialBlock && !engine::ComponentAs<const BombMixEffect>(c) && s->canBeCrush;
   });
   return Reserve(AnyOf(list));
 }

@@ -109,8 +109,7 @@ engine::Task<> Chip2x2Homing::Wing() {
   if (target) {
     SoundSFX::Play(SFXIndex::Bomb2x2End);
     if (BoardManager* bm = BoardManager::main.Get()) {
-      bm->SlotCrush(target->x, target->y, false, ScoreType::ChipCrushByItemBlock, true, 0, colour_, Side::Null,
-                    isPaint_, -1, false);
+      bm->SlotCrush(target->x, target->y, {.fromCrushId = colour_, .doPaintJelly = isPaint_});
     }
     std::function<void(Slot*)> done = std::move(_OnComplete);
     _OnComplete = nullptr;

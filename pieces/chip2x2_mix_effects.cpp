@@ -153,7 +153,7 @@ engine::Task<> Chip2x2HVBombMixEffect::Landing(int sx, int sy, bool isPaintJelly
   }
   co_await engine::Seconds(kEndDelay);
   if (BoardManager* bm = BoardManager::main.Get()) {
-    bm->SlotCrush(sx, sy, false, ScoreType::MixItem4x1to4x1, false, 0, -1, Side::Null, false, -1, false);
+    bm->SlotCrush(sx, sy, {.scoreType = ScoreType::MixItem4x1to4x1, .includeCrushChip = false});
   }
   ReturnToPool();
 }
@@ -165,13 +165,13 @@ engine::Task<> Chip2x2HVBombMixEffect::RemoveHLine(int sx, int sy, bool isPaintJ
     if (!bm || !bm->boardData || i >= bm->boardData->width) break;
     bool crushed = false;
     if (InsideBoard(sx - i, sy)) {
-      bm->SlotCrush(sx - i, sy, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Left, isPaintJelly,
-                    subId, false);
+      bm->SlotCrush(sx - i, sy,
+                    {.fromCrushId = colour, .crushDir = Side::Left, .doPaintJelly = isPaintJelly, .subId = subId});
       crushed = true;
     }
     if (InsideBoard(sx + i, sy)) {
-      bm->SlotCrush(sx + i, sy, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Right, isPaintJelly,
-                    subId, false);
+      bm->SlotCrush(sx + i, sy,
+                    {.fromCrushId = colour, .crushDir = Side::Right, .doPaintJelly = isPaintJelly, .subId = subId});
       crushed = true;
     }
     if (crushed) co_await engine::Seconds(kStepDelay);
@@ -185,13 +185,13 @@ engine::Task<> Chip2x2HVBombMixEffect::RemoveVLine(int sx, int sy, bool isPaintJ
     if (!bm || !bm->boardData || i >= bm->boardData->height) break;
     bool crushed = false;
     if (InsideBoard(sx, sy + i)) {
-      bm->SlotCrush(sx, sy + i, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Top, isPaintJelly, subId,
-                    false);
+      bm->SlotCrush(sx, sy + i,
+                    {.fromCrushId = colour, .crushDir = Side::Top, .doPaintJelly = isPaintJelly, .subId = subId});
       crushed = true;
     }
     if (InsideBoard(sx, sy - i)) {
-      bm->SlotCrush(sx, sy - i, false, ScoreType::ChipCrushByItemBlock, true, 0, colour, Side::Bottom, isPaintJelly,
-                    subId, false);
+      bm->SlotCrush(sx, sy - i,
+                    {.fromCrushId = colour, .crushDir = Side::Bottom, .doPaintJelly = isPaintJelly, .subId = subId});
       crushed = true;
     }
     if (crushed) co_await engine::Seconds(kStepDelay);
@@ -214,8 +214,8 @@ void Chip2x2SimpleBombMixEffect::onCompleteHovering(Slot* targetSlot, bool isPai
     return;
   }
   if (SpawnStringBlock::IsColour(targetId)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + targetId, targetSlot->transform()->position(),
-                 1.5f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::BombCrushRed, targetId)),
+                 targetSlot->transform()->position(), 1.5f);
   }
   StartTask(Landing(targetSlot->x, targetSlot->y, isPaintJelly));
 }
@@ -225,8 +225,7 @@ void Chip2x2SimpleBombMixEffect::SlotCrush(int x, int y, int, int, bool isPaintJ
   if (!bm) return;
   if (Slot* s = bm->GetSlot(x, y); s && s->IsPaintedJelly) isPaintJelly = true;
   if (!InsideBoard(x, y)) return;
-  bm->SlotCrush(x, y, false, ScoreType::ChipCrushByItemBlock, true, 0, CrushColour(targetId), Side::Null, isPaintJelly,
-                -1, false);
+  bm->SlotCrush(x, y, {.fromCrushId = CrushColour(targetId), .doPaintJelly = isPaintJelly});
 }
 
 engine::Task<> Chip2x2SimpleBombMixEffect::Landing(int sx, int sy, bool isPaintJelly) {
@@ -242,7 +241,7 @@ engine::Task<> Chip2x2SimpleBombMixEffect::Landing(int sx, int sy, bool isPaintJ
     }
   }
   if (BoardManager* bm = BoardManager::main.Get()) {
-    bm->SlotCrush(sx, sy, false, ScoreType::MixItem4x1to4x1, false, 0, -1, Side::Null, false, -1, false);
+    bm->SlotCrush(sx, sy, {.scoreType = ScoreType::MixItem4x1to4x1, .includeCrushChip = false});
   }
   co_await engine::Seconds(kEndDelay);
   ReturnToPool();

@@ -11,7 +11,6 @@
 namespace oak {
 
 int GenericBlock::LayersOf(IBlockType t) {
-  const int v = static_cast<int>(t);
   switch (t) {
     case IBlockType::Crunky_HP1: return 1;
     case IBlockType::Crunky_HP2: return 2;
@@ -25,14 +24,14 @@ int GenericBlock::LayersOf(IBlockType t) {
     case IBlockType::CandyFactory_6: return 0;
     default: break;
   }
-  if (v >= 21 && v <= 35) return (v - 21) % 3 + 1;  // dig blocks by hit points
-  if (v >= 42 && v <= 50) return (v - 42) % 3 + 1;  // treasure dig blocks
-  if (v >= 51 && v <= 68) return (v - 51) % 3 + 1;  // drink cans by level
+  // Dig blocks, treasure dig blocks and drink cans by hit points.
+  for (const BlockRun& run : {kDiggingRun, kDiggingCandyRun, kDiggingBombRun, kDiggingTreasureRun, kSpriteDrinkRun}) {
+    if (run.Contains(t)) return run.LevelOf(t);
+  }
   return t == IBlockType::None ? 0 : 1;
 }
 
 CollectBlockType GenericBlock::GoalOf(IBlockType t) {
-  const int v = static_cast<int>(t);
   switch (t) {
     case IBlockType::ChocolateJail: return CollectBlockType::ChocolateJail;
     case IBlockType::Crunky_HP1:
@@ -45,12 +44,15 @@ CollectBlockType GenericBlock::GoalOf(IBlockType t) {
     case IBlockType::Pocket: return CollectBlockType::PocketCandy;
     default: break;
   }
-  if (v >= 24 && v <= 26) return CollectBlockType::DiggingCandy;
-  if (v >= 42 && v <= 44) return CollectBlockType::DiggingTreasure_G1;
-  if (v >= 45 && v <= 47) return CollectBlockType::DiggingTreasure_G2;
-  if (v >= 48 && v <= 50) return CollectBlockType::DiggingTreasure_G3;
-  if (v >= 51 && v <= 68) return CollectBlockType::CarbonatedDrink;
-  if (v >= 69 && v <= 75) return CollectBlockType::NumberChocolate;
+  if (kDiggingCandyRun.Contains(t)) return CollectBlockType::DiggingCandy;
+  switch (kDiggingTreasureRun.GroupOf(t)) {
+    case 0: return CollectBlockType::DiggingTreasure_G1;
+    case 1: return CollectBlockType::DiggingTreasure_G2;
+    case 2: return CollectBlockType::DiggingTreasure_G3;
+    default: break;
+  }
+  if (kSpriteDrinkRun.Contains(t)) return CollectBlockType::CarbonatedDrink;
+  if (kNumberChocolateRun.Contains(t)) return CollectBlockType::NumberChocolate;
   return CollectBlockType::Null;
 }
 
@@ -66,14 +68,11 @@ const char* GenericBlock::SpriteFor(IBlockType t, int layers) {
 }
 
 bool GenericBlock::KeepsTargetLevel(IBlockType t) {
-  const int v = static_cast<int>(t);
-  return (v >= 9 && v <= 11) || (v >= 24 && v <= 35) || (v >= 42 && v <= 50);
+  return kCrunkyRun.Contains(t) || kDiggingCandyRun.Contains(t) || kDiggingBombRun.Contains(t) ||
+         kDiggingTreasureRun.Contains(t);
 }
 
-bool GenericBlock::ResetsTargetLevel(IBlockType t) {
-  const int v = static_cast<int>(t);
-  return v >= 9 && v <= 11;
-}
+bool GenericBlock::ResetsTargetLevel(IBlockType t) { return kCrunkyRun.Contains(t); }
 
 void GenericBlock::SetLevel() {
   if (ResetsTargetLevel(blockType)) targetLevel = layers;

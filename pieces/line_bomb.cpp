@@ -55,18 +55,22 @@ engine::Task<> LineBomb::DestroyChipFunction(bool) {
     if (Slot* s = bm->GetSlot(ax, ay); s && s->IsPaintedJelly) jellyA = true;
     if (Slot* s = bm->GetSlot(bx, by); s && s->IsPaintedJelly) jellyB = true;
     if (InsideBoard(ax, ay)) {
-      bm->SlotCrush(ax, ay, false, ScoreType::ChipCrushByItemBlock, true, 0, id, vertical_ ? Side::Top : Side::Left,
-                    jellyA, -1, false);
+      bm->SlotCrush(ax, ay,
+                    {.fromCrushId = id, .crushDir = vertical_ ? Side::Top : Side::Left, .doPaintJelly = jellyA});
     }
     if (InsideBoard(bx, by)) {
-      bm->SlotCrush(bx, by, false, ScoreType::ChipCrushByItemBlock, true, 0, id, vertical_ ? Side::Bottom : Side::Right,
-                    jellyB, -1, false);
+      bm->SlotCrush(bx, by,
+                    {.fromCrushId = id, .crushDir = vertical_ ? Side::Bottom : Side::Right, .doPaintJelly = jellyB});
     }
     co_await engine::Seconds(kStepDelay);
   }
   SetIsMatching(false);
   if (BoardManager* bm = BoardManager::main.Get(); bm && cell.valid) {
-    bm->SlotCrush(cell.x, cell.y, false, ScoreType::CrushItem4x1, false, 0, id, Side::Null, cell.jelly, -1, false);
+    bm->SlotCrush(cell.x, cell.y,
+                  {.scoreType = ScoreType::CrushItem4x1,
+                   .includeCrushChip = false,
+                   .fromCrushId = id,
+                   .doPaintJelly = cell.jelly});
   }
   engine::Pools::Despawn(gameObject());
 }

@@ -47,13 +47,14 @@ engine::Task<> LineMixEffectBase::EndWithoutCell() {
 bool LineMixEffectBase::Crush(BoardManager& bm, int x, int y, Side dir) const {
   if (!InsideBoard(x, y)) return false;
   // The colour the swap handed over: a rainbow bomb on the way clears that colour.
-  bm.SlotCrush(x, y, false, ScoreType::ChipCrushByItemBlock, true, 0, targetId, dir, jelly_, subId, false);
+  bm.SlotCrush(x, y, {.fromCrushId = targetId, .crushDir = dir, .doPaintJelly = jelly_, .subId = subId});
   return true;
 }
 
 void LineMixEffectBase::CrushOwnCell(ScoreType scoreType) const {
   if (BoardManager* bm = BoardManager::main.Get(); bm && InsideBoard(sx, sy)) {
-    bm->SlotCrush(sx, sy, false, scoreType, false, 0, targetId, Side::Null, jelly_, -1, false);
+    bm->SlotCrush(sx, sy,
+                  {.scoreType = scoreType, .includeCrushChip = false, .fromCrushId = targetId, .doPaintJelly = jelly_});
   }
 }
 

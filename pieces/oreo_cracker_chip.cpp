@@ -19,11 +19,11 @@ void OreoCrackerChip::OnSpawned() {
   id = -1;
 }
 
-void OreoCrackerChip::Update() {
-  Chip::Update();
-  if (!BringDownChip::CanCollect(*this, false)) return;
+bool OreoCrackerChip::KindUpdate() {
+  if (!BringDownChip::CanCollect(*this, false)) return true;
   destroing = true;
   StartTask(CollectChip());
+  return true;
 }
 
 engine::Task<> OreoCrackerChip::CollectChip() {

@@ -9,7 +9,7 @@ class OreoCrackerChip : public Chip {
  public:
   void Awake() override;
   void OnSpawned() override;
-  void Update() override;
+  bool KindUpdate() override;
 
  private:
   engine::Task<> CollectChip();

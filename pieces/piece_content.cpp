@@ -87,30 +87,30 @@ void Effect(const std::string& name, const char* sprite, engine::Color tint = en
 }
 
 void RegisterPieces() {
-  for (int k = 0; k < 6; ++k) {
-    Register(SpawnStringBlock::Get(6 + k), [k](engine::GameObject& root) {
+  for (int k = 0; k < kChipColourCount; ++k) {
+    Register(SpawnStringBlock::Get(ForColour(SpawnStringBlockType::BombRed, k)), [k](engine::GameObject& root) {
       ColourBody(root, k);
       Sprite(Child(root, "Ring"), "special_ring", kOrderOverlay);
       root.Add<SimpleBomb>()->id = k;
     });
-    Register(SpawnStringBlock::Get(12 + k), [k](engine::GameObject& root) {
+    Register(SpawnStringBlock::Get(ForColour(SpawnStringBlockType::HBombRed, k)), [k](engine::GameObject& root) {
       ColourBody(root, k);
       for (float y : {-13.0f, 13.0f}) Sprite(Child(root, "Stripe", {0, y, 0}), "special_bar_h", kOrderOverlay);
       root.Add<ColorHBomb>()->id = k;
     });
-    Register(SpawnStringBlock::Get(18 + k), [k](engine::GameObject& root) {
+    Register(SpawnStringBlock::Get(ForColour(SpawnStringBlockType::VBombRed, k)), [k](engine::GameObject& root) {
       ColourBody(root, k);
       for (float x : {-13.0f, 13.0f}) Sprite(Child(root, "Stripe", {x, 0, 0}), "special_bar_v", kOrderOverlay);
       root.Add<ColorVBomb>()->id = k;
     });
-    Register(SpawnStringBlock::Get(50 + k), [k](engine::GameObject& root) {
+    Register(SpawnStringBlock::Get(ForColour(SpawnStringBlockType::PlusMoveChipRed, k)), [k](engine::GameObject& root) {
       ColourBody(root, k);
       Sprite(Child(root, "PlusMove", {16, -16, 0}), "special_plus_move", kOrderOverlay);
       auto* c = root.Add<SimpleChip>();
       c->id = k;
       c->increaseMoveCount = true;
     });
-    Register(SpawnStringBlock::Get(88 + k), [k](engine::GameObject& root) {
+    Register(SpawnStringBlock::Get(ForColour(SpawnStringBlockType::Chip2x2Red, k)), [k](engine::GameObject& root) {
       Sprite(Child(root, "Frame"), "special_2x2_frame", BoardContent::kOrderPiece);
       Sprite(Child(root, "Body", {}, {1.15f, 1.15f, 1}), "piece_" + std::to_string(k), kOrderOverlay);
       Sprite(Child(root, "Badge", {0, 0, 0}), "special_2x2_badge", kOrderOverlay + 1);
@@ -118,8 +118,9 @@ void RegisterPieces() {
       root.Add<Chip2x2>()->id = k;
     });
     // Make flourishes of the bombs (the "Blocks" pool holds them).
-    for (int first : {56, 62, 68}) {
-      Register(SpawnStringBlock::Get(first + k), [k](engine::GameObject& root) {
+    for (SpawnStringBlockType red :
+         {SpawnStringBlockType::BombMakeRed, SpawnStringBlockType::HBombMakeRed, SpawnStringBlockType::VBombMakeRed}) {
+      Register(SpawnStringBlock::Get(ForColour(red, k)), [k](engine::GameObject& root) {
         Sprite(root, "special_flash", kOrderOverlay + 1, "GameEffect")->SetColor(kColours[k]);
         root.Add<FadeFlash>();
       });
@@ -224,16 +225,18 @@ void RegisterEffects() {
     bolt->sortingOrder = kOrderOverlay + 4;
     bolt->bend = 5;
   });
-  for (int k = 0; k < 6; ++k) {
-    Effect(SpawnStringEffect::Get(6 + k), "special_ring", kColours[k]);
-    Effect(SpawnStringEffect::Get(12 + k), "special_bar_h", kColours[k]);
-    Effect(SpawnStringEffect::Get(18 + k), "special_bar_v", kColours[k]);
-    Effect(SpawnStringEffect::Get(173 + k), "special_2x2_frame", kColours[k]);
-    Register(SpawnStringEffect::Get(179 + k), [k](engine::GameObject& root) {
-      Sprite(root, "piece_" + std::to_string(k), kOrderOverlay + 2, "GameEffect");
-      Sprite(Child(root, "Badge"), "special_2x2_badge", kOrderOverlay + 3, "GameEffect");
-      root.Add<Chip2x2Homing>();
-    });
+  for (int k = 0; k < kChipColourCount; ++k) {
+    Effect(SpawnStringEffect::Get(ForColour(SpawnStringEffectType::BombCrushRed, k)), "special_ring", kColours[k]);
+    Effect(SpawnStringEffect::Get(ForColour(SpawnStringEffectType::HBombCrushRed, k)), "special_bar_h", kColours[k]);
+    Effect(SpawnStringEffect::Get(ForColour(SpawnStringEffectType::VBombCrushRed, k)), "special_bar_v", kColours[k]);
+    Effect(SpawnStringEffect::Get(ForColour(SpawnStringEffectType::Chip2x2CrushRed, k)), "special_2x2_frame",
+           kColours[k]);
+    Register(SpawnStringEffect::Get(ForColour(SpawnStringEffectType::Chip2x2HoveringRed, k)),
+             [k](engine::GameObject& root) {
+               Sprite(root, "piece_" + std::to_string(k), kOrderOverlay + 2, "GameEffect");
+               Sprite(Child(root, "Badge"), "special_2x2_badge", kOrderOverlay + 3, "GameEffect");
+               root.Add<Chip2x2Homing>();
+             });
   }
   Register(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipIdle),
            [](engine::GameObject& root) { Sprite(root, "chameleon_ring", kOrderOverlay); });

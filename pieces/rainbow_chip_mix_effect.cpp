@@ -22,7 +22,7 @@ namespace {
 // Pieces that are real targets: not effects, resting in a cell.
 void BoardPieces(std::vector<Chip*>& out) {
   BoardManager::OnBoard(out);
-  std::erase_if(out, [](Chip* c) { return dynamic_cast<BombMixEffect*>(c) || !c->GetSlot() || c->destroing; });
+  std::erase_if(out, [](Chip* c) { return engine::ComponentAs<BombMixEffect>(c) || !c->GetSlot() || c->destroing; });
 }
 }  // namespace
 
@@ -62,7 +62,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
   if (GameMain* gm = GameMain::main.Get()) gm->EventCounter();
   co_await engine::Seconds(0.1f);
 
-  const int colour = targetId >= 0 && targetId < 6 ? targetId : MostFrequentColour();
+  const int colour = IsChipColour(targetId) ? targetId : MostFrequentColour();
   std::vector<Chip*> pieces;
   BoardPieces(pieces);
   std::vector<engine::Ref<Slot>> targets;
@@ -88,8 +88,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
         engine::Tweens::Move(fx->transform(), s->transform()->position(), delay).SetEase(engine::Ease::InOutCubic);
         engine::Pools::Despawn(fx, delay);
       }
-      bm->DelaySlotCrush(delay, s->x, s->y, true, ScoreType::ChipCrushByItemBlock, true, 0, targetId, Side::Null, jelly,
-                         -1);
+      bm->DelaySlotCrush(delay, s->x, s->y, {.radius = true, .fromCrushId = targetId, .doPaintJelly = jelly});
       pending = std::max(pending, delay);
     }
     co_await engine::Seconds(kThrowInterval);
@@ -99,7 +98,7 @@ engine::Task<> RainbowChipMixEffect::Run() {
 
   ParentRemove();
   if (BoardManager* bm = BoardManager::main.Get()) {
-    bm->SlotCrush(sx, sy, false, ScoreType::Match3, false, 0, -1, Side::Null, jelly, -1, false);
+    bm->SlotCrush(sx, sy, {.scoreType = ScoreType::Match3, .includeCrushChip = false, .doPaintJelly = jelly});
   }
   ReturnRainbowUse(useObject_);
   destroingLock = false;

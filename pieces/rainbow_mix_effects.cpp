@@ -115,8 +115,8 @@ engine::Task<> RainbowBombMixEffect::Run() {
   SoundSFX::Play(SFXIndex::RainbowBombStart);
 
   targets_.reserve(kMaxCells);
-  specials_.reserve(2 * kMaxCells);
-  ListTargets(targetId >= 0 && targetId < 6 ? targetId : -1);
+  specials_.reserve(static_cast<size_t>(kMaxCells) * 2);
+  ListTargets(IsChipColour(targetId) ? targetId : -1);
   ListSpecials();
 
   const bool lineKind = targetBomb == Powerup::ColorHBomb || targetBomb == Powerup::ColorVBomb;
@@ -162,7 +162,7 @@ engine::Task<> RainbowBombMixEffect::Run() {
   busy.reset();
   lock.reset();
   if (BoardManager* bm = BoardManager::main.Get()) {
-    bm->SlotCrush(sx, sy, false, ScoreType::Match3, false, 0, -1, Side::Null, jelly, -1, false);
+    bm->SlotCrush(sx, sy, {.scoreType = ScoreType::Match3, .includeCrushChip = false, .doPaintJelly = jelly});
   }
   ReturnRainbowUse(useObject_);
   loopSound_.Stop();
@@ -198,7 +198,7 @@ int RainbowRainbowMixEffect::CrushRing(int r, bool jelly, bool candyPack) {
       if (dx * dx + dy * dy > r * r || crushed_[key] || !bm->GetSlot(x, y)) continue;
       crushed_[key] = true;
       ++crushed;
-      bm->SlotCrush(x, y, false, ScoreType::ChipCrushByItemBlock, true, 0, targetId, Side::Null, jelly, -1, false);
+      bm->SlotCrush(x, y, {.fromCrushId = targetId, .doPaintJelly = jelly});
       // A soda drink on the cell is also crushed by force here once drinks exist as blocks.
       if (candyPack) ProcessWorkingBlock(bm->GetSlot(x, y));
     }

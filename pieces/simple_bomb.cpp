@@ -23,7 +23,7 @@ void SimpleBomb::Awake() {
 void SimpleBomb::ShowCreateEffect(bool isCombine) {
   Chip::ShowCreateEffect(isCombine);
   if (SpawnStringBlock::IsColour(id))
-    ShowMakeEffect(*this, static_cast<int>(SpawnStringBlockType::BombMakeRed) + id, 0.3f);
+    ShowMakeEffect(*this, static_cast<int>(ForColour(SpawnStringBlockType::BombMakeRed, id)), 0.3f);
   canMove = false;
   StartTask(CreateWait());
 }
@@ -57,7 +57,7 @@ void SimpleBomb::Explode() {
   isPaintJellyRoot = isPaintJelly = cell.jelly;
   SetAllSpriteRenderers(false);
   if (SpawnStringBlock::IsColour(id)) {
-    ShowEffectAt(static_cast<int>(SpawnStringEffectType::BombCrushRed) + id, transform()->position(), 1.0f);
+    ShowEffectAt(static_cast<int>(ForColour(SpawnStringEffectType::BombCrushRed, id)), transform()->position(), 1.0f);
   }
   // Out of the cell before the blast, so the bomb is never one of its own targets.
   ParentRemove();
@@ -70,13 +70,16 @@ void SimpleBomb::Explode() {
       const int tx = cell.x + dx, ty = cell.y + dy;
       if (Slot* t = bm->GetSlot(tx, ty); t && t->IsPaintedJelly) isPaintJelly = true;
       if (InsideBoard(tx, ty)) {
-        bm->SlotCrush(tx, ty, false, ScoreType::ChipCrushByItemBlock, true, 0, id, RollingDirection(dx, dy),
-                      isPaintJelly, -1, false);
+        bm->SlotCrush(tx, ty, {.fromCrushId = id, .crushDir = RollingDirection(dx, dy), .doPaintJelly = isPaintJelly});
       }
       isPaintJelly = isPaintJellyRoot;
     }
   }
-  bm->SlotCrush(cell.x, cell.y, false, ScoreType::CrushItem5x1, false, 0, id, Side::Null, isPaintJellyRoot, -1, false);
+  bm->SlotCrush(cell.x, cell.y,
+                {.scoreType = ScoreType::CrushItem5x1,
+                 .includeCrushChip = false,
+                 .fromCrushId = id,
+                 .doPaintJelly = isPaintJellyRoot});
 }
 
 }  // namespace oak

@@ -76,7 +76,7 @@ engine::Task<> SimpleChip::DestroyChipFunction(bool isCombine) {
   }
   StopBounceEffect();
   SetAllSpriteRenderers(false);
-  if (!isCombine && id >= 0 && id < 6) {
+  if (!isCombine && IsChipColour(id)) {
     if (engine::GameObject* fx = SpawnStringEffect::GetSpawnEffectObject(id)) {
       fx->transform()->SetPosition(transform()->position());
       engine::Pools::Despawn(fx, kCrushEffectSeconds);

@@ -5,10 +5,9 @@
 // pool for the empty text); kinds nothing spawns yet (the small-candy family, the number
 // chocolate) stay empty. A name the pool cannot make gives none, logged once per kind.
 #include <string>
+#include <utility>
 
-namespace engine {
-class GameObject;
-}
+#include "pieces/spawn_table.h"
 
 namespace oak {
 
@@ -113,34 +112,37 @@ enum class SpawnStringBlockType : int {
 class SpawnStringBlock {
  public:
   static constexpr int kCount = static_cast<int>(SpawnStringBlockType::Max);
+  using Table = SpawnTable<SpawnStringBlockType, kCount>;
 
-  static const std::string& Get(int type);
+  static const std::string& Get(int type) { return Names().Get(type); }
   static const std::string& Get(SpawnStringBlockType type) { return Get(static_cast<int>(type)); }
   // Adds or replaces the name of a kind (kinds outside 0..93 are ignored).
-  static void Register(int type, std::string name);
+  static void Register(int type, std::string_view name) { Names().Set(type, name); }
 
   // An active object of that kind from the "Blocks" pool, or none. Use it within the call.
-  static engine::GameObject* GetSpawnBlockObject(int type);
+  static engine::GameObject* GetSpawnBlockObject(int type) { return Names().Spawn(type); }
   static engine::GameObject* GetSpawnBlockObject(SpawnStringBlockType type) {
     return GetSpawnBlockObject(static_cast<int>(type));
   }
   // Per-colour kinds: a colour outside 0..5 gives none (and a log line), never the object of a
   // neighbouring kind.
-  static engine::GameObject* GetSpawnBlockObjectSimpleChip(int k) { return ByColour(0, k); }
-  static engine::GameObject* GetSpawnBlockObjectSimpleBomb(int k) { return ByColour(6, k); }
-  static engine::GameObject* GetSpawnBlockObjectHBomb(int k) { return ByColour(12, k); }
-  static engine::GameObject* GetSpawnBlockObjectVBomb(int k) { return ByColour(18, k); }
-  static engine::GameObject* GetSpawnBlockObjectPlusMoveChip(int k) { return ByColour(50, k); }
-  static engine::GameObject* GetSpawnBlockObjectBombMake(int k) { return ByColour(56, k); }
-  static engine::GameObject* GetSpawnBlockObjectHBombMake(int k) { return ByColour(62, k); }
-  static engine::GameObject* GetSpawnBlockObjectVBombMake(int k) { return ByColour(68, k); }
-  static engine::GameObject* GetSpawnBlockObjectChip2x2(int k) { return ByColour(88, k); }
-  static engine::GameObject* GetSpawnBlockObjectBringDown() { return GetSpawnBlockObject(27); }
+  static engine::GameObject* GetSpawnBlockObjectSimpleChip(int k) { return ByColour(Kind::SimpleBlockRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectSimpleBomb(int k) { return ByColour(Kind::BombRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectHBomb(int k) { return ByColour(Kind::HBombRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectVBomb(int k) { return ByColour(Kind::VBombRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectPlusMoveChip(int k) { return ByColour(Kind::PlusMoveChipRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectBombMake(int k) { return ByColour(Kind::BombMakeRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectHBombMake(int k) { return ByColour(Kind::HBombMakeRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectVBombMake(int k) { return ByColour(Kind::VBombMakeRed, k); }
+  static engine::GameObject* GetSpawnBlockObjectChip2x2(int k) { return ByColour(Kind::Chip2x2Red, k); }
+  static engine::GameObject* GetSpawnBlockObjectBringDown() { return GetSpawnBlockObject(Kind::BringDownObjectBag); }
 
-  static bool IsColour(int k) { return k >= 0 && k <= 5; }
+  static bool IsColour(int k) { return IsChipColour(k); }
 
  private:
-  static engine::GameObject* ByColour(int first, int k);
+  using Kind = SpawnStringBlockType;
+  static Table& Names();
+  static engine::GameObject* ByColour(Kind red, int k) { return Names().SpawnColour(red, k); }
 };
 
 }  // namespace oak

@@ -3,10 +3,9 @@
 // pool. The caller places the effect and gives it back to that pool. Kinds the game spawns all
 // have a name; kinds nothing spawns stay empty.
 #include <string>
+#include <utility>
 
-namespace engine {
-class GameObject;
-}
+#include "pieces/spawn_table.h"
 
 namespace oak {
 
@@ -92,41 +91,68 @@ enum class SpawnStringEffectType : int {
 class SpawnStringEffect {
  public:
   static constexpr int kCount = static_cast<int>(SpawnStringEffectType::Max);
+  using Table = SpawnTable<SpawnStringEffectType, kCount>;
 
-  static const std::string& Get(int type);
+  static const std::string& Get(int type) { return Names().Get(type); }
   static const std::string& Get(SpawnStringEffectType type) { return Get(static_cast<int>(type)); }
-  static void Register(int type, std::string name);
+  static void Register(int type, std::string_view name) { Names().Set(type, name); }
 
   // An active effect of that kind, or none (no name, or the pool cannot make it: silent, as
   // effects are optional). Use it within the call.
-  static engine::GameObject* GetSpawnEffectObject(int type);
+  static engine::GameObject* GetSpawnEffectObject(int type) { return Names().Spawn(type); }
   static engine::GameObject* GetSpawnEffectObject(SpawnStringEffectType type) {
     return GetSpawnEffectObject(static_cast<int>(type));
   }
   // Per-colour kinds: a colour outside 0..5 gives none and a log line.
-  static engine::GameObject* GetSpawnEffectObjectSimpleChipCrush(int k) { return ByColour(0, k); }
-  static engine::GameObject* GetSpawnEffectObjectSimpleBombCrush(int k) { return ByColour(6, k); }
-  static engine::GameObject* GetSpawnEffectObjectHBombCrush(int k) { return ByColour(12, k); }
-  static engine::GameObject* GetSpawnEffectObjectVBombCrush(int k) { return ByColour(18, k); }
+  static engine::GameObject* GetSpawnEffectObjectSimpleChipCrush(int k) {
+    return ByColour(Kind::SimpleChipCrushRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSimpleBombCrush(int k) { return ByColour(Kind::BombCrushRed, k); }
+  static engine::GameObject* GetSpawnEffectObjectHBombCrush(int k) { return ByColour(Kind::HBombCrushRed, k); }
+  static engine::GameObject* GetSpawnEffectObjectVBombCrush(int k) { return ByColour(Kind::VBombCrushRed, k); }
   // One throw object serves every colour.
-  static engine::GameObject* GetSpawnEffectObjectRainbowThrow(int) { return GetSpawnEffectObject(24); }
-  static engine::GameObject* GetSpawnEffectObjectHBombBombMixCrush(int) { return GetSpawnEffectObject(26); }
-  static engine::GameObject* GetSpawnEffectObjectVBombBombMixCrush(int) { return GetSpawnEffectObject(27); }
-  static engine::GameObject* GetSpawnEffectObjectHVBombMixCrush(int) { return GetSpawnEffectObject(28); }
-  static engine::GameObject* GetSpawnEffectObjectJamShoot(int k) { return ByColour(32, k); }
-  static engine::GameObject* GetSpawnEffectObjectJamSpread(int k) { return ByColour(38, k); }
-  static engine::GameObject* GetSpawnEffectObjectBringDownSwallow() { return GetSpawnEffectObject(82); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixMake(int k) { return ByColour(44, k); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixRemove(int k) { return ByColour(50, k); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixLine(int k) { return ByColour(56, k); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixMake(int k) { return ByColour(62, k); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixRemove(int k) { return ByColour(68, k); }
-  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixLine(int k) { return ByColour(74, k); }
-  static engine::GameObject* GetSpawnEffectObjectChip2x2Crush(int k) { return ByColour(173, k); }
-  static engine::GameObject* GetSpawnEffectObjectChip2x2Hovering(int k) { return ByColour(179, k); }
+  static engine::GameObject* GetSpawnEffectObjectRainbowThrow(int) { return GetSpawnEffectObject(Kind::RainbowThrow); }
+  static engine::GameObject* GetSpawnEffectObjectHBombBombMixCrush(int) {
+    return GetSpawnEffectObject(Kind::HBombBombMixCrush);
+  }
+  static engine::GameObject* GetSpawnEffectObjectVBombBombMixCrush(int) {
+    return GetSpawnEffectObject(Kind::VBombBombMixCrush);
+  }
+  static engine::GameObject* GetSpawnEffectObjectHVBombMixCrush(int) {
+    return GetSpawnEffectObject(Kind::HVBombMixCrush);
+  }
+  static engine::GameObject* GetSpawnEffectObjectJamShoot(int k) { return ByColour(Kind::JamShootRed, k); }
+  static engine::GameObject* GetSpawnEffectObjectJamSpread(int k) { return ByColour(Kind::JamSpreadRed, k); }
+  static engine::GameObject* GetSpawnEffectObjectBringDownSwallow() {
+    return GetSpawnEffectObject(Kind::BringDownEffectSwallowBag);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixMake(int k) {
+    return ByColour(Kind::SmallCandyHVMixMakeRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixRemove(int k) {
+    return ByColour(Kind::SmallCandyHVMixRemoveRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyHVMixLine(int k) {
+    return ByColour(Kind::SmallCandyHVMixLineRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixMake(int k) {
+    return ByColour(Kind::SmallCandyBombMixMakeRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixRemove(int k) {
+    return ByColour(Kind::SmallCandyBombMixRemoveRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectSmallCandyBombMixLine(int k) {
+    return ByColour(Kind::SmallCandyBombMixLineRed, k);
+  }
+  static engine::GameObject* GetSpawnEffectObjectChip2x2Crush(int k) { return ByColour(Kind::Chip2x2CrushRed, k); }
+  static engine::GameObject* GetSpawnEffectObjectChip2x2Hovering(int k) {
+    return ByColour(Kind::Chip2x2HoveringRed, k);
+  }
 
  private:
-  static engine::GameObject* ByColour(int first, int k);
+  using Kind = SpawnStringEffectType;
+  static Table& Names();
+  static engine::GameObject* ByColour(Kind red, int k) { return Names().SpawnColour(red, k); }
 };
 
 }  // namespace oak

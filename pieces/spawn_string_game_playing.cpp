@@ -1,40 +1,33 @@
 #include "pieces/spawn_string_game_playing.h"
 
-#include <array>
-
-#include "engine/core/game_object.h"
-#include "engine/pool/pool.h"
-#include "engine/pool/pools.h"
+#include "shell/game_pools.h"
 
 namespace oak {
 
-const std::string& SpawnStringGamePlaying::Get(int type) {
-  static const std::array<std::string, kCount> names{"",
-                                                     "Eff_Boss_stick_appear",
-                                                     "Eff_Boss_stick",
-                                                     "Eff_witch_hit",
-                                                     "Eff_Crow_move",
-                                                     "Eff_Crow_attack",
-                                                     "Eff_Crow_remove",
-                                                     "Eff_MC_move",
-                                                     "Eff_MC_attack",
-                                                     "Eff_MC_remove",
-                                                     "Eff_MC_hit",
-                                                     "Eff_MC_magic",
-                                                     "Effect_Digging_Collect",
-                                                     "Effect_Digging_Collect_Treasure_G1",
-                                                     "Effect_Digging_Collect_Treasure_G2",
-                                                     "Effect_Digging_Collect_Treasure_G3",
-                                                     "Obstacle_Pocket_collect_02"};
-  static const std::string kEmpty;
-  return type >= 0 && type < kCount ? names[type] : kEmpty;
-}
-
-engine::GameObject* SpawnStringGamePlaying::GetSpawnObject(int type) {
-  const std::string& name = Get(type);
-  engine::Pool* pool = engine::Pools::Get("GamePlaying");
-  if (name.empty() || !pool || !pool->Holds(name)) return nullptr;
-  return pool->Spawn(name).Get();
+SpawnStringGamePlaying::Table& SpawnStringGamePlaying::Names() {
+  static Table t = [] {
+    using K = SpawnStringGamePlayingType;
+    Table made({"play-field kind", "nothing is shown", &PoolGamePlaying, false});
+    // MovableBoardEffect has no object.
+    made.Set(K::BossCursorAppear, "Eff_Boss_stick_appear");
+    made.Set(K::BossCursor, "Eff_Boss_stick");
+    made.Set(K::BossAttack, "Eff_witch_hit");
+    made.Set(K::CrowMove, "Eff_Crow_move");
+    made.Set(K::CrowBeAttacked, "Eff_Crow_attack");
+    made.Set(K::CrowRemove, "Eff_Crow_remove");
+    made.Set(K::MagicalCrowMove, "Eff_MC_move");
+    made.Set(K::MagicalCrowBeAttacked, "Eff_MC_attack");
+    made.Set(K::MagicalCrowRemove, "Eff_MC_remove");
+    made.Set(K::MagicalCrowAttack, "Eff_MC_hit");
+    made.Set(K::MagicalCrowAttackedBlock, "Eff_MC_magic");
+    made.Set(K::EffectDiggingCollect, "Effect_Digging_Collect");
+    made.Set(K::EffectDiggingCollectTreasureG1, "Effect_Digging_Collect_Treasure_G1");
+    made.Set(K::EffectDiggingCollectTreasureG2, "Effect_Digging_Collect_Treasure_G2");
+    made.Set(K::EffectDiggingCollectTreasureG3, "Effect_Digging_Collect_Treasure_G3");
+    made.Set(K::PocketCollect, "Obstacle_Pocket_collect_02");
+    return made;
+  }();
+  return t;
 }
 
 }  // namespace oak

@@ -3,9 +3,7 @@
 // "GamePlaying" pool.
 #include <string>
 
-namespace engine {
-class GameObject;
-}
+#include "pieces/spawn_table.h"
 
 namespace oak {
 
@@ -33,13 +31,18 @@ enum class SpawnStringGamePlayingType : int {
 class SpawnStringGamePlaying {
  public:
   static constexpr int kCount = static_cast<int>(SpawnStringGamePlayingType::Max);
-  static const std::string& Get(int type);
+  using Table = SpawnTable<SpawnStringGamePlayingType, kCount>;
+
+  static const std::string& Get(int type) { return Names().Get(type); }
   static const std::string& Get(SpawnStringGamePlayingType type) { return Get(static_cast<int>(type)); }
   // An active object of that kind from the "GamePlaying" pool, or none. Use it within the call.
-  static engine::GameObject* GetSpawnObject(int type);
+  static engine::GameObject* GetSpawnObject(int type) { return Names().Spawn(type); }
   static engine::GameObject* GetSpawnObject(SpawnStringGamePlayingType type) {
     return GetSpawnObject(static_cast<int>(type));
   }
+
+ private:
+  static Table& Names();
 };
 
 }  // namespace oak

@@ -42,11 +42,11 @@ void ReturnRainbowUse(engine::Ref<engine::GameObject>& held);
 // The colour (0..5) that most of the pieces have, ties to the lower colour; -1 when none has one.
 template <class T>
 int MostFrequentColourOf(const std::vector<T*>& pieces) {
-  std::array<int, 6> count{};
+  std::array<int, kChipColourCount> count{};
   for (const T* c : pieces)
-    if (c->id >= 0 && c->id < 6) ++count[c->id];
+    if (IsChipColour(c->id)) ++count[c->id];
   int best = -1;
-  for (int k = 0; k < 6; ++k)
+  for (int k = 0; k < kChipColourCount; ++k)
     if (count[k] > 0 && (best < 0 || count[k] > count[best])) best = k;
   return best;
 }

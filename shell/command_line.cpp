@@ -26,6 +26,7 @@ std::string CommandLineUsage() {
          "  --level GID        start straight into built-in level GID (debug start)\n"
          "  --popup NAME       start in the popup demo scene with popup NAME open (yesno, info,\n"
          "                     alarm, reward, stack, adloading, delete, none)\n"
+         "  --server URL       game-server base address (https, or http to this machine)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -67,6 +68,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--seconds needs a number >= 0, not '" + *v + "'");
         else
           cl.seconds = s;
+      }
+    } else if (a == "--server") {
+      if (auto v = value("an address")) {
+        if (v->empty())
+          fail("--server needs an address");
+        else
+          cl.server = *v;
       }
     } else if (a == "--data-dir") {
       if (auto v = value("a folder")) {

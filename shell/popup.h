@@ -114,6 +114,8 @@ class Popup : public engine::Component {
   virtual void OnEventOK();
   virtual void OnEventNegative();
   virtual void OnEventClose();
+  // The back key while this popup is on top and has it disabled (the clear popup speeds up).
+  virtual void OnBackKeyDisabled() {}
 
   Popup& SetOKEvent(Callback fn);
   Popup& SetCloseEvent(Callback fn);

@@ -309,7 +309,10 @@ bool PopupManager::HandleBackKey() {
   Popup* cur = CurrentPopup.Get();
   if (CurrentPopupType == PopupType::PopupNone || !cur || cur->IsPendingDestroy()) return false;
   if (CurrentPopupType == PopupType::PopupEpisodeDialog) return true;
-  if (!cur->DisableBackKey) cur->OnEventClose();
+  if (!cur->DisableBackKey)
+    cur->OnEventClose();
+  else
+    cur->OnBackKeyDisabled();
   return true;
 }
 

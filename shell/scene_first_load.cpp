@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
+#include "level/level_popup_templates.h"
 #include "online/net_request_resume.h"
 #include "shell/app_life_cycle_manager.h"
 #include "shell/banner_manager.h"
@@ -19,6 +20,7 @@
 #include "shell/scene_title.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_scene_loading.h"
+#include "shop/shop_popup_templates.h"
 
 namespace oak {
 
@@ -37,6 +39,8 @@ void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   RegisterCommonPopupTemplates();
+  RegisterLevelPopupTemplates();
+  RegisterShopPopupTemplates();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();

@@ -5,14 +5,19 @@
 
 #include "analytics/zorv_event_manager.h"
 #include "data/level_file.h"
+#include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "level/game_main.h"
 #include "level/level_scene.h"
+#include "level/popup_game_start.h"
 #include "online/net_request_user_cs_reward.h"
 #include "shell/global_setting.h"
-#include "shell/lobby_cs_gifts.h"
+#include "shell/popup_manager.h"
+#include "shell/popup_reward_items.h"
 #include "shell/scene_backdrop.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
@@ -26,10 +31,7 @@ namespace oak {
 namespace {
 constexpr int kBuiltInLevels = 14;
 const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] {
-    SceneLobby::firstLobby = true;
-    SceneLobby::openLevelStart = nullptr;
-  });
+  engine::Engine::AddResetHook([] { SceneLobby::firstLobby = true; });
   return true;
 }();
 }  // namespace
@@ -65,9 +67,31 @@ void SceneLobby::Start() {
 engine::Task<> SceneLobby::OnSceneShow() {
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   if (UIManager* ui = UIManager::Instance()) ui->SetCoinCurrencyMenuLayer(false);
+  // Back from a lost level: its start popup again.
+  if (GameMain::lastGamePlayStatus == LastGamePlayStatus::Failed) {
+    GameMain::lastGamePlayStatus = LastGamePlayStatus::NonPlay;
+    OpenStartPopup(LevelToPlay());
+  }
   co_await engine::NextFrame();
-  if (firstLobby) NetRequestUserCSReward::Request(&LobbyCSGifts::WaitNetworkUserCSReward);
+  if (firstLobby) NetRequestUserCSReward::Request(&SceneLobby::WaitNetworkUserCSReward);
   firstLobby = false;
+}
+
+void SceneLobby::WaitNetworkUserCSReward(std::optional<ResPacketUserCSReward> reply) {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  auto popupOpen = [] {
+    PopupManager* pm = PopupManager::Existing();
+    return pm && pm->CurrentPopupType != PopupType::PopupNone;
+  };
+  auto show = [](const PackageDataUserCSRewardData& n) {
+    PopupManager* pm = PopupManager::Instance();
+    engine::Ref<PopupRewardItems> popup =
+        pm ? pm->Create<PopupRewardItems>(PopupType::PopupRewardItems) : engine::Ref<PopupRewardItems>();
+    if (PopupRewardItems* p = popup.Get())
+      p->OpenUserCSReward(static_cast<ServerItemIndex>(n.item_idx), n.item_count, n.message);
+  };
+  ui->StartTask(NetRequestUserCSReward::HandleNotices(std::move(reply), popupOpen, show));
 }
 
 void SceneLobby::OnSceneHideEnd() {
@@ -79,9 +103,25 @@ void SceneLobby::OnPressPlay() {
   // A second tap while the change runs starts nothing.
   if (!m || !m->CanStartChange("the play button")) return;
   SoundSFX::Play(SFXIndex::ButtonClick);
-  if (openLevelStart && openLevelStart(LevelToPlay())) return;
-  if (!LevelScene::LoadBuiltInLevelAsMain(LevelToPlay())) return;
+  engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
+  OpenStartPopup(LevelToPlay());
+}
+
+bool SceneLobby::OpenStartPopup(int level) {
+  std::shared_ptr<MapData> map = LevelScene::MakeLevel(level);
+  if (!map) return false;
+  MapData::main = map;
+  PopupManager* pm = PopupManager::Instance();
+  engine::Ref<PopupGameStart> start;
+  if (pm) start = pm->Create<PopupGameStart>(PopupType::PopupGameStart);
+  if (PopupGameStart* s = start.Get()) {
+    s->Open(level);
+    return true;
+  }
+  // Without the start popup the button goes straight into the level.
+  engine::Log::Warning("[Lobby] no level start popup; the level starts at once");
   SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
+  return true;
 }
 
 }  // namespace oak

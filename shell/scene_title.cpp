@@ -100,7 +100,12 @@ void SceneTitle::Start() {
   (void)kResetHook;
   if (engine::Text* t = TextVersion.Get()) t->SetText(VersionText());
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(false);
-  if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) loader->StartLoadData();
+  // The table check is the title's: offline it ends at once on the built-in tables, online the
+  // title waits for it at most kTableTimeoutSeconds.
+  if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) {
+    GameDataLoadManager::IsDone = false;
+    loader->StartLoadData();
+  }
   const std::string music = SeasonEventData::GetSeasonEventTitleSceneName().value_or("Title");
   if (engine::SoundManager* sound = engine::SoundManager::Instance()) sound->PlayConnection(music);
   if (UIManager* ui = UIManager::Instance())

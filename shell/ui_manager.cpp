@@ -17,6 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
+#include "shell/interstitial_ads.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_common.h"
 #include "shell/popup_hooks.h"
@@ -83,6 +84,7 @@ void UIManager::Start() {
   if (engine::GameObject* panel = ObjCoinCurrencyPanel.Get()) panel->SetActive(false);
   HideCoinCurrencyMenuLayer(false);
   if (engine::GameObject* tag = ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
+  IInterstitialAds::Current().AdNetworkInit();
 }
 
 void UIManager::OnDestroy() {
@@ -309,6 +311,17 @@ void UIManager::HandleBackKey() {
   }
 }
 
+void UIManager::OnPressLevelOptions() {
+  GameMain* gm = GameMain::main.Get();
+  if (!gm || gm->isBonusTime || gm->outOfGame || !gm->CanIWait()) return;
+  SceneControlManager* flow = SceneControlManager::Existing();
+  if (flow && flow->IsLoadingScene) return;
+  PopupManager* pm = Popups();
+  if (pm && pm->CurrentPopup) return;
+  CancelBooster();
+  OpenLevelOptions();
+}
+
 void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
@@ -316,14 +329,9 @@ void UIManager::OpenLevelOptions() {
     settings->BaseOpen();
     return;
   }
-  // Until the settings popup exists, the level's back key asks whether to leave the level.
-  engine::Ref<PopupCommon> quit =
-      pm->OpenCommonPopup(PopupType::PopupCommonYesNo, LocalizingStringManager::Lang("POPUP_GAME_QUIT_TITLE"),
-                          LocalizingStringManager::Lang("POPUP_GAME_QUIT_DESC"));
-  PopupCommon* q = quit.Get();
-  if (!q) return;
-  q->SetOKEvent(
-      [] { SceneLoading::GoToNextScene(SceneType::Lobby, SceneChangeEffect::Color, AdAccessedBy::Game_Exit); });
+  // Until the settings popup exists, the level's back key is its quit button: it asks whether to
+  // leave once a move was played, and leaving then costs a heart.
+  if (GameMain* gm = GameMain::main.Get()) gm->OnPressButtonExit();
 }
 
 }  // namespace oak

@@ -167,6 +167,8 @@ class UIManager : public MonoSingleton<UIManager> {
 
   // --- the device back key (checked each frame) ---
   void HandleBackKey();
+  // The level's option button: what the back key does in a level with no popup open.
+  void OnPressLevelOptions();
 
   // --- main characters ---
   engine::Ref<engine::GameObject> GetSpawnedMainChar(int charNo);

@@ -1,8 +1,114 @@
 #include "shop/iap_manager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "data/player_data_manager.h"
 #include "engine/core/log.h"
+#include "engine/platform/obscured_prefs.h"
+#include "engine/platform/prefs.h"
+#include "shell/popup_manager.h"
+#include "shell/ui_manager.h"
+#include "shell/utils.h"
 
 namespace oak {
+
+using P = IAPManager::StoreProductType;
+using S = ServerItemIndex;
+
+const std::array<const char*, IAPManager::kProductCount> IAPManager::productIds = {
+    "jewel_100",
+    "jewel_550",
+    "jewel_1200",
+    "jewel_2500",
+    "jewel_5300",
+    "jewel_11000",
+    "oaken_pack",
+    "city_pack",
+    "special_pack",
+    "platinum_pack",
+    "vip_pack",
+    "beginner_pack",
+    "qzv_piggy_bank_400",
+    "qzv_piggy_bank_700",
+    "qzv_piggy_bank_1000",
+    "qzv_special_offer_1",
+    "qzv_special_offer_2",
+    "qzv_special_offer_3",
+    "qzv_special_offer_4",
+    "qzv_heart_2hour",
+    "qzv_event_coin_pack",
+    "qzv_season_event_pack_1",
+    "qzv_season_event_pack_2",
+    "qzv_season_event_pack_3",
+    "qzv_big_sale_1",
+    "qzv_big_sale_2",
+    "endless_treasure_1",
+    "endless_treasure_2",
+    "endless_treasure_3",
+    "endless_treasure_4",
+    "endless_treasure_5",
+    "endless_treasure_6",
+    "endless_treasure_7",
+    "endless_treasure_8",
+    "endless_treasure_9",
+    "dont_give_up_pack",
+};
+
+const std::array<const char*, IAPManager::kProductCount> IAPManager::priceDollar = {
+    "99",  "499", "999",  "1999", "3999", "7499", "699",  "1299", "2999", "4999", "9999", "199",
+    "399", "799", "1299", "899",  "1499", "2499", "2499", "399",  "499",  "499",  "999",  "1999",
+    "299", "999", "299",  "499",  "799",  "999",  "1499", "1999", "2999", "4999", "9999", "199",
+};
+
+namespace {
+
+// Invariant decimal parse: the process locale never turns "0.99" into 0 or 99.
+bool ParseDecimal(std::string_view s, double& out) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ParseCents(const char* text, double& dollars) {
+  double cents = 0;
+  if (!ParseDecimal(text, cents)) return false;
+  dollars = cents / 100.0;
+  return true;
+}
+
+std::vector<RewardItemData> BoosterSet(int each, int simpleBomb, int heartHours) {
+  std::vector<RewardItemData> v = {{S::BoosterHammer, each},  {S::BoosterVBomb, each},      {S::BoosterHBomb, each},
+                                   {S::BoosterShuffle, each}, {S::PreBoosterRainbow, each}, {S::PreBoosterHBomb, each}};
+  if (simpleBomb > 0) v.push_back({S::PreBoosterSimpleBomb, simpleBomb});
+  if (heartHours > 0) v.push_back({S::UnlimitHeartHour, heartHours});
+  return v;
+}
+
+}  // namespace
+
+IAPManager::~IAPManager() = default;
+
+void IAPManager::Update() {
+  if (store_) store_->Update();
+}
+
+void IAPManager::UseStore(std::unique_ptr<engine::PurchaseService> store) {
+  store_ = std::move(store);
+  if (store_) {
+    startStore = [this] {
+      std::vector<std::string> ids;
+      for (int i = 0; i < kProductCount; ++i) ids.push_back(GetProductId(i));
+      store_->Initialize(ids, this);
+    };
+  } else {
+    startStore = nullptr;
+  }
+}
 
 void IAPManager::Initialize() {
   ++initializeCalls;
@@ -14,7 +120,7 @@ void IAPManager::Initialize() {
   } else {
     // No purchase service: the start fails, so a later network change may try again.
     engine::Log::Warning("[IAP] no purchase service; store start failed");
-    OnStoreInitializeFailed();
+    OnStoreInitializeFailed("no purchase service");
   }
 }
 
@@ -22,12 +128,287 @@ void IAPManager::OnStoreInitialized() {
   Initializing = false;
   IsStoreInitialized = true;
   IsStoreInitFailed = false;
+  for (int i = 0; i < kProductCount; ++i) {
+    if (GetProduct(i)) {
+      m_SelectedItemIndex = 0;
+      break;
+    }
+  }
 }
 
-void IAPManager::OnStoreInitializeFailed() {
+void IAPManager::OnStoreInitializeFailed(const std::string& reason) {
+  if (!reason.empty()) engine::Log::Warning("[IAP] store start failed: " + reason);
   Initializing = false;
   IsStoreInitialized = false;
   IsStoreInitFailed = true;
+}
+
+std::string IAPManager::GetProductId(int storeIndex) {
+  if (storeIndex < 0 || storeIndex >= kProductCount) return {};
+  return std::string("go_") + productIds[static_cast<size_t>(storeIndex)];
+}
+
+int IAPManager::IndexOfStoreId(std::string_view storeId) {
+  for (int i = 0; i < kProductCount; ++i)
+    if (GetProductId(i) == storeId) return i;
+  return -1;
+}
+
+const engine::StoreProduct* IAPManager::GetProduct(int storeIdIndex) const {
+  if (!store_ || !IsStoreInitialized || storeIdIndex < 0 || storeIdIndex >= kProductCount) return nullptr;
+  return store_->Product(GetProductId(storeIdIndex));
+}
+
+std::string IAPManager::GetProductPrice(int storeIdIndex) const {
+  const engine::StoreProduct* p = GetProduct(storeIdIndex);
+  return p ? p->localizedPriceString : std::string();
+}
+
+bool IAPManager::AvailableToPurchaseProduct(int storeIdIndex) const {
+  const engine::StoreProduct* p = GetProduct(storeIdIndex);
+  return p && p->availableToPurchase;
+}
+
+bool IAPManager::BuyProduct(int storeIdIndex, AppEventParams params, SuccessCallback success, FailCallback fail,
+                            std::function<bool()> alive) {
+  const std::string id = GetProductId(storeIdIndex);
+  if (id.empty()) {
+    engine::Log::Error("[IAP] no product with index " + std::to_string(storeIdIndex));
+    return false;
+  }
+  if (m_PurchaseInProgress) {
+    // The open purchase's callbacks would be replaced and its goods shown by the wrong popup.
+    engine::Log::Warning("[IAP] a purchase is already open; " + id + " refused");
+    return false;
+  }
+  std::string route;
+  PopupManager* pm = PopupManager::Existing();
+  if (!pm || !pm->TryGetPreviousRoute(route)) route = "Scene";
+  params.emplace_back("route", route);
+  UIManager* ui = UIManager::Existing();
+  if (ui) ui->ShowLoading();
+  if (!store_ || !IsStoreInitialized) {
+    if (ui) ui->HideLoading();
+    return false;
+  }
+  m_SelectedItemIndex = storeIdIndex;
+  appEventParams = std::move(params);
+  m_PurchaseInProgress = true;
+  actionPurchaseSuccess = std::move(success);
+  actionPurchaseFail = std::move(fail);
+  purchaseAlive_ = std::move(alive);
+  Step("asked");
+  store_->InitiatePurchase(id);
+  return true;
+}
+
+void IAPManager::EndPurchase() {
+  m_PurchaseInProgress = false;
+  actionPurchaseSuccess = nullptr;
+  actionPurchaseFail = nullptr;
+  purchaseAlive_ = nullptr;
+}
+
+bool IAPManager::IsHandledTransaction(const std::string& transactionId) const {
+  std::stringstream in(engine::ObscuredPrefs::GetString(KEY_HANDLED_TRANSACTIONS));
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (item == transactionId) return true;
+  return false;
+}
+
+void IAPManager::MarkHandled(const std::string& transactionId) {
+  std::vector<std::string> ids;
+  std::stringstream in(engine::ObscuredPrefs::GetString(KEY_HANDLED_TRANSACTIONS));
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (!item.empty()) ids.push_back(item);
+  ids.push_back(transactionId);
+  // A confirmed transaction never comes back, so only the latest few need remembering.
+  if (ids.size() > kHandledKept) ids.erase(ids.begin(), ids.end() - static_cast<long>(kHandledKept));
+  std::string joined;
+  for (const auto& s : ids) joined += (joined.empty() ? "" : ",") + s;
+  engine::ObscuredPrefs::SetString(KEY_HANDLED_TRANSACTIONS, joined);
+}
+
+std::vector<RewardItemData> IAPManager::ProductRewards(StoreProductType product) {
+  switch (product) {
+    case P::Coin1: return {{S::Coin, 100}};
+    case P::Coin2: return {{S::Coin, 550}};
+    case P::Coin3: return {{S::Coin, 1200}};
+    case P::Coin4: return {{S::Coin, 2500}};
+    case P::Coin5: return {{S::Coin, 5300}};
+    case P::Coin6: return {{S::Coin, 11000}};
+    case P::CoinPackage_1: {
+      auto v = BoosterSet(2, 0, 0);
+      v.insert(v.begin(), {S::Coin, 550});
+      return v;
+    }
+    case P::CoinPackage_2:
+    case P::CoinPackage_3:
+    case P::CoinPackage_4:
+    case P::CoinPackage_5: {
+      static constexpr int coins[] = {1200, 2500, 5300, 11000};
+      static constexpr int each[] = {3, 8, 12, 24};
+      const int k = static_cast<int>(product) - static_cast<int>(P::CoinPackage_2);
+      auto v = BoosterSet(each[k], each[k], each[k]);
+      v.insert(v.begin(), {S::Coin, coins[k]});
+      return v;
+    }
+    case P::StarterPack: {
+      return {{S::Coin, 150},         {S::BoosterHammer, 1},     {S::BoosterVBomb, 1},   {S::BoosterHBomb, 1},
+              {S::BoosterShuffle, 1}, {S::PreBoosterRainbow, 1}, {S::PreBoosterHBomb, 1}};
+    }
+    case P::HeartCharge2Hour: return {{S::UnlimitHeartHour, 2}};
+    default: return {};
+  }
+}
+
+bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t) {
+  PlayerDataManager* pd = PlayerDataManager::Instance();
+  const auto rewards = ProductRewards(product);
+  if (!pd || rewards.empty()) return false;
+  const int gid = pd->CurrentLevelNo;
+  engine::PrefStore& goods = engine::ObscuredPrefs::Store();
+  engine::PrefStore& plain = engine::Prefs::Store();
+  // The goods and the transaction's record reach the file in one write.
+  goods.BeginBatch();
+  plain.BeginBatch();
+  if (pd->PayCount == 0) pd->WaitReceiveFirstPayReward = true;
+  MarkHandled(t.transactionId);
+  Step("grant_begun");
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    const auto& r = rewards[i];
+    const bool coin = r.item_index == S::Coin;
+    pd->RewardServerItem(r.item_index, r.value,
+                         coin ? ItemEarnedBy::Purchased_with_Real_Money : ItemEarnedBy::Purchased_with_Coins,
+                         "PurchaseByPackage", "PurchaseByPackage", coin ? gid : -1, coin);
+    Step("granting");
+  }
+  if (product == P::StarterPack) pd->PurchasedStarterPack();
+  if (product == P::HeartCharge2Hour) pd->SetBuyHeartCharge2HourProduct();
+  double dollars = 0;
+  if (ParseCents(priceDollar[static_cast<size_t>(product)], dollars)) pd->PayTotalDollar += static_cast<float>(dollars);
+  pd->PayCount += 1;
+  pd->SavePayInfo();
+  Step("before_save");
+  goods.EndBatch();
+  plain.EndBatch();
+  Step("granted");
+  return true;
+}
+
+void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
+  const int index = IndexOfStoreId(t.productId);
+  const bool forOpenPurchase = m_PurchaseInProgress;
+  if (IsHandledTransaction(t.transactionId)) {
+    // Granted in an earlier run that ended before the store heard of it.
+    engine::Log::Info("[IAP] " + t.transactionId + " was granted before; confirmed again");
+    store_->ConfirmPendingPurchase(t.transactionId);
+    Step("confirmed");
+    return;
+  }
+  if (index < 0 || !GrantAndRecord(static_cast<StoreProductType>(index), t)) {
+    // Left pending, so it is not lost: a later build that sells it grants it.
+    engine::Log::Error("[IAP] no goods known for " + t.productId + " (" + t.transactionId + "); left pending");
+    if (forOpenPurchase && index != m_SelectedItemIndex) {
+      if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+      EndPurchase();
+    }
+    return;
+  }
+  store_->ConfirmPendingPurchase(t.transactionId);
+  Step("confirmed");
+
+  const engine::StoreProduct* sp = store_->Product(t.productId);
+  double localPrice = 0;
+  if (sp) ParseDecimal(sp->localizedPrice, localPrice);
+  PurchaseEventArgs e{static_cast<StoreProductType>(index), t, sp ? sp->localizedPrice : std::string()};
+
+  // Only the popup that asked for this very product hears of it, and only while it is there.
+  SuccessCallback callback;
+  if (forOpenPurchase) {
+    const bool matches = index == m_SelectedItemIndex;
+    const bool alive = !purchaseAlive_ || purchaseAlive_();
+    if (matches && alive) callback = actionPurchaseSuccess;
+    if (!matches)
+      engine::Log::Warning("[IAP] asked for " + GetProductId(m_SelectedItemIndex) + ", the store delivered " +
+                           t.productId + "; granted as delivered");
+    if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+    EndPurchase();
+  }
+  if (callback) callback(e);
+  auto handlers = successHandlers_;
+  for (auto& [token, h] : handlers)
+    if (h) h(index, localPrice);
+}
+
+void IAPManager::OnPurchaseFailed(const std::string& productId, engine::PurchaseFailureReason reason) {
+  if (!m_PurchaseInProgress) return;
+  FailCallback fail = actionPurchaseFail;
+  const bool alive = !purchaseAlive_ || purchaseAlive_();
+  EndPurchase();
+  if (fail && alive) {
+    fail(reason);
+    return;
+  }
+  if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+  if (reason != engine::PurchaseFailureReason::UserCancelled) {
+    engine::Log::Warning("[IAP] purchase of " + productId + " failed");
+    if (onDefaultFailure) onDefaultFailure(reason);
+  }
+}
+
+void IAPManager::OnPurchaseDeferred(const std::string& productId) {
+  // The payment waits for approval; the goods come with its transaction, maybe in a later run.
+  if (!m_PurchaseInProgress) return;
+  if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+  EndPurchase();
+}
+
+int IAPManager::AddPurchaseSuccessHandler(std::function<void(int, double)> handler) {
+  const int token = nextHandlerToken_++;
+  successHandlers_[token] = std::move(handler);
+  return token;
+}
+
+void IAPManager::RemovePurchaseSuccessHandler(int token) { successHandlers_.erase(token); }
+
+std::string IAPManager::GetPrettyLocalizedPriceString(std::string_view s) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (s.size() >= 2 && !digit(s[0]) && digit(s[1])) return std::string(s.substr(0, 1)) + " " + std::string(s.substr(1));
+  // A multi-byte sign (yen, euro, won) is one character too.
+  if (!s.empty() && static_cast<unsigned char>(s[0]) >= 0xC0) {
+    size_t n = 1;
+    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+    if (n < s.size() && digit(s[n])) return std::string(s.substr(0, n)) + " " + std::string(s.substr(n));
+  }
+  return std::string(s);
+}
+
+std::string IAPManager::GetOrgPriceByDiscount(const engine::StoreProduct* product, int saleRate) {
+  if (!product || saleRate >= 100) return {};
+  double price = 0;
+  if (!ParseDecimal(product->localizedPrice, price)) return {};
+  const float a = static_cast<float>(price) * 100.0f / static_cast<float>(100 - saleRate);
+  std::string suffix;
+  const std::string& text = product->localizedPriceString;
+  const size_t dot = text.rfind('.');
+  if (dot != std::string::npos) suffix = text.substr(dot);
+  return GetCurrencySymbol(product->isoCurrencyCode) + " " +
+         Utils::GetCurrencyNumberString(static_cast<int64_t>(std::trunc(a))) + suffix;
+}
+
+std::string IAPManager::GetCurrencySymbol(std::string_view iso) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"USD", "$"},  {"EUR", "€"},   {"GBP", "£"},  {"HKD", "HK$"}, {"JPY", "¥"},  {"MOP", "$"},  {"KRW", "₩"},
+      {"AUD", "A$"}, {"CAD", "C$"},  {"CNY", "元"}, {"NZD", "NZ$"}, {"SGD", "S$"}, {"INR", "₹"},  {"BRL", "R$"},
+      {"THB", "฿"},  {"IDR", "Rp"},  {"PHP", "₱"},  {"SAR", "﷼"},   {"MYR", "RM"}, {"SEK", "kr"}, {"NOK", "kr"},
+      {"MXN", "$"},  {"RUB", "₽"}, {"ZAR", "R"},  {"TRY", "₺"},
+  };
+  for (const auto& [code, symbol] : table)
+    if (iso == code) return symbol;
+  return std::string(iso);
 }
 
 }  // namespace oak

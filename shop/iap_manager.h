@@ -1,13 +1,29 @@
 #pragma once
-// The store facade. Only what the shell uses is here so far: the initialisation state and the
-// (re)start of the store; the product catalogue and the purchase flow join it with the shop.
+// The store facade: the product table, prices for display, and the purchase flow over the
+// platform's purchase service.
+//
+// A purchase's goods are granted here, from the product the store delivered (never from what
+// was asked), together with the record of its transaction id in one save; only then is the
+// transaction confirmed to the store. A kill at any step therefore either leaves the
+// transaction pending (delivered again at the next start, granted then) or finds it in the
+// handled record (confirmed again, granted nothing). The popup's success callback only shows
+// and reports what was granted.
+#include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "data/reward_item_data.h"
+#include "engine/platform/purchase_service.h"
 #include "shell/mono_singleton.h"
 
 namespace oak {
 
-class IAPManager : public MonoSingleton<IAPManager> {
+class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseListener {
  public:
   // Store products, numbered as the store ids are listed.
   enum class StoreProductType {
@@ -50,6 +66,69 @@ class IAPManager : public MonoSingleton<IAPManager> {
     DontGiveUp = 35,
   };
 
+  static constexpr int kProductCount = 36;
+  static const std::array<const char*, kProductCount> productIds;   // stems; store id = "go_" + stem
+  static const std::array<const char*, kProductCount> priceDollar;  // US cents as decimal text
+  static constexpr const char* KEY_HANDLED_TRANSACTIONS = "IAPHandledTransactions";
+  static constexpr size_t kHandledKept = 64;
+
+  using AppEventParams = std::vector<std::pair<std::string, std::string>>;
+  struct PurchaseEventArgs {
+    StoreProductType product = StoreProductType::None;
+    engine::StoreTransaction transaction;
+    std::string localPrice;  // invariant decimal text of the store's price
+  };
+  using SuccessCallback = std::function<void(const PurchaseEventArgs&)>;
+  using FailCallback = std::function<void(engine::PurchaseFailureReason)>;
+
+  ~IAPManager() override;
+  void Update() override;
+
+  // The purchase service in use; the manager keeps it. Null: no store on this platform.
+  void UseStore(std::unique_ptr<engine::PurchaseService> store);
+  engine::PurchaseService* Store() const { return store_.get(); }
+
+  static std::string GetProductId(int storeIndex);
+  // The product index of a store id, or -1.
+  static int IndexOfStoreId(std::string_view storeId);
+  std::string GetProductPrice(int storeIdIndex) const;
+  const engine::StoreProduct* GetProduct(int storeIdIndex) const;
+  bool AvailableToPurchaseProduct(int storeIdIndex) const;
+
+  // Starts a purchase for a popup. False when the store is not started or another purchase is
+  // still open (refused, logged). `alive` tells whether the popup that asked is still there when
+  // the answer comes; a purchase answered after its popup went is granted without the callback.
+  bool BuyProduct(int storeIdIndex, AppEventParams appEventParams, SuccessCallback success, FailCallback fail,
+                  std::function<bool()> alive = {});
+
+  static std::string GetPrettyLocalizedPriceString(std::string_view s);
+  static std::string GetOrgPriceByDiscount(const engine::StoreProduct* product, int saleRate);
+  static std::string GetCurrencySymbol(std::string_view iso);
+  // The goods of a product, as granted on its purchase (empty for products this build does not
+  // sell).
+  static std::vector<RewardItemData> ProductRewards(StoreProductType product);
+
+  // Raised after every completed purchase with the product index and the store's local price.
+  int AddPurchaseSuccessHandler(std::function<void(int, double)> handler);
+  void RemovePurchaseSuccessHandler(int token);
+
+  bool IsHandledTransaction(const std::string& transactionId) const;
+
+  // engine::PurchaseListener
+  void OnStoreInitialized() override;
+  void OnStoreInitializeFailed(const std::string& reason) override;
+  void ProcessPurchase(const engine::StoreTransaction& t) override;
+  void OnPurchaseFailed(const std::string& productId, engine::PurchaseFailureReason reason) override;
+  void OnPurchaseDeferred(const std::string& productId) override;
+
+  int m_SelectedItemIndex = -1;
+  bool m_PurchaseInProgress = false;
+  AppEventParams appEventParams;
+  // Test hook: called at each step of a purchase ("granted", "confirmed").
+  std::function<void(std::string_view)> onStep;
+  // Called for a failure no popup handles (the purchase-failed popup, unless cancelled).
+  std::function<void(engine::PurchaseFailureReason)> onDefaultFailure;
+
   bool IsStoreInitialized = false;
   bool IsStoreInitFailed = false;
   bool Initializing = false;
@@ -57,12 +136,25 @@ class IAPManager : public MonoSingleton<IAPManager> {
   // Marks the store as initialising and starts it. The store answers through
   // OnStoreInitialized / OnStoreInitializeFailed.
   void Initialize();
-  void OnStoreInitialized();
-  void OnStoreInitializeFailed();
 
   // How the store is started; the purchase service installs itself here.
   std::function<void()> startStore;
   int initializeCalls = 0;
+
+ private:
+  bool GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t);
+  void MarkHandled(const std::string& transactionId);
+  void Step(std::string_view name) {
+    if (onStep) onStep(name);
+  }
+  void EndPurchase();
+
+  std::unique_ptr<engine::PurchaseService> store_;
+  SuccessCallback actionPurchaseSuccess;
+  FailCallback actionPurchaseFail;
+  std::function<bool()> purchaseAlive_;
+  std::map<int, std::function<void(int, double)>> successHandlers_;
+  int nextHandlerToken_ = 1;
 };
 
 }  // namespace oak

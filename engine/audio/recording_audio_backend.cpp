@@ -34,7 +34,7 @@ double RecordingAudioBackend::WavSeconds(const std::string& path) {
       if (size < 16 || !in.read(fmt, 16)) return -1;
       byteRate = static_cast<uint8_t>(fmt[8]) | static_cast<uint8_t>(fmt[9]) << 8 |
                  static_cast<uint8_t>(fmt[10]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(fmt[11])) << 24;
-      in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+      in.seekg(static_cast<std::streamoff>(size) - 16 + (size & 1), std::ios::cur);
     } else if (std::memcmp(head, "data", 4) == 0) {
       return byteRate > 0 ? static_cast<double>(size) / byteRate : -1;
     } else {

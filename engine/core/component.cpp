@@ -1,7 +1,12 @@
 #include "engine/core/component.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -9,6 +14,14 @@ namespace engine {
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), hookMask_(other.hookMask_) {}
 
 Component::~Component() = default;
+
+uint16_t Component::AssignTypeId() const {
+  // Main thread only, like the rest of the engine. Type ids are never reused.
+  static std::unordered_map<std::type_index, uint16_t> ids;
+  auto [it, added] = ids.try_emplace(std::type_index(typeid(*this)), static_cast<uint16_t>(ids.size() + 1));
+  typeId_ = it->second;
+  return typeId_;
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
@@ -24,6 +37,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (Engine* e = Engine::Current()) e->NoteStartReady(this);
   if (!gameObject_ || !gameObject_->activeInHierarchy() || IsPendingDestroy()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
@@ -32,6 +46,21 @@ void Component::SetEnabled(bool enabled) {
     enableCalled_ = false;
     SafeCall("OnDisable", [&] { OnDisable(); });
   }
+}
+
+void Component::SetAsleep(bool asleep) {
+  if (!asleep) wakesOnMove_ = false;
+  if (asleep_ == asleep) return;
+  asleep_ = asleep;
+  if (Engine* e = Engine::Current()) e->SyncListed(this);
+}
+
+void Component::SleepUntilMoved() {
+  Transform* t = transform();
+  if (!t) return;
+  SetAsleep(true);
+  wakesOnMove_ = true;
+  t->wakeOnMove_ = true;
 }
 
 TaskHandle Component::StartTask(Task<> task) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
+#include "engine/tween/tween_manager.h"
 
 namespace engine {
 
@@ -14,23 +16,41 @@ std::vector<std::function<void()>>& ResetHooks() {
 }
 }  // namespace
 
-Engine::Engine() {
+void Engine::SetCurrent(Engine* e) {
+  current_ = e;
+  ObjectRegistry::current_ = e ? e->objects_.table : nullptr;
+  Time::s_ = e ? &e->time_ : &Time::idle_;
+}
+
+Engine::Engine() : tweens_(std::make_unique<tween_detail::TweenManager>()) {
   if (current_) Log::Error("[Engine] a second engine replaces the running one");
-  current_ = this;
-  Time::Reset();
+  SetCurrent(this);
+  tweens_->Attach(this);
+  // Values changed this frame reach the disk before anything else can happen.
+  AddPhaseHook(EnginePhase::EndOfFrame, [] { FlushDirtyPrefs(); });
 }
 
 Engine::~Engine() {
+  http_.reset();  // requests still under way end without their callbacks
+  Engine* previous = current_;
+  SetCurrent(this);  // what goes now unregisters from this engine
   scenes_.DestroyAll(true);
   Sweep();
   componentTasks_.KillAll();
   routines_.KillAll();
-  if (current_ == this) current_ = nullptr;
+  tweens_->ResetAll();
+  SetCurrent(previous == this ? nullptr : previous);
+}
+
+HttpClient& Engine::http() {
+  if (!http_) http_ = std::make_unique<HttpClient>();
+  return *http_;
 }
 
 void Engine::AddResetHook(std::function<void()> fn) { ResetHooks().push_back(std::move(fn)); }
 
 void Engine::Reset() {
+  if (http_) http_->AbortAll();
   scenes_.DestroyAll(true);
   Sweep();
   scenes_.FreeUnloaded();
@@ -39,14 +59,16 @@ void Engine::Reset() {
   delayed_.clear();
   delayedScratch_.clear();
   startQueue_.clear();
+  startPending_ = false;
   quitRequested_ = false;
+  tweens_->ResetAll();
   for (auto& h : ResetHooks()) SafeCall("Reset", h);
-  Time::Reset();
+  time_ = TimeState{};
 }
 
 int Engine::AddPhaseHook(EnginePhase phase, std::function<void()> fn) {
   int t = nextToken_++;
-  hooks_.push_back({t, phase, std::move(fn)});
+  hooks_.push_back({t, phase, std::make_shared<std::function<void()>>(std::move(fn))});
   return t;
 }
 
@@ -64,11 +86,26 @@ void Engine::RemoveDestroyListener(int token) {
   std::erase_if(destroyListeners_, [&](auto& p) { return p.first == token; });
 }
 
+int Engine::AddDestroyRequestListener(std::function<void(Object*)> fn) {
+  int t = nextToken_++;
+  destroyRequestListeners_.emplace_back(t, std::move(fn));
+  return t;
+}
+
+void Engine::RemoveDestroyRequestListener(int token) {
+  std::erase_if(destroyRequestListeners_, [&](auto& p) { return p.first == token; });
+}
+
+void Engine::NotifyDestroyRequested(Object* o) {
+  for (size_t i = 0; i < destroyRequestListeners_.size(); ++i) destroyRequestListeners_[i].second(o);
+}
+
 void Engine::RunHooks(EnginePhase phase) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
-    auto& fn = hooks_[i].fn;
-    SafeCall("Engine", fn);
+    // A hook may add or remove hooks: the list can move, the running one must not.
+    std::shared_ptr<std::function<void()>> fn = hooks_[i].fn;
+    SafeCall("Engine", *fn);
   }
 }
 
@@ -79,6 +116,7 @@ void Engine::RegisterComponent(Component* c) {
   if (!c->startQueued_) {
     c->startQueued_ = true;
     startQueue_.emplace_back(c);
+    startPending_ = true;
   }
 }
 
@@ -86,9 +124,10 @@ bool Engine::SeqBefore(uint64_t seq, const Component* c) { return seq < c->seq_;
 bool Engine::SeqLess(const Component* a, const Component* b) { return a->seq_ < b->seq_; }
 
 void Engine::SyncListed(Component* c) {
+  NoteStartReady(c);
   const uint8_t mask = c->hookMask_ & Component::kAllHooks;
   if (!mask || c->isTransform_ || c->seq_ == 0) return;
-  const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_;
+  const bool want = c->gameObject_ && c->gameObject_->activeInHierarchy_ && !c->asleep_;
   if (want == c->listed_) return;
   c->listed_ = want;
   listsDirty_ = true;
@@ -277,35 +316,41 @@ void Engine::SendApplicationQuit() {
 
 void Engine::Step(double dt) {
   Engine* previous = current_;
-  current_ = this;
-  Time::Advance(dt);
+  SetCurrent(this);
+  Time::Advance(time_, dt);
 
   RunHooks(EnginePhase::PlatformEvents);
+  if (http_) http_->Poll();
 
-  // Start: components made before this frame; those made now wait for the next one.
-  startBatch_.swap(startQueue_);
-  startQueue_.clear();
-  for (size_t i = 0; i < startBatch_.size(); ++i) {
-    Component* c = startBatch_[i].Get();
-    if (!c || c->IsPendingDestroy() || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      startQueue_.push_back(startBatch_[i]);  // starts when first enabled
-      continue;
+  // Start: components made before this frame; those made now wait for the next one. Unless a
+  // queued component was made, activated or enabled since the last walk, every entry is still
+  // waiting for its object and the walk would leave the queue as it is.
+  if (startPending_) {
+    startPending_ = false;
+    startBatch_.swap(startQueue_);
+    startQueue_.clear();
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i].Get();
+      if (!c || c->IsPendingDestroy() || c->started_) continue;
+      if (!c->isActiveAndEnabled()) {
+        startQueue_.push_back(startBatch_[i]);  // starts when first enabled
+        continue;
+      }
+      c->started_ = true;
+      SafeCall("Start", [&] { c->Start(); });
     }
-    c->started_ = true;
-    SafeCall("Start", [&] { c->Start(); });
+    startBatch_.clear();
   }
-  startBatch_.clear();
 
   // Fixed steps on unscaled time, at most five a frame.
-  Time::s_.fixedAccumulator += dt;
+  time_.fixedAccumulator += dt;
   int fixedSteps = 0;
-  while (Time::s_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
-    Time::s_.fixedAccumulator -= Time::fixedDeltaTime();
+  while (time_.fixedAccumulator >= Time::fixedDeltaTime() && fixedSteps < 5) {
+    time_.fixedAccumulator -= Time::fixedDeltaTime();
     ++fixedSteps;
     RunPass(fixedList_, [](Component* c) { SafeCall("FixedUpdate", [&] { c->FixedUpdate(); }); });
   }
-  if (fixedSteps == 5) Time::s_.fixedAccumulator = 0;
+  if (fixedSteps == 5) time_.fixedAccumulator = 0;
 
   RunPass(
       updateList_, [](Component * c) __attribute__((always_inline)) {
@@ -334,9 +379,9 @@ void Engine::Step(double dt) {
       if (!o || o->IsPendingDestroy()) continue;
       if (item.remaining > 0) {
         delayed_.push_back(item);
-      } else if (auto* go = dynamic_cast<GameObject*>(o)) {
+      } else if (GameObject* go = GameObject::Of(o)) {
         GameObject::Destroy(go);
-      } else if (auto* comp = dynamic_cast<Component*>(o)) {
+      } else if (Component* comp = Component::Of(o)) {
         GameObject::Destroy(comp);
       }
     }
@@ -347,9 +392,8 @@ void Engine::Step(double dt) {
   if (scenes_.HasPending()) scenes_.ProcessPending();
 
   RunHooks(EnginePhase::EndOfFrame);
-  FlushDirtyPrefs();  // values changed this frame reach the disk before anything else can happen
   RunHooks(EnginePhase::Render);
-  current_ = previous ? previous : this;
+  SetCurrent(previous ? previous : this);
 }
 
 }  // namespace engine

@@ -17,6 +17,11 @@
 
 namespace engine {
 
+class HttpClient;
+namespace tween_detail {
+class TweenManager;
+}
+
 enum class EnginePhase { PlatformEvents, Tweens, EndOfFrame, Render };
 
 class Engine {
@@ -26,15 +31,19 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The running engine; none outside a run.
+  // The running engine; none outside a run. Its object table, clock and tweens are the ones
+  // handles, Time and Tweens use.
   static Engine* Current() { return current_; }
 
   void Step(double dt);
   static constexpr double kFixedStep = 1.0 / 60.0;
 
   SceneManager& scenes() { return scenes_; }
+  tween_detail::TweenManager& tweens() { return *tweens_; }
   TaskScheduler& componentTasks() { return componentTasks_; }
   TaskScheduler& routines() { return routines_; }
+  // The web requests of this run, polled in the platform-events phase (made on first use).
+  HttpClient& http();
 
   // Subsystems plug their per-frame work into a phase. Returns a token for RemovePhaseHook.
   int AddPhaseHook(EnginePhase phase, std::function<void()> fn);
@@ -43,6 +52,10 @@ class Engine {
   // (tweens and pools drop their bookkeeping there).
   int AddDestroyListener(std::function<void(Object*)> fn);
   void RemoveDestroyListener(int token);
+  // Called when an object or component is asked to be destroyed (at once, or when its delay
+  // runs out): from then on it reads as pending, although its memory stays until the sweep.
+  int AddDestroyRequestListener(std::function<void(Object*)> fn);
+  void RemoveDestroyRequestListener(int token);
 
   // Application events reach every component hook and these events' listeners.
   void SendApplicationPause(bool paused);
@@ -51,8 +64,8 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Test reset: destroys every object (persistent ones too), kills all tasks and runs the
-  // registered static-reset hooks (singletons, `main` pointers).
+  // Test reset: destroys every object (persistent ones too), kills all tasks and tweens, starts
+  // the clock again and runs the registered static-reset hooks (singletons, `main` pointers).
   void Reset();
   // Static-reset hooks are registered once per process by code that keeps statics.
   static void AddResetHook(std::function<void()> fn);
@@ -74,13 +87,29 @@ class Engine {
   void RunHooks(EnginePhase phase);
   void FreeObjectTree(GameObject* o);
   void NotifyDestroyed(Object* o);
+  void NotifyDestroyRequested(Object* o);
 
   static inline Engine* current_ = nullptr;
+  static void SetCurrent(Engine* e);
 
+  // First, so it goes last: objects still alive when the engine goes unregister from it then. A
+  // table that still holds objects (ones never attached to anything) is left to them.
+  struct OwnedTable {
+    ObjectTable* table = new ObjectTable();
+    OwnedTable() = default;
+    OwnedTable(const OwnedTable&) = delete;
+    OwnedTable& operator=(const OwnedTable&) = delete;
+    ~OwnedTable() {
+      if (table->LiveCount() == 0) delete table;
+    }
+  } objects_;
+  TimeState time_;
+  std::unique_ptr<tween_detail::TweenManager> tweens_;
   SceneManager scenes_;
   TaskScheduler componentTasks_;
   TaskScheduler routines_;
-  // Components that override one per-frame hook and whose object is active in the hierarchy.
+  // Components that override one per-frame hook, are awake and whose object is active in the
+  // hierarchy.
   // `live` is in creation order and changes only between passes: a pass skips entries no longer
   // listed, and visits entries added during it in creation order through `added`, which is
   // merged into `live` before the next pass.
@@ -105,8 +134,14 @@ class Engine {
   uint64_t nextSeq_ = 1;
   int passDepth_ = 0;        // a pass over a hook list is running
   bool listsDirty_ = false;  // entries to drop or merge before the next pass
+  // Components not yet started, in the order they start. Those of inactive objects stay queued
+  // in place; the queue is walked only when one of its entries may have become ready.
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startBatch_;
+  bool startPending_ = false;
+  void NoteStartReady(const Component* c) {
+    if (!c->started_) startPending_ = true;
+  }
   std::vector<std::unique_ptr<GameObject>> deadObjects_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
   struct Delayed {
@@ -118,10 +153,12 @@ class Engine {
   struct Hook {
     int token;
     EnginePhase phase;
-    std::function<void()> fn;
+    std::shared_ptr<std::function<void()>> fn;
   };
   std::vector<Hook> hooks_;
+  std::unique_ptr<HttpClient> http_;
   std::vector<std::pair<int, std::function<void(Object*)>>> destroyListeners_;
+  std::vector<std::pair<int, std::function<void(Object*)>>> destroyRequestListeners_;
   int nextToken_ = 1;
   bool quitRequested_ = false;
   bool sweeping_ = false;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+GameObject::GameObject(std::string name) : Object(Kind::GameObject), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->gameObject_ = this;
   t->isTransform_ = true;
@@ -122,6 +122,7 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> t) {
   t->isTransform_ = true;
   t->awoken_ = t->started_ = true;
   Transform* raw = t.get();
+  raw->wakeOnMove_ = transform_->wakeOnMove_;  // sleepers of this object keep waiting for a move
   // The old transform's handle must read none: it leaves through the graveyard.
   std::unique_ptr<Component> old = std::move(components_[0]);
   components_[0] = std::move(t);
@@ -188,6 +189,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     transform_->SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
   }
+  transform_->Moved();
   PropagateActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -257,6 +259,7 @@ void GameObject::Destroy(GameObject* object, float delay) {
   object->MarkPendingRecursive();
   std::unique_ptr<GameObject> self = object->DetachFromOwner();
   if (self) engine->Graveyard(std::move(self));
+  engine->NotifyDestroyRequested(object);
 }
 
 void GameObject::Destroy(Component* component, float delay) {
@@ -272,16 +275,18 @@ void GameObject::Destroy(Component* component, float delay) {
   }
   GameObject* go = component->gameObject_;
   component->pendingDestroy_ = true;
-  if (!go) return;
-  auto& list = go->components_;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == component) {
-      std::unique_ptr<Component> c = std::move(*it);
-      list.erase(it);
-      engine->Graveyard(std::move(c));
-      return;
+  if (go) {
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->get() == component) {
+        std::unique_ptr<Component> c = std::move(*it);
+        list.erase(it);
+        engine->Graveyard(std::move(c));
+        break;
+      }
     }
   }
+  engine->NotifyDestroyRequested(component);
 }
 
 GameObject* GameObject::Instantiate(const GameObject* original, GameObject* parent, bool worldPositionStays) {

@@ -27,6 +27,13 @@ class GameObject : public Object {
   static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
   ~GameObject() override;
   GameObject(const GameObject&) = delete;
+  // The object as a game object, none when it is none or not one.
+  static GameObject* Of(Object* o) {
+    return o && o->kind() == Kind::GameObject ? static_cast<GameObject*>(o) : nullptr;
+  }
+  static const GameObject* Of(const Object* o) {
+    return o && o->kind() == Kind::GameObject ? static_cast<const GameObject*>(o) : nullptr;
+  }
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
@@ -68,7 +75,7 @@ class GameObject : public Object {
   template <class T>
   T* Get() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -79,7 +86,7 @@ class GameObject : public Object {
   template <class T>
   void GetAll(std::vector<T*>& out) const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     }
   }
   // Depth first from this object, siblings in order.

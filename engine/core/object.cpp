@@ -1,46 +1,36 @@
 #include "engine/core/object.h"
 
 namespace engine {
-namespace {
-std::vector<uint32_t>& FreeList() {
-  static std::vector<uint32_t> list;
-  return list;
-}
-size_t& Live() {
-  static size_t n = 0;
-  return n;
-}
-}  // namespace
 
-void ObjectRegistry::Register(Object* o, uint32_t& index, uint32_t& generation) {
-  auto& s = slots_;
-  auto& fl = FreeList();
-  if (!fl.empty()) {
-    index = fl.back();
-    fl.pop_back();
+void ObjectTable::Register(Object* o, uint32_t& index, uint32_t& generation) {
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
   } else {
-    index = static_cast<uint32_t>(s.size());
-    s.emplace_back();
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
   }
-  s[index].object = o;
-  generation = s[index].generation;
-  ++Live();
+  if (++lastGeneration_ == 0) lastGeneration_ = 1;  // 0 marks a free slot
+  slots_[index] = {o, lastGeneration_};
+  generation = lastGeneration_;
+  ++live_;
 }
 
-void ObjectRegistry::Unregister(uint32_t index) {
-  auto& s = slots_;
-  if (index == 0 || index >= s.size()) return;
-  s[index].object = nullptr;
-  ++s[index].generation;  // every old handle to this slot now reads none
-  FreeList().push_back(index);
-  --Live();
+void ObjectTable::Unregister(uint32_t index) {
+  if (index == 0 || index >= slots_.size()) return;
+  slots_[index] = {};  // every old handle to this slot now reads none
+  free_.push_back(index);
+  --live_;
 }
 
-size_t ObjectRegistry::LiveCount() { return Live(); }
+ObjectTable& ObjectRegistry::Unowned() {
+  static ObjectTable* t = new ObjectTable();  // never destroyed: objects may outlive statics
+  return *t;
+}
 
-Object::Object() { ObjectRegistry::Register(this, index_, generation_); }
-Object::Object(const Object&) : Object() {}
+Object::Object() : table_(&ObjectRegistry::Table()) { table_->Register(this, index_, generation_); }
+Object::Object(const Object& other) : Object() { kind_ = other.kind_; }
 Object& Object::operator=(const Object&) { return *this; }
-Object::~Object() { ObjectRegistry::Unregister(index_); }
+Object::~Object() { table_->Unregister(index_); }
 
 }  // namespace engine

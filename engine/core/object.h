@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ObjectTable;
+
 class Object {
  public:
   virtual ~Object();
@@ -18,40 +20,67 @@ class Object {
   uint32_t handleIndex() const { return index_; }
   uint32_t handleGeneration() const { return generation_; }
   bool IsPendingDestroy() const { return pendingDestroy_; }
+  // What the object is, without a dynamic_cast (GameObject::Of and Component::Of use it).
+  enum class Kind : uint8_t { Other, GameObject, Component };
+  Kind kind() const { return kind_; }
 
  protected:
   Object();
+  explicit Object(Kind kind) : Object() { kind_ = kind; }
 
  private:
   friend class Engine;
   friend class GameObject;
+  ObjectTable* table_ = nullptr;  // the table of the engine it was made under
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
   bool pendingDestroy_ = false;
+  Kind kind_ = Kind::Other;
 };
 
 struct ObjectSlot {
   Object* object = nullptr;
-  uint32_t generation = 1;
+  uint32_t generation = 0;  // 0: free
 };
 
-// Slot table behind the handles. Index 0 is never used, so a default handle is none.
-class ObjectRegistry {
+// Slot table behind the handles; each engine has its own. Generations are unique across all
+// tables, so a handle kept from another engine (a test's previous one) reads none. Index 0 is
+// never used, so a default handle is none.
+class ObjectTable {
  public:
-  static Object* Lookup(uint32_t index, uint32_t generation) {
-    if (index == 0 || index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[index];
+  ObjectTable() = default;
+  ObjectTable(const ObjectTable&) = delete;
+  ObjectTable& operator=(const ObjectTable&) = delete;
+
+  Object* Lookup(uint32_t index, uint32_t generation) const {
+    if (index >= slots_.size()) return nullptr;
+    const ObjectSlot& slot = slots_[index];
     return slot.generation == generation ? slot.object : nullptr;
   }
-  static size_t LiveCount();
+  size_t LiveCount() const { return live_; }
 
  private:
   friend class Object;
-  using Slot = ObjectSlot;
-  // Inline storage: every handle read is on the per-frame path. Slot 0 is never used.
-  static inline std::vector<Slot> slots_ = std::vector<Slot>(1);
-  static void Register(Object* o, uint32_t& index, uint32_t& generation);
-  static void Unregister(uint32_t index);
+  void Register(Object* o, uint32_t& index, uint32_t& generation);
+  void Unregister(uint32_t index);
+  // Inline storage: every handle read is on the per-frame path. Slot 0 stays free.
+  std::vector<ObjectSlot> slots_ = std::vector<ObjectSlot>(1);
+  std::vector<uint32_t> free_;
+  size_t live_ = 0;
+  static inline uint32_t lastGeneration_ = 0;
+};
+
+// The table of the running engine; objects made while none runs share one of their own.
+class ObjectRegistry {
+ public:
+  static Object* Lookup(uint32_t index, uint32_t generation) { return Table().Lookup(index, generation); }
+  static size_t LiveCount() { return Table().LiveCount(); }
+  static ObjectTable& Table() { return current_ ? *current_ : Unowned(); }
+
+ private:
+  friend class Engine;
+  static ObjectTable& Unowned();
+  static inline ObjectTable* current_ = nullptr;
 };
 
 template <class T>

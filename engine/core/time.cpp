@@ -4,15 +4,15 @@
 
 namespace engine {
 
-void Time::Advance(double realDt) {
+void Time::Advance(TimeState& s, double realDt) {
   if (realDt < 0) realDt = 0;
-  s_.unscaledDeltaTime = static_cast<float>(realDt);
-  double clamped = std::min(realDt, static_cast<double>(s_.maximumDeltaTime));
-  s_.deltaTime = static_cast<float>(clamped * s_.timeScale);
-  s_.time += s_.deltaTime;
-  s_.unscaledTime += realDt;
-  s_.realtime += realDt;
-  ++s_.frameCount;
+  s.unscaledDeltaTime = static_cast<float>(realDt);
+  double clamped = std::min(realDt, static_cast<double>(s.maximumDeltaTime));
+  s.deltaTime = static_cast<float>(clamped * s.timeScale);
+  s.time += s.deltaTime;
+  s.unscaledTime += realDt;
+  s.realtime += realDt;
+  ++s.frameCount;
 }
 
 }  // namespace engine

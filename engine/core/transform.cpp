@@ -35,6 +35,16 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 world) {
   const Transform* par = parent();
   localPosition_ = par ? par->InverseTransformPoint(world) : world;
+  Moved();
+}
+
+void Transform::WakeMoveSleepers() {
+  wakeOnMove_ = false;
+  GameObject* go = gameObject();
+  if (!go) return;
+  for (const auto& c : go->components()) {
+    if (c->wakesOnMove_) c->Wake();
+  }
 }
 
 Quaternion Transform::rotation() const {

@@ -14,7 +14,10 @@ class Transform : public Component {
   ENGINE_CLONEABLE(Transform)
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) { localScale_ = s; }
   Quaternion localRotation() const { return localRotation_; }
@@ -40,9 +43,18 @@ class Transform : public Component {
     p.y = y;
     SetPosition(p);
   }
-  void SetLocalPositionX(float x) { localPosition_.x = x; }
-  void SetLocalPositionY(float y) { localPosition_.y = y; }
-  void SetLocalPositionZ(float z) { localPosition_.z = z; }
+  void SetLocalPositionX(float x) {
+    localPosition_.x = x;
+    Moved();
+  }
+  void SetLocalPositionY(float y) {
+    localPosition_.y = y;
+    Moved();
+  }
+  void SetLocalPositionZ(float z) {
+    localPosition_.z = z;
+    Moved();
+  }
 
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
@@ -64,9 +76,18 @@ class Transform : public Component {
     localPosition_ = o.localPosition_;
     localRotation_ = o.localRotation_;
     localScale_ = o.localScale_;
+    Moved();
   }
 
  private:
+  friend class Component;
+  friend class GameObject;
+  // Wakes the components of this object that sleep until it moves (Component::SleepUntilMoved).
+  void Moved() {
+    if (wakeOnMove_) WakeMoveSleepers();
+  }
+  void WakeMoveSleepers();
+  bool wakeOnMove_ = false;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

@@ -57,7 +57,8 @@ bool PolygonCollider2D::ShapeFromSprite() {
   if (!provider) return false;
   std::vector<Vector2> outline;
   if (!provider(gameObject(), outline) || outline.size() < 3) return false;
-  paths_.assign(1, std::move(outline));
+  paths_.clear();
+  paths_.push_back(std::move(outline));
   return true;
 }
 

@@ -28,7 +28,7 @@ std::optional<std::vector<uint8_t>> Run(bool encrypt, const Aes256Ecb::Key& key,
   }
   int tail = 0;
   if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail) != 1) return std::nullopt;
-  out.resize(static_cast<size_t>(written + tail));
+  out.resize(static_cast<size_t>(written) + static_cast<size_t>(tail));
   return out;
 }
 

@@ -100,7 +100,7 @@ DeviceInfo MachineInfo() {
   info.appVersion = OAK_VERSION;
   info.processorType = ProcValue("/proc/cpuinfo", "model name");
   if (info.processorType.empty()) info.processorType = u.machine[0] ? u.machine : "unknown";
-  info.processorCount = std::max(1u, std::thread::hardware_concurrency());
+  info.processorCount = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::string mhz = ProcValue("/proc/cpuinfo", "cpu MHz");
   info.processorFrequencyMHz = mhz.empty() ? 0 : std::atoi(mhz.c_str());
   std::string mem = ProcValue("/proc/meminfo", "MemTotal");  // "16318644 kB"

@@ -29,10 +29,11 @@ constexpr size_t kMaxBody = 256u << 20;
 constexpr uint64_t kGolden = 0x9e3779b97f4a7c15ULL;
 
 void XorStream(uint64_t seed, char* data, size_t size) {
+  auto* bytes = reinterpret_cast<unsigned char*>(data);
   for (size_t block = 0; block * 8 < size; ++block) {
     uint64_t k = Entropy::Mix(seed + block * kGolden);
     size_t n = std::min<size_t>(8, size - block * 8);
-    for (size_t i = 0; i < n; ++i) data[block * 8 + i] ^= static_cast<char>(k >> (8 * i));
+    for (size_t i = 0; i < n; ++i) bytes[block * 8 + i] ^= static_cast<unsigned char>(k >> (8 * i));
   }
 }
 
@@ -101,7 +102,8 @@ const PrefStore::Entry* PrefStore::Find(std::string_view key, PrefType type) con
 
 void PrefStore::Decode(const Entry& e, void* out, size_t size) const {
   char buf[8] = {};
-  std::memcpy(buf, e.bytes.data(), std::min(size, e.bytes.size()));
+  size = std::min(size, sizeof buf);
+  e.bytes.copy(buf, size);  // a shorter stored value leaves the rest zero
   Mask(e.salt, buf, size);
   std::memcpy(out, buf, size);
 }
@@ -379,7 +381,17 @@ void PrefStore::SetAside(const std::string& reason) {
              "; starting with empty values");
 }
 
+bool PrefStore::EndBatch() {
+  if (batchDepth_ > 0) --batchDepth_;
+  if (batchDepth_ > 0) return true;
+  return dirty_ ? Save() : true;
+}
+
 bool PrefStore::Save() {
+  if (batchDepth_ > 0) {
+    dirty_ = true;
+    return true;
+  }
   dirty_ = false;
   if (path_.empty()) return true;
   std::string data = Serialize();

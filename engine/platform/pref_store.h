@@ -63,6 +63,13 @@ class PrefStore {
   }
   bool IsDirty() const { return dirty_; }
 
+  // Several changes that must reach the file together (a purchase's goods with its receipt):
+  // while a batch is open Save only keeps the store dirty; closing the outermost batch writes
+  // once. A process killed inside a batch leaves the file as it was before the batch.
+  void BeginBatch() { ++batchDepth_; }
+  bool EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }
+
   Kind kind() const { return kind_; }
   const std::string& path() const { return path_; }  // empty for a memory store
   // Completed file writes since the store was made (diagnostics and tests).
@@ -91,6 +98,7 @@ class PrefStore {
   uint64_t saltCounter_ = 0;
   uint64_t writeCount_ = 0;
   bool dirty_ = false;
+  int batchDepth_ = 0;
 };
 
 }  // namespace engine

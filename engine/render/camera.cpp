@@ -9,18 +9,7 @@
 #include "engine/render/render_system.h"
 
 namespace engine {
-namespace {
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> cams;
-  return cams;
-}
-uint64_t& Serial() {
-  static uint64_t s = 0;
-  return s;
-}
-}  // namespace
-
-Camera::Camera() { Enlist(); }
+Camera::Camera() = default;
 
 Camera::Camera(const Camera& other)
     : Component(other),
@@ -31,26 +20,9 @@ Camera::Camera(const Camera& other)
       clearFlags_(other.clearFlags_),
       cullingMask_(other.cullingMask_),
       target_(other.target_),
-      isMain_(other.isMain_) {
-  Enlist();
-}
+      isMain_(other.isMain_) {}
 
-void Camera::Enlist() {
-  serial_ = ++Serial();
-  slot_ = Cameras().size();
-  Cameras().push_back(this);
-}
-
-Camera::~Camera() {
-  auto& c = Cameras();
-  if (slot_ < c.size() && c[slot_] == this) {
-    c[slot_] = c.back();
-    c[slot_]->slot_ = slot_;
-    c.pop_back();
-  }
-}
-
-const std::vector<Camera*>& Camera::Registered() { return Cameras(); }
+Camera::~Camera() = default;
 
 void Camera::SetOrthographicSize(float s) { orthographicSize_ = std::isfinite(s) ? std::max(s, 1e-4f) : 5.0f; }
 
@@ -133,27 +105,27 @@ void Camera::Render() { RenderSystem::RenderCameraToTexture(*this); }
 
 Camera* Camera::main() {
   Camera* best = nullptr;
-  for (Camera* c : Cameras()) {
+  for (Camera* c : Registered()) {
     if (!c->isMain_ || c->IsPendingDestroy() || !c->isActiveAndEnabled()) continue;
-    if (!best || c->serial_ < best->serial_) best = c;
+    if (!best || c->creationSerial() < best->creationSerial()) best = c;
   }
   return best;
 }
 
 void Camera::GetAllCameras(std::vector<Camera*>& out) {
   out.clear();
-  for (Camera* c : Cameras()) {
+  for (Camera* c : Registered()) {
     if (!c->IsPendingDestroy() && c->isActiveAndEnabled()) out.push_back(c);
   }
   std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
     if (a->depth_ != b->depth_) return a->depth_ < b->depth_;
-    return a->serial_ < b->serial_;
+    return a->creationSerial() < b->creationSerial();
   });
 }
 
 int Camera::allCamerasCount() {
   int n = 0;
-  for (Camera* c : Cameras()) n += (!c->IsPendingDestroy() && c->isActiveAndEnabled()) ? 1 : 0;
+  for (Camera* c : Registered()) n += (!c->IsPendingDestroy() && c->isActiveAndEnabled()) ? 1 : 0;
   return n;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/layer_mask.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/render_texture.h"
 
 namespace engine {
@@ -89,11 +90,10 @@ class Camera : public Component {
   // Enabled cameras on active objects, in drawing order.
   static void GetAllCameras(std::vector<Camera*>& out);
   static int allCamerasCount();
-  static const std::vector<Camera*>& Registered();
-  uint64_t creationSerial() const { return serial_; }
+  static const std::vector<Camera*>& Registered() { return RenderRegistry<Camera>::All(); }
+  uint64_t creationSerial() const { return entry_.serial(); }
 
  private:
-  void Enlist();
   float depth_ = 0;
   float orthographicSize_ = 5;
   Rect rect_{0, 0, 1, 1};
@@ -102,8 +102,7 @@ class Camera : public Component {
   uint32_t cullingMask_ = LayerMask::kEverything;
   RenderTexture target_;
   bool isMain_ = false;
-  uint64_t serial_ = 0;
-  size_t slot_ = 0;
+  RenderRegistry<Camera>::Entry entry_{this};  // a copy is listed anew
 };
 
 }  // namespace engine

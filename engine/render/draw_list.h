@@ -80,6 +80,9 @@ class DrawSource {
   virtual float DrawDepth() const = 0;
   virtual int DrawOrder() const = 0;
   virtual void CollectDraws(DrawList& out) = 0;
+  // For a frame that is not drawn (the null back end): the part of CollectDraws whose result
+  // outlives the frame, such as the UI's layout. Called in draw order.
+  virtual void LayOut() {}
 
   static void Register(DrawSource* source);
   static void Unregister(DrawSource* source);

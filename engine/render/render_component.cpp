@@ -8,44 +8,16 @@
 #include "engine/render/sorting_layer.h"
 
 namespace engine {
-namespace {
-std::vector<RenderComponent*>& List() {
-  static std::vector<RenderComponent*> list;
-  return list;
-}
-uint64_t& Serial() {
-  static uint64_t s = 0;
-  return s;
-}
-}  // namespace
-
-RenderComponent::RenderComponent() { Enlist(); }
+RenderComponent::RenderComponent() = default;
 
 RenderComponent::RenderComponent(const RenderComponent& other)
     : Component(other),
       sortingLayerID_(other.sortingLayerID_),
       sortingOrder_(other.sortingOrder_),
       animTint_(other.animTint_),
-      animScale_(other.animScale_) {
-  Enlist();
-}
+      animScale_(other.animScale_) {}
 
-void RenderComponent::Enlist() {
-  serial_ = ++Serial();
-  slot_ = List().size();
-  List().push_back(this);
-}
-
-RenderComponent::~RenderComponent() {
-  auto& l = List();
-  if (slot_ < l.size() && l[slot_] == this) {
-    l[slot_] = l.back();
-    l[slot_]->slot_ = slot_;
-    l.pop_back();
-  }
-}
-
-const std::vector<RenderComponent*>& RenderComponent::Registered() { return List(); }
+RenderComponent::~RenderComponent() = default;
 
 void RenderComponent::SetSortingLayerID(int id) {
   sortingLayerID_ = SortingLayer::IsValid(id) ? id : SortingLayer::kDefaultID;

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_registry.h"
 
 namespace engine {
 
@@ -40,20 +41,18 @@ class RenderComponent : public Component {
     animScale_ = scale;
   }
 
-  uint64_t creationSerial() const { return serial_; }
+  uint64_t creationSerial() const { return entry_.serial(); }
   // Turns this renderer into draw commands for one camera.
   virtual void EmitDraws(const CameraView& view, DrawList& out) = 0;
 
-  static const std::vector<RenderComponent*>& Registered();
+  static const std::vector<RenderComponent*>& Registered() { return RenderRegistry<RenderComponent>::All(); }
 
  private:
-  void Enlist();
   int sortingLayerID_ = 0;
   int sortingOrder_ = 0;
   Color animTint_{1, 1, 1, 1};
   float animScale_ = 1;
-  uint64_t serial_ = 0;
-  size_t slot_ = 0;
+  RenderRegistry<RenderComponent>::Entry entry_{this};  // a copy is listed anew
 };
 
 // Emits a Sprite (or, with an empty name, a Solid) command for a quad in world space: the

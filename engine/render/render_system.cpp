@@ -85,6 +85,23 @@ void WorldPass(const Camera& cam, RenderFrame& out, int width, int height) {
   out.passes().push_back(pass);
 }
 
+// The draw sources in draw order.
+void SortSources(std::vector<SourceItem>& sources) {
+  sources.clear();
+  const auto& all = DrawSource::All();
+  for (size_t i = 0; i < all.size(); ++i) {
+    float depth = all[i]->DrawDepth();
+    sources.push_back({std::isnan(depth) ? 0.0f : depth, all[i]->DrawOrder(), i, all[i]});
+  }
+  std::sort(sources.begin(), sources.end(), [](const SourceItem& a, const SourceItem& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+}
+
+void BuildScreenFrameNow(RenderFrame& out) { RenderSystem::BuildScreenFrame(out); }
+
 void SourcePass(RenderFrame& out, const std::vector<SourceItem>& sources, size_t from, size_t to) {
   if (from >= to) return;
   RenderPass pass;
@@ -100,8 +117,8 @@ void SourcePass(RenderFrame& out, const std::vector<SourceItem>& sources, size_t
 
 }  // namespace
 
-RenderSystem::RenderSystem(std::unique_ptr<Renderer> backend) : backend_(std::move(backend)) {
-  if (!backend_) backend_ = std::make_unique<NullRenderer>();
+RenderSystem::RenderSystem(std::unique_ptr<Renderer> backend) {
+  SetBackend(std::move(backend));
   alive_ = std::make_shared<Alive>(Alive{this});
   engine_ = Engine::Current();
   if (engine_) {
@@ -127,9 +144,27 @@ RenderSystem* RenderSystem::Current() { return CurrentSystem(); }
 
 void RenderSystem::SetBackend(std::unique_ptr<Renderer> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<NullRenderer>();
+  null_ = dynamic_cast<NullRenderer*>(backend_.get());
+}
+
+const RenderFrame& RenderSystem::lastFrame() const {
+  if (frameStale_) {
+    frameStale_ = false;
+    BuildScreenFrame(frame_);
+  }
+  return frame_;
 }
 
 void RenderSystem::RenderNow() {
+  if (null_) {
+    auto& sources = Tmp().sources;
+    SortSources(sources);
+    for (const SourceItem& s : sources) SafeCall("Render", [&] { s.source->LayOut(); });
+    null_->DrawUnbuilt(&BuildScreenFrameNow);
+    frameStale_ = true;
+    return;
+  }
+  frameStale_ = false;
   if (backend_->drawsPixels()) {
     // Cameras that draw into textures, before the screen that may show those textures.
     for (Camera* c : Camera::Registered()) {
@@ -151,17 +186,7 @@ void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
   std::erase_if(cams, [](Camera* c) { return static_cast<bool>(c->targetTexture()); });
 
   auto& sources = tmp.sources;
-  sources.clear();
-  const auto& all = DrawSource::All();
-  for (size_t i = 0; i < all.size(); ++i) {
-    float depth = all[i]->DrawDepth();
-    sources.push_back({std::isnan(depth) ? 0.0f : depth, all[i]->DrawOrder(), i, all[i]});
-  }
-  std::sort(sources.begin(), sources.end(), [](const SourceItem& a, const SourceItem& b) {
-    if (a.depth != b.depth) return a.depth < b.depth;
-    if (a.order != b.order) return a.order < b.order;
-    return a.index < b.index;
-  });
+  SortSources(sources);
 
   if (cams.empty()) {
     RenderPass clear;

@@ -38,9 +38,10 @@ class RenderSystem {
   Renderer& backend() { return *backend_; }
   void SetBackend(std::unique_ptr<Renderer> backend);
   // What the Render hook runs: render-texture cameras (when the back end draws), then the
-  // screen frame, drawn and presented.
+  // screen frame, drawn and presented. The null back end gets no frame built: the sources only
+  // lay themselves out, and the frame is made when its counts or lastFrame are read.
   void RenderNow();
-  const RenderFrame& lastFrame() const { return frame_; }
+  const RenderFrame& lastFrame() const;
 
   // The screen frame as it stands now, in Screen-size pixels.
   static void BuildScreenFrame(RenderFrame& out);
@@ -56,7 +57,9 @@ class RenderSystem {
 
  private:
   std::unique_ptr<Renderer> backend_;
-  RenderFrame frame_;
+  NullRenderer* null_ = nullptr;  // backend_, when it is the null one
+  mutable RenderFrame frame_;
+  mutable bool frameStale_ = false;
   Engine* engine_ = nullptr;
   int hook_ = 0;
   struct Alive {

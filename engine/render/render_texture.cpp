@@ -32,7 +32,7 @@ Color32 RenderTexture::GetPixel32(int x, int y) const {
   auto* e = TextureStore::Find(id_);
   if (!e || x < 0 || y < 0 || x >= e->width() || y >= e->height()) return {0, 0, 0, 0};
   const uint8_t* p = static_cast<const uint8_t*>(e->surface->pixels) +
-                     static_cast<size_t>(e->height() - 1 - y) * e->surface->pitch + x * 4;
+                     static_cast<size_t>(e->height() - 1 - y) * e->surface->pitch + static_cast<size_t>(x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 

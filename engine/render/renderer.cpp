@@ -1,10 +1,12 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/render_frame.h"
+
 namespace engine {
 
 Renderer::~Renderer() = default;
 
-void Renderer::CountFrame(const RenderFrame& frame) {
+void Renderer::CountFrame(const RenderFrame& frame) const {
   RenderStats s;
   s.passes = static_cast<int>(frame.passes().size());
   for (const DrawCommand& c : frame.list().commands()) {
@@ -19,6 +21,17 @@ void Renderer::CountFrame(const RenderFrame& frame) {
   }
   last_ = s;
   ++frames_;
+}
+
+void NullRenderer::CatchUp() const {
+  if (!build_) return;
+  FrameBuilder build = build_;
+  build_ = nullptr;
+  static RenderFrame frame;
+  build(frame);
+  const uint64_t frames = frames_;
+  CountFrame(frame);
+  frames_ = frames;  // the frame was counted as drawn when it was shown
 }
 
 }  // namespace engine

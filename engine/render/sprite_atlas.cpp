@@ -94,7 +94,7 @@ void SpriteAtlas::LoadRecipes() {
     SpriteRecipe r;
     std::string warnings;
     bool ok = ParseSpriteRecipe(value, r, warnings);
-    if (!warnings.empty()) Log::Warning("[Sprite] recipe '" + name + "':" + warnings);
+    if (!warnings.empty()) Log::Warning(("[Sprite] recipe '" + name + "':").append(warnings));
     if (ok) recipes_[name] = r;
   }
 }

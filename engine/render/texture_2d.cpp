@@ -18,6 +18,9 @@ uint8_t* Row(SDL_Surface* s, int yFromBottom) {
   return static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->h - 1 - yFromBottom) * s->pitch;
 }
 
+// Offset of pixel x in a row of four-byte pixels.
+constexpr ptrdiff_t PixelAt(int x) { return static_cast<ptrdiff_t>(x) * 4; }
+
 Color32 Normalise(TextureFormat f, Color32 c) {
   switch (f) {
     case TextureFormat::Alpha8: return {255, 255, 255, c.a};
@@ -99,7 +102,7 @@ void Texture2D::SetFilterMode(FilterMode mode) {
 Color32 Texture2D::GetPixel32(int x, int y) const {
   auto* e = TextureStore::Find(id_);
   if (!e || x < 0 || y < 0 || x >= e->width() || y >= e->height()) return {0, 0, 0, 0};
-  const uint8_t* p = Row(e->surface, y) + x * 4;
+  const uint8_t* p = Row(e->surface, y) + PixelAt(x);
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -107,7 +110,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
   auto* e = TextureStore::Find(id_);
   if (!e || x < 0 || y < 0 || x >= e->width() || y >= e->height()) return;
   c = Normalise(e->format, c);
-  uint8_t* p = Row(e->surface, y) + x * 4;
+  uint8_t* p = Row(e->surface, y) + PixelAt(x);
   p[0] = c.r;
   p[1] = c.g;
   p[2] = c.b;
@@ -184,9 +187,9 @@ void Texture2D::ReadPixels(const RenderTexture& from, Rect source, int destX, in
     for (int x = 0; x < w; ++x) {
       int rx = sx + x, dx = destX + x;
       if (rx < 0 || rx >= src->width() || dx < 0 || dx >= dst->width()) continue;
-      const uint8_t* p = srow + rx * 4;
+      const uint8_t* p = srow + PixelAt(rx);
       Color32 c = Normalise(dst->format, {p[0], p[1], p[2], p[3]});
-      uint8_t* q = drow + dx * 4;
+      uint8_t* q = drow + PixelAt(dx);
       q[0] = c.r;
       q[1] = c.g;
       q[2] = c.b;

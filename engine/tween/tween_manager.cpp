@@ -32,15 +32,16 @@ int PlayCount(const TweenRecord& r) { return r.loops < 0 ? 1 : std::max(1, r.loo
 }  // namespace
 
 TweenManager& TweenManager::Instance() {
-  // Never destroyed: engines may outlive static destruction order.
-  static TweenManager* m = new TweenManager();
-  return *m;
+  if (Engine* e = Engine::Current()) return e->tweens();
+  static TweenManager* idle = new TweenManager();  // never destroyed, never attached
+  return *idle;
 }
 
 TweenManager::TweenManager() {
   records_.push_back(std::make_unique<TweenRecord>());  // slot 0 is never used
-  Engine::AddResetHook([] { Instance().ResetAll(); });
 }
+
+TweenManager::~TweenManager() = default;
 
 TweenManager::Guard::~Guard() {
   if (--m_.depth_ == 0) m_.Compact();
@@ -53,38 +54,17 @@ TweenRecord* TweenManager::Resolve(TweenId id) {
   return r;
 }
 
-bool TweenManager::EnsureHost() {
-  Engine* e = Engine::Current();
-  if (!e) {
-    Log::Error("[Tween] no running engine; tween ignored");
-    return false;
-  }
-  if (engine_ == e && host_) return true;
-  if (engine_ && engine_ != e) Detach();
-  GameObject* go = GameObject::Create("TweenRunner");
-  if (!go) return false;
-  go->SetHidden(true);
-  GameObject::DontDestroyOnLoad(go);
-  host_ = go->Add<TweenRunner>();  // Awake attaches
-  return engine_ == e;
+bool TweenManager::HasEngine() {
+  if (engine_) return true;
+  Log::Error("[Tween] no running engine; tween ignored");
+  return false;
 }
 
 void TweenManager::Attach(Engine* engine) {
-  if (!engine || engine_ == engine) return;
-  if (engine_) Detach();
+  if (!engine || engine_) return;
   engine_ = engine;
-  phaseToken_ = engine->AddPhaseHook(EnginePhase::Tweens, [] { Instance().Update(); });
-  destroyToken_ = engine->AddDestroyListener([](Object* o) { Instance().OnObjectFreed(o); });
-}
-
-void TweenManager::Detach() {
-  if (engine_) {
-    engine_->RemovePhaseHook(phaseToken_);
-    engine_->RemoveDestroyListener(destroyToken_);
-  }
-  engine_ = nullptr;
-  host_.Reset();
-  ResetAll();
+  engine->AddPhaseHook(EnginePhase::Tweens, [this] { Update(); });
+  engine->AddDestroyListener([this](Object* o) { OnObjectFreed(o); });
 }
 
 void TweenManager::ResetAll() {
@@ -102,7 +82,7 @@ TweenId TweenManager::Acquire(Object* target) {
     return {};
   }
   if (target->IsPendingDestroy()) return {};  // it would be killed before its first step
-  if (!EnsureHost()) return {};
+  if (!HasEngine()) return {};
   uint32_t idx;
   if (!free_.empty()) {
     idx = free_.back();
@@ -118,9 +98,9 @@ TweenId TweenManager::Acquire(Object* target) {
   r.bornSerial = inPhase_ ? serial_ : 0;
   r.targetIndex = target->handleIndex();
   r.targetGeneration = target->handleGeneration();
-  const GameObject* owner = dynamic_cast<const GameObject*>(target);
+  const GameObject* owner = GameObject::Of(target);
   if (!owner) {
-    if (auto* c = dynamic_cast<const Component*>(target)) owner = c->gameObject();
+    if (const Component* c = Component::Of(target)) owner = c->gameObject();
   }
   if (owner) {
     r.ownerIndex = owner->handleIndex();
@@ -638,11 +618,11 @@ void TweenManager::KillRecord(TweenRecord& r, bool complete) {
 
 bool TweenManager::Matches(const TweenRecord& r, Object* target, bool includeChildren) const {
   if (r.targetIndex == target->handleIndex() && r.targetGeneration == target->handleGeneration()) return true;
-  auto* go = dynamic_cast<GameObject*>(target);
+  GameObject* go = GameObject::Of(target);
   if (!go) return false;
   if (r.ownerIndex == go->handleIndex() && r.ownerGeneration == go->handleGeneration()) return true;
   if (includeChildren && r.ownerIndex != 0) {
-    auto* owner = dynamic_cast<GameObject*>(ObjectRegistry::Lookup(r.ownerIndex, r.ownerGeneration));
+    GameObject* owner = GameObject::Of(ObjectRegistry::Lookup(r.ownerIndex, r.ownerGeneration));
     if (owner && owner->IsChildOf(go)) return true;
   }
   return false;
@@ -722,12 +702,5 @@ void TweenManager::OnObjectFreed(Object* o) {
 }
 
 }  // namespace tween_detail
-
-void TweenRunner::Awake() { tween_detail::TweenManager::Instance().Attach(Engine::Current()); }
-
-void TweenRunner::OnDestroy() {
-  auto& m = tween_detail::TweenManager::Instance();
-  if (m.host_ == this) m.Detach();
-}
 
 }  // namespace engine

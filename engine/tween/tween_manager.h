@@ -85,9 +85,14 @@ struct TweenRecord {
   double lastPos = 0;
 };
 
+// One per engine (Engine::tweens); with no engine running, a manager that refuses every tween.
 class TweenManager {
  public:
   static TweenManager& Instance();
+  TweenManager();
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
 
   TweenRecord* Resolve(TweenId id);
   TweenId Acquire(Object* target);
@@ -113,10 +118,10 @@ class TweenManager {
   void ApplyFromTarget(TweenRecord& r, bool relative);
   void ApplyFromValue(TweenRecord& r, const float* v, int n);
 
-  // Host lifetime.
+  // The engine that runs this manager's tweens: its Tweens phase and freed objects.
   void Attach(Engine* engine);
-  void Detach();
   void OnObjectFreed(Object* o);
+  // Drops every tween, with no callbacks (an engine reset).
   void ResetAll();
 
   // Public for the depth guard.
@@ -127,7 +132,7 @@ class TweenManager {
   };
 
  private:
-  bool EnsureHost();
+  bool HasEngine();
   bool TargetAlive(const TweenRecord& r) const;
   Object* TargetOf(const TweenRecord& r) const;
   void Retire(TweenRecord& r);
@@ -159,22 +164,8 @@ class TweenManager {
   uint32_t shakeSerial_ = 0;
 
   Engine* engine_ = nullptr;
-  Ref<Component> host_;
-  int phaseToken_ = 0;
-  int destroyToken_ = 0;
-
-  TweenManager();
-  friend class ::engine::TweenRunner;
 };
 
 }  // namespace tween_detail
-
-// Hidden persistent host that plugs the tween update into the engine it lives in. It goes with
-// the engine (destroyed by Reset or at shutdown), which also drops every tween.
-class TweenRunner : public Component {
- public:
-  void Awake() override;
-  void OnDestroy() override;
-};
 
 }  // namespace engine

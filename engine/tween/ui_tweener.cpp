@@ -106,10 +106,10 @@ float TweenAlpha::Current() const {
 void TweenAlpha::OnUpdate(float f, bool) {
   if (!gameObject()) return;
   float a = from + (to - from) * f;
-  if (auto* g = gameObject()->Get<CanvasGroup>())
-    g->SetAlpha(a);
-  else if (auto* g = gameObject()->Get<Graphic>())
-    g->SetAlpha(a);
+  if (auto* group = gameObject()->Get<CanvasGroup>())
+    group->SetAlpha(a);
+  else if (auto* graphic = gameObject()->Get<Graphic>())
+    graphic->SetAlpha(a);
 }
 void TweenAlpha::SetStartToCurrentValue() { from = Current(); }
 void TweenAlpha::SetEndToCurrentValue() { to = Current(); }

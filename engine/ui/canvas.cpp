@@ -78,30 +78,30 @@ void Walk(GameObject* go, const Rect* parentRect, WalkState st, Visitor& v, bool
     Component* c = cp.get();
     if (!Live(c)) continue;
     if (!canvas) {
-      if (auto* x = dynamic_cast<const Canvas*>(c)) {
+      if (auto* x = ComponentAs<const Canvas>(c)) {
         canvas = x;
         continue;
       }
     }
     if (!group) {
-      if (auto* x = dynamic_cast<const CanvasGroup*>(c)) {
+      if (auto* x = ComponentAs<const CanvasGroup>(c)) {
         group = x;
         continue;
       }
     }
     if (!mask) {
-      if (auto* x = dynamic_cast<const Mask*>(c)) {
+      if (auto* x = ComponentAs<const Mask>(c)) {
         mask = x;
         continue;
       }
     }
-    if (!raycaster && dynamic_cast<const GraphicRaycaster*>(c)) raycaster = true;
+    if (!raycaster && ComponentAs<const GraphicRaycaster>(c)) raycaster = true;
   }
   if (canvas && !root && canvas->overrideSorting()) return;  // draws in its own place
   if (canvas) st.raycastable = raycaster;
 
   const Transform* t = go->transform();
-  auto* rt = dynamic_cast<const RectTransform*>(t);
+  auto* rt = ComponentAs<const RectTransform>(t);
   if (!root) {
     if (rt) rt->SyncWithParentRect(parentRect);
     st.matrix = st.matrix * LocalMatrix(t);
@@ -135,7 +135,7 @@ WalkState StartState(const Canvas& c) {
   bool stop = false;
   for (const GameObject* o = go->parent(); o && !stop; o = o->parent()) {
     for (auto& cp : o->components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(cp.get());
+      auto* g = ComponentAs<const CanvasGroup>(cp.get());
       if (!g || !Live(g)) continue;
       st.alpha *= g->alpha();
       st.blocks = st.blocks && g->blocksRaycasts();
@@ -153,7 +153,7 @@ struct DrawVisitor {
     if (mask && !mask->showMaskGraphic()) return;
     UiDrawContext ctx{st.matrix, local, st.alpha, st.clip, st.clipRect, screenHeight};
     for (auto& cp : go->components()) {
-      auto* g = dynamic_cast<const Graphic*>(cp.get());
+      auto* g = ComponentAs<const Graphic>(cp.get());
       if (g && Live(g)) g->Emit(out, ctx);
     }
   }
@@ -168,7 +168,7 @@ struct RaycastVisitor {
     if (!st.raycastable || !st.blocks) return;
     if (st.clip && !st.clipRect.Contains(point)) return;
     for (auto& cp : go->components()) {
-      auto* g = dynamic_cast<const Graphic*>(cp.get());
+      auto* g = ComponentAs<const Graphic>(cp.get());
       if (!g || !Live(g) || !g->raycastTarget()) continue;
       Vector2 lp;
       if (!st.matrix.Invert(point, &lp) || !local.Contains(lp) || !g->IsRaycastLocationValid(lp)) continue;
@@ -188,7 +188,7 @@ struct RaycastVisitor {
 }  // namespace
 
 RectTransform* Canvas::rectTransform() const {
-  return gameObject() ? dynamic_cast<RectTransform*>(gameObject()->transform()) : nullptr;
+  return gameObject() ? ComponentAs<RectTransform>(gameObject()->transform()) : nullptr;
 }
 
 void Canvas::Awake() {
@@ -214,7 +214,7 @@ bool Canvas::isRootCanvas() const {
   GameObject* go = gameObject();
   for (GameObject* o = go ? go->parent() : nullptr; o; o = o->parent()) {
     for (auto& cp : o->components()) {
-      auto* c = dynamic_cast<const Canvas*>(cp.get());
+      auto* c = ComponentAs<const Canvas>(cp.get());
       if (c && Live(c)) return false;
     }
   }
@@ -226,7 +226,7 @@ Canvas* Canvas::rootCanvas() const {
   GameObject* go = gameObject();
   for (GameObject* o = go ? go->parent() : nullptr; o; o = o->parent()) {
     for (auto& cp : o->components()) {
-      auto* c = dynamic_cast<Canvas*>(cp.get());
+      auto* c = ComponentAs<Canvas>(cp.get());
       if (c && Live(c)) top = c;
     }
   }
@@ -240,7 +240,7 @@ bool Canvas::IsSortingRoot() const {
 Canvas* Canvas::FindNearest(const GameObject* go) {
   for (const GameObject* o = go; o; o = o->parent()) {
     for (auto& cp : o->components()) {
-      auto* c = dynamic_cast<Canvas*>(cp.get());
+      auto* c = ComponentAs<Canvas>(cp.get());
       if (c && Live(c)) return c;
     }
   }
@@ -292,6 +292,14 @@ float Canvas::DrawDepth() const { return EffectiveDepth().value_or(kOverlayDepth
 void Canvas::CollectDraws(DrawList& out) {
   if (!IsSortingRoot() || !EffectiveDepth()) return;
   DrawVisitor v{out, static_cast<float>(Screen::height())};
+  Walk(gameObject(), nullptr, StartState(*this), v, true);
+}
+
+void Canvas::LayOut() {
+  if (!IsSortingRoot() || !EffectiveDepth()) return;
+  struct PlaceOnly {
+    void Visit(GameObject*, Rect, const WalkState&, const Mask*) {}
+  } v;
   Walk(gameObject(), nullptr, StartState(*this), v, true);
 }
 

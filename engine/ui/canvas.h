@@ -70,6 +70,8 @@ class Canvas : public Component, public DrawSource {
   float DrawDepth() const override;
   int DrawOrder() const override { return sortingOrder_; }
   void CollectDraws(DrawList& out) override;
+  // The walk of CollectDraws without the drawing: every element is placed in its parent's rect.
+  void LayOut() override;
 
   void Awake() override;
   void OnEnable() override;

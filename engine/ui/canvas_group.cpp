@@ -12,7 +12,7 @@ void ForEachGroup(const GameObject* go, F&& f) {
   for (const GameObject* o = go; o; o = o->parent()) {
     bool stop = false;
     for (auto& c : o->components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      auto* g = ComponentAs<const CanvasGroup>(c.get());
       if (!g || !g->enabled() || g->IsPendingDestroy()) continue;
       f(*g);
       if (g->ignoreParentGroups()) stop = true;

@@ -49,7 +49,7 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
 }
 
 RectTransform* Graphic::rectTransform() const {
-  return gameObject() ? dynamic_cast<RectTransform*>(gameObject()->transform()) : nullptr;
+  return gameObject() ? ComponentAs<RectTransform>(gameObject()->transform()) : nullptr;
 }
 
 Canvas* Graphic::canvas() const { return Canvas::FindNearest(gameObject()); }

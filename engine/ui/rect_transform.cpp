@@ -12,7 +12,7 @@ bool RectTransform::DrivenByCanvas() const {
 }
 
 bool RectTransform::ParentRect(Rect* out) const {
-  auto* prt = dynamic_cast<RectTransform*>(parent());
+  auto* prt = ComponentAs<RectTransform>(parent());
   if (!prt) return false;
   prt->Sync();
   *out = prt->cachedRect();
@@ -63,7 +63,7 @@ void RectTransform::SyncChildren() const {
   if (!go) return;
   Rect mine = cachedRect();
   for (auto& ch : go->children()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(ch->transform())) {
+    if (auto* rt = ComponentAs<RectTransform>(ch->transform())) {
       rt->SyncWithParentRect(&mine);
       rt->SyncChildren();
     }
@@ -77,51 +77,50 @@ Vector2 RectTransform::anchoredPosition() const {
 
 // Setters: take over outside writes first, change, place this rectangle again, then its
 // children (their places depend on this size and pivot).
-#define RT_RELAYOUT(changeChildren)                     \
-  do {                                                  \
-    Rect pr;                                            \
-    auto* prt = dynamic_cast<RectTransform*>(parent()); \
-    bool has = prt && !DrivenByCanvas();                \
-    if (has) pr = prt->cachedRect();                    \
-    Apply(has ? &pr : nullptr);                         \
-    if (changeChildren) SyncChildren();                 \
-  } while (0)
+void RectTransform::Relayout(bool changeChildren) const {
+  Rect pr;
+  auto* prt = ComponentAs<RectTransform>(parent());
+  bool has = prt && !DrivenByCanvas();
+  if (has) pr = prt->cachedRect();
+  Apply(has ? &pr : nullptr);
+  if (changeChildren) SyncChildren();
+}
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   Sync();
   anchored_ = v;
-  RT_RELAYOUT(false);
+  Relayout(false);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
   Sync();
   anchorMin_ = v;
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
   Sync();
   anchorMax_ = v;
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   Sync();
   anchorMin_ = min;
   anchorMax_ = max;
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
   Sync();
   sizeDelta_ = v;
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetPivot(Vector2 v) {
   Sync();
   pivot_ = v;
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -139,7 +138,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
   Sync();
   sizeDelta_ -= d;
   anchored_ += Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)};
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
@@ -147,22 +146,20 @@ void RectTransform::SetOffsetMax(Vector2 v) {
   Sync();
   sizeDelta_ += d;
   anchored_ += Vector2{d.x * pivot_.x, d.y * pivot_.y};
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Sync();
   Rect pr{};
-  auto* prt = dynamic_cast<RectTransform*>(parent());
+  auto* prt = ComponentAs<RectTransform>(parent());
   if (prt) pr = prt->cachedRect();
   if (axis == RectAxis::Horizontal)
     sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
   else
     sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
-  RT_RELAYOUT(true);
+  Relayout(true);
 }
-
-#undef RT_RELAYOUT
 
 Rect RectTransform::rect() const {
   Sync();
@@ -211,7 +208,7 @@ GameObject* CreateUIObject(std::string name, GameObject* parent) {
 
 RectTransform* EnsureRectTransform(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
+  if (auto* rt = ComponentAs<RectTransform>(go->transform())) return rt;
   return go->ReplaceTransform<RectTransform>();
 }
 

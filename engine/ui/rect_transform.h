@@ -73,6 +73,8 @@ class RectTransform : public Transform {
   bool ParentRect(Rect* out) const;
   void SyncChildren() const;
   bool DrivenByCanvas() const;
+  // After a setter: places this rectangle again in its parent's, then its children when asked.
+  void Relayout(bool changeChildren) const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

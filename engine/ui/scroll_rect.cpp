@@ -36,7 +36,7 @@ void ScrollRect::SetViewport(RectTransform* v) { viewport_ = v; }
 
 RectTransform* ScrollRect::viewport() const {
   if (RectTransform* v = viewport_.Get()) return v;
-  return dynamic_cast<RectTransform*>(transform());
+  return ComponentAs<RectTransform>(transform());
 }
 
 float ScrollRect::RubberDelta(float over, float viewSize) {

@@ -104,8 +104,8 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
     if (!c.local.empty()) StoreLocalVersions(c.local);
     for (const auto& f : c.cacheFiles) WriteCache(f, "[]");
     M().allTableReload = c.reload;
-    auto server = oak::ResPacketCheckTableVersion::FromText(VersionReply(serverVersions));
-    EXPECT_EQ(M().WantedTables(*server, LocalDataManager::GetTableVersion()), c.wanted);
+    auto reply = oak::ResPacketCheckTableVersion::FromText(VersionReply(serverVersions));
+    EXPECT_EQ(M().WantedTables(*reply, LocalDataManager::GetTableVersion()), c.wanted);
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(GameDataLoadTest, ABCheckStoresTheGroupAndNeverWaitsOffline) {
   t->ABTestName = "UI_US";
   server->Reply(kVersionPath, R"({"data":{}})");
   server->Reply("user/check_abtest_user",
-                R"({"abtest_info":{"abtest_name":"UI_US","abtest_on":"1","abtest_type":"b"}})");
+                R"({"data":{"abtest_info":{"abtest_name":"UI_US","abtest_on":"1","abtest_type":"b"}}})");
   ASSERT_TRUE(RunCheck());
   EXPECT_EQ(engine::ObscuredPrefs::GetInt("ABTest_UI_US_Group"), 2);
   EXPECT_EQ(t->ABTestGroup, 1);

@@ -111,7 +111,7 @@ TEST_F(LocalizationTest, EveryKeyUsedInTheCodeResolves) {
       std::stringstream s;
       s << in.rdbuf();
       std::string text = s.str();
-      for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) keys.insert((*it)[1]);
+      for (std::sregex_iterator m(text.begin(), text.end(), use), none; m != none; ++m) keys.insert((*m)[1]);
     }
   }
   // Keys built from data in the code: the first character names used in episode and dialog texts.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,81 @@ TEST_F(ObjectsTest, UpdatesRunInCreationOrderAndNewComponentsStartNextFrame) {
                        "late.LateUpdate"}));
 }
 
+// Components waiting for their object keep their place in the start queue however long they
+// wait: they start in queue order, where one made during a Start comes right after the starting
+// one, before the waiting ones queued behind it.
+TEST_F(ObjectsTest, WaitingComponentsStartInQueueOrderWhenReady) {
+  struct Maker : Component {
+    Ref<GameObject> made;
+    void Start() override {
+      Note("m.Start");
+      GameObject* go = GameObject::Create("late");
+      go->SetActive(false);
+      go->Add<Journaled>("late");
+      made = go;
+    }
+  };
+  GameObject* first = GameObject::Create("first");
+  first->SetActive(false);
+  first->Add<Journaled>("first");
+  GameObject::Create("m")->Add<Maker>();
+  GameObject* waiting = GameObject::Create("waiting");
+  waiting->SetActive(false);
+  waiting->Add<Journaled>("waiting");
+  GameObject* off = GameObject::Create("off");
+  Journaled* disabled = off->Add<Journaled>("off");
+  disabled->SetEnabled(false);
+  RunFrames(1);
+  Maker* m = GameObject::FindFirstActive<Maker>();
+  ASSERT_TRUE(m && m->made);
+  RunFrames(30);  // nothing becomes ready for a while
+  Take();
+  // Made ready in the reverse of queue order, all in one frame.
+  disabled->SetEnabled(true);
+  m->made->SetActive(true);
+  waiting->SetActive(true);
+  first->SetActive(true);
+  Take();
+  RunFrames(1);
+  V starts;
+  for (auto& s : Take()) {
+    if (s.ends_with(".Start")) starts.push_back(s);
+  }
+  EXPECT_EQ(starts, (V{"first.Start", "late.Start", "waiting.Start", "off.Start"}));
+  // Each way of becoming ready, alone, after many idle frames: Start comes before the first Update.
+  struct ReadyCase {
+    const char* name;
+    std::function<void(GameObject*parent, GameObject*obj, Component*c)> wait, ready;
+  };
+  const ReadyCase cases[] = {
+      {"object activated", [](GameObject*, GameObject* o, Component*) { o->SetActive(false); },
+       [](GameObject*, GameObject* o, Component*) { o->SetActive(true); }},
+      {"parent activated", [](GameObject* p, GameObject*, Component*) { p->SetActive(false); },
+       [](GameObject* p, GameObject*, Component*) { p->SetActive(true); }},
+      {"component enabled", [](GameObject*, GameObject*, Component* c) { c->SetEnabled(false); },
+       [](GameObject*, GameObject*, Component* c) { c->SetEnabled(true); }},
+      {"moved under an active parent", [](GameObject* p, GameObject*, Component*) { p->SetActive(false); },
+       [](GameObject*, GameObject* o, Component*) { o->SetParent(nullptr); }},
+  };
+  for (const ReadyCase& c : cases) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* obj = GameObject::Create("slow", parent);
+    Component* comp = obj->Add<Journaled>("slow");
+    c.wait(parent, obj, comp);
+    RunFrames(20);
+    Take();
+    c.ready(parent, obj, comp);
+    RunFrames(1);
+    V got;
+    for (auto& s : Take()) {
+      if (s == "slow.Start" || s == "slow.Update") got.push_back(s);
+    }
+    EXPECT_EQ(got, (V{"slow.Start", "slow.Update"})) << c.name;
+    GameObject::Destroy(parent);
+    GameObject::Destroy(obj);
+    RunFrames(1);
+  }
+}
 TEST_F(ObjectsTest, RefReadsNoneOnlyAfterTheSweep) {
   GameObject* go = GameObject::Create("x");
   auto* j = go->Add<Journaled>("x");
@@ -243,6 +319,51 @@ TEST_F(ObjectsTest, ComponentQueriesIncludeSubclassesAndRespectActivity) {
   on->SetActive(false);
   EXPECT_EQ(GameObject::FindFirstActive<Base>(), nullptr);
   EXPECT_TRUE(on->Has<Derived>());
+}
+
+// Queries by type answer as dynamic_cast does, the first time a type is seen and every time
+// after: subclasses, a second base of a component (the pointer moves), unrelated types, a clone
+// that is of its base type, and objects told apart from components.
+TEST_F(ObjectsTest, TypeQueriesAnswerAsDynamicCastEveryTime) {
+  struct Tag {
+    virtual ~Tag() = default;
+    int tag = 7;
+  };
+  struct Base : Component {
+    ENGINE_CLONEABLE(Base)
+  };
+  struct Derived : Base {};                // its clone is a Base
+  struct Tagged : Component, Tag {};       // Tag sits after Component
+  struct TaggedFirst : Tag, Component {};  // Component sits after Tag
+  GameObject* go = GameObject::Create("go");
+  Component* parts[] = {go->Add<Base>(), go->Add<Derived>(), go->Add<Tagged>(), go->Add<TaggedFirst>(),
+                        go->transform()};
+  for (int round = 0; round < 2; ++round) {
+    for (Component* c : parts) {
+      EXPECT_EQ(ComponentAs<Base>(c), dynamic_cast<Base*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Derived>(c), dynamic_cast<Derived*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Tag>(c), dynamic_cast<Tag*>(c)) << round;
+      EXPECT_EQ(ComponentAs<const Tagged>(static_cast<const Component*>(c)), dynamic_cast<const Tagged*>(c)) << round;
+      EXPECT_EQ(ComponentAs<Transform>(c), dynamic_cast<Transform*>(c)) << round;
+    }
+  }
+  EXPECT_EQ(ComponentAs<Tag>(parts[3])->tag, 7);
+  EXPECT_NE(parts[0]->typeId(), parts[1]->typeId());
+  EXPECT_EQ(parts[0]->typeId(), GameObject::Create("other")->Add<Base>()->typeId());
+  std::vector<Tag*> tags;
+  go->GetAll<Tag>(tags);
+  EXPECT_EQ(tags, (std::vector<Tag*>{dynamic_cast<Tag*>(parts[2]), dynamic_cast<Tag*>(parts[3])}));
+  GameObject* copy = GameObject::Instantiate(go);
+  ASSERT_NE(copy, nullptr);
+  std::vector<Base*> bases;
+  copy->GetAll<Base>(bases);
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_EQ(ComponentAs<Derived>(bases[1]), nullptr) << "the clone of a Derived is a Base";
+  EXPECT_EQ(GameObject::Of(go), go);
+  EXPECT_EQ(GameObject::Of(parts[0]), nullptr);
+  EXPECT_EQ(Component::Of(parts[0]), parts[0]);
+  EXPECT_EQ(Component::Of(go), nullptr);
+  EXPECT_EQ(Component::Of(copy->transform()), copy->transform());
 }
 
 TEST_F(ObjectsTest, DeactivationPropagatesAndReparentingUnderInactiveDisables) {

@@ -263,7 +263,7 @@ TEST_P(PrefStoreKinds, MissingFileIsAnEmptyStoreWithoutComplaint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreKinds, ::testing::Values(Kind::Plain, Kind::Obscured),
-                         [](const auto& info) { return info.param == Kind::Plain ? "Plain" : "Obscured"; });
+                         [](const auto& p) { return p.param == Kind::Plain ? "Plain" : "Obscured"; });
 
 TEST(PrefStoreFiles, AFileOfTheOtherKindIsNotReadAsThisOne) {
   oaktest::TempDir dir;

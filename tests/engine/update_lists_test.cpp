@@ -2,6 +2,7 @@
 // every way an object's activity in the hierarchy changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -181,6 +182,151 @@ TEST_F(UpdateListsTest, ChangesDuringThePassKeepOrderAndVisitOnce) {
     actor->act = [&] { tc.act(obj); };
     EXPECT_EQ(Frame(), tc.thisFrame);
     EXPECT_EQ(Frame(), tc.nextFrame);
+  }
+}
+
+// Sleeping takes a component out of every per-frame pass like deactivation does, and waking
+// brings it back at its place in the creation order.
+TEST_F(UpdateListsTest, SleepAndWakeKeepOrderAndVisitOnce) {
+  auto sleep = [](const char* t) { return [t](auto& o) { o[t]->template Get<Tick>()->Sleep(); }; };
+  auto wake = [](const char* t) { return [t](auto& o) { o[t]->template Get<Tick>()->Wake(); }; };
+  const std::vector<DuringPassCase> cases = {
+      {"put a later one to sleep", {}, "a", sleep("c"), {"a", "b", "d", "e"}, {"a", "b", "d", "e"}},
+      {"sleep itself", {}, "b", sleep("b"), {"a", "b", "c", "d", "e"}, {"a", "c", "d", "e"}},
+      {"wake a later one: runs at its place",
+       {"d"},
+       "b",
+       wake("d"),
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"wake an earlier one: waits for the next frame",
+       {"a"},
+       "c",
+       wake("a"),
+       {"b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"sleep and wake a later one: once",
+       {},
+       "a",
+       [](auto& o) {
+         o["c"]->template Get<Tick>()->Sleep();
+         o["c"]->template Get<Tick>()->Wake();
+       },
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+      {"a sleeping one stays asleep through reactivation",
+       {"c"},
+       "a",
+       [](auto& o) {
+         o["c"]->SetActive(false);
+         o["c"]->SetActive(true);
+       },
+       {"a", "b", "d", "e"},
+       {"a", "b", "d", "e"}},
+      {"an inactive one woken runs once activated",
+       {"c"},
+       "a",
+       [](auto& o) {
+         o["c"]->SetActive(false);
+         o["c"]->template Get<Tick>()->Wake();
+         o["c"]->SetActive(true);
+       },
+       {"a", "b", "c", "d", "e"},
+       {"a", "b", "c", "d", "e"}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    engine_->Reset();
+    obj.clear();
+    MakeFive();
+    for (auto& t : tc.inactive) tick(t)->Sleep();  // here: the ones asleep before the frame
+    Frame();
+    auto* actor = tick(tc.actor);
+    actor->act = [&] { tc.act(obj); };
+    EXPECT_EQ(Frame(), tc.thisFrame);
+    EXPECT_EQ(Frame(), tc.nextFrame);
+  }
+}
+
+// Asleep: no FixedUpdate, Update or LateUpdate, but still enabled and its tasks run.
+TEST_F(UpdateListsTest, ASleepingComponentKeepsItsTasksAndEnabledFlag) {
+  MakeFive();
+  int resumed = 0;
+  struct Counting {
+    static Task<> Run(int* n) {
+      for (;;) {
+        ++*n;
+        co_await NextFrame();
+      }
+    }
+  };
+  tick("b")->StartTask(Counting::Run(&resumed));
+  tick("b")->Sleep();
+  run.clear();
+  RunFrames(3);  // fixed steps included
+  for (const std::string& s : run) EXPECT_NE(s.substr(0, 1), "b") << s;
+  EXPECT_GE(resumed, 3);
+  EXPECT_TRUE(tick("b")->enabled());
+  EXPECT_TRUE(tick("b")->asleep());
+  tick("b")->Wake();
+  run.clear();
+  RunFrames(1);
+  EXPECT_NE(std::find(run.begin(), run.end(), "b.L"), run.end());
+}
+
+// A component sleeping until its object moves wakes on every change of place or parent, and
+// on nothing else.
+TEST_F(UpdateListsTest, SleepUntilMovedWakesOnPlaceAndParentOnly) {
+  struct MoveCase {
+    const char* name;
+    std::function<void(GameObject*, GameObject*)> act;
+    bool wakes;
+  };
+  const MoveCase cases[] = {
+      {"local position",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalPosition({1, 0, 0});
+       },
+       true},
+      {"local x", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionX(2); }, true},
+      {"local y", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionY(2); }, true},
+      {"local z", [](GameObject* o, GameObject*) { o->transform()->SetLocalPositionZ(2); }, true},
+      {"world position",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetPosition({0, 3, 0});
+       },
+       true},
+      {"world y", [](GameObject* o, GameObject*) { o->transform()->SetPositionY(4); }, true},
+      {"parent, keeping world", [](GameObject* o, GameObject* p) { o->SetParent(p, true); }, true},
+      {"parent, keeping local", [](GameObject* o, GameObject* p) { o->SetParent(p, false); }, true},
+      {"scale",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalScale({2, 2, 1});
+       },
+       false},
+      {"rotation",
+       [](GameObject* o, GameObject*) {
+         o->transform()->SetLocalEulerAngles({0, 0, 30});
+       },
+       false},
+      {"the parent moves",
+       [](GameObject*, GameObject* p) {
+         p->transform()->SetPosition({5, 5, 0});
+       },
+       false},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_->Reset();
+    obj.clear();
+    MakeFive();
+    GameObject* parent = GameObject::Create("p");
+    if (std::string(c.name) == "the parent moves") obj["c"]->SetParent(parent, false);
+    tick("c")->SleepUntilMoved();
+    EXPECT_EQ(Frame(), (V{"a", "b", "d", "e"}));
+    c.act(obj["c"], parent);
+    EXPECT_EQ(!tick("c")->asleep(), c.wakes);
+    EXPECT_EQ(Frame(), c.wakes ? (V{"a", "b", "c", "d", "e"}) : (V{"a", "b", "d", "e"}));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
 #include "engine/pool/templates.h"
 #include "engine/render/camera.h"
@@ -84,6 +85,9 @@ void LevelTest::SetUp() {
 void LevelTest::Fresh() {
   MapData::main.reset();
   Slot::isFirstJellyComplete = true;
+  // A fresh player too: a case's result (a streak, the balancing counters) must not reach the next.
+  engine::Prefs::Reset();
+  engine::Prefs::OpenInMemory();
   engine_->Reset();
   engine::Random::Global().Seed(12345);
   AnalyticsSink::Install(analytics);

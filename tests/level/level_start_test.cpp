@@ -11,7 +11,10 @@
 #include "engine/audio/sound_manager.h"
 #include "engine/platform/reachability.h"
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
 #include "level/c_panel_game_ui.h"
+#include "level/in_game_ui_collect_block.h"
+#include "level/in_game_ui_orientation_variable.h"
 #include "level/level_scene.h"
 #include "online/game_server.h"
 #include "online/net_request_level_clear_rate_log.h"
@@ -65,7 +68,7 @@ TEST_F(LevelStart, MovesAfterDynamicBalancingOrTheWinningStreak) {
     player->winningStreakCount = 2;
     ASSERT_TRUE(StartLevel(Spec(20)));
     EXPECT_EQ(gm()->moveCount, 18);
-    EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "Moves 18");
+    EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "18");
   }
 }
 
@@ -126,17 +129,23 @@ TEST_F(LevelStart, TheHudShowsMovesScoreAndGoalsAndRollsTheScore) {
   ASSERT_TRUE(StartLevel(Spec(20, "N1:12,B:3")));
   CPanelGameUI* hud = CPanelGameUI::Instance();
   ASSERT_NE(hud, nullptr);
-  EXPECT_EQ(hud->MovesText(), "Moves 20");
-  EXPECT_EQ(hud->ScoreText(), "Score 0");
+  EXPECT_EQ(hud->MovesText(), "20");
+  EXPECT_EQ(hud->ScoreText(), "0");
+  EXPECT_EQ(hud->LevelText(), "Level 1");
   EXPECT_EQ(hud->GoalsText(), "Red 12  Rock 3");
-  // Goal items fly to their goal's label: the target seen by the board camera is the label's
-  // place on the screen.
-  for (auto [type, x] :
-       {std::pair{CollectBlockType::NormalRed, 90.0f}, std::pair{CollectBlockType::RockCandy, 270.0f}}) {
+  // Goal items fly to their goal's icon: the target seen by the board camera is the icon's place
+  // on the screen, in the goals box at the top left, the goals in the level's order.
+  float lastX = 0;
+  for (CollectBlockType type : {CollectBlockType::NormalRed, CollectBlockType::RockCandy}) {
+    const engine::Vector3 icon = hud->varPortrait->dicCollectObjs.at(type)->ImageTarget->transform()->position();
     const engine::Vector3 at =
         engine::Camera::main()->WorldToScreenPoint(hud->GetCollectObjectGameCameraPosition(type));
-    EXPECT_NEAR(at.x, x, 1);
-    EXPECT_NEAR(at.y, 1170, 1);
+    EXPECT_NEAR(at.x, icon.x, 1);
+    EXPECT_NEAR(at.y, icon.y, 1);
+    EXPECT_LT(at.x, 360);
+    EXPECT_GT(at.y, 1050);
+    EXPECT_GT(at.x, lastX);
+    lastX = at.x;
   }
   gm()->SetScore(1000);
   RunFrames(3);
@@ -144,10 +153,10 @@ TEST_F(LevelStart, TheHudShowsMovesScoreAndGoalsAndRollsTheScore) {
   EXPECT_LT(hud->currentScore(), 1000);
   RunFrames(14);  // 0.25 s after the change
   EXPECT_EQ(hud->currentScore(), 1000);
-  EXPECT_EQ(hud->ScoreText(), "Score 1000");
+  EXPECT_EQ(hud->ScoreText(), "1,000");
   gm()->SetMoveCount(-3);
   EXPECT_EQ(gm()->moveCount, 0);
-  EXPECT_EQ(hud->MovesText(), "Moves 0");
+  EXPECT_EQ(hud->MovesText(), "0");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "board/slot.h"
 #include "engine/core/game_object.h"
+#include "level/popup_game_over.h"
 #include "pieces/block_interface.h"
+#include "shell/popup_manager.h"
 #include "tests/level/level_fixture.h"
 
 namespace {
@@ -102,6 +104,15 @@ TEST_F(ShuffleTest, ABoardThatCanNeverMoveIsLostAfterTheLastPass) {
   EXPECT_EQ(gm()->eventCount - events, GameMain::kShufflePassLimit);
   EXPECT_EQ(gm()->shuffleOccurredCount, 0);
   EXPECT_EQ(analytics->Count("BLOCK_MIXED"), 0);
+  // The game-over popup offers no continue on a board without a move; closing it is the loss.
+  ASSERT_TRUE(RunUntil([] { return PopupManager::Existing() && PopupManager::Existing()->CurrentPopup; }, 5));
+  auto over = PopupManager::Existing()->CurrentPopup.As<PopupGameOver>();
+  ASSERT_TRUE(over);
+  EXPECT_FALSE(over->OffersContinue());
+  EXPECT_EQ(analytics->Count("SendAppEventLevelFail"), 0) << "not lost yet while the popup shows";
+  RunFrames(40);
+  over->OnEventClose();
+  ASSERT_TRUE(RunUntil([&] { return analytics->Count("SendAppEventLevelFail") > 0; }, 5));
   EXPECT_EQ(analytics->Count("SendAppEventLevelFail"), 1);
 }
 

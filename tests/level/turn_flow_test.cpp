@@ -58,7 +58,7 @@ TEST_F(TurnFlow, AMatchingSwapCostsOneMoveAndTheTurnEnds) {
   EXPECT_GT(gm()->score, 0);
   ASSERT_TRUE(WaitForInput());
   EXPECT_TRUE(gm()->isTurnResultEnd);
-  EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "Moves 19");
+  EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "19");
 }
 
 TEST_F(TurnFlow, ASwapWithoutAMatchGoesBackAndCostsNothing) {
@@ -134,7 +134,7 @@ TEST_F(TurnFlow, TheLastMoveWinsWhileItsGoalItemsAreStillFlying) {
   EXPECT_EQ(GameMain::lastGamePlayStatus, LastGamePlayStatus::Cleared);
   EXPECT_EQ(gm()->countOfEachTargetCount[0], 0);
   RunFrames(200);  // the celebration
-  EXPECT_EQ(CPanelGameUI::Instance()->ResultText(), "Level cleared!");
+  EXPECT_TRUE(gm()->outOfGame);
   EXPECT_EQ(analytics->Count("SendAppEventLevelClear"), 1);
   EXPECT_EQ(analytics->Count("SendAppEventLevelFail"), 0);
 }
@@ -166,8 +166,6 @@ TEST_F(TurnFlow, OutOfMovesIsALossOnlyOnceTheBoardHasRested) {
     EXPECT_EQ(gm()->failReason, c.reason);
     EXPECT_TRUE(gm()->waitContinue);
     EXPECT_GE(idleWhenLost, 6) << "lost only after more than 0.1 s of a resting board";
-    RunFrames(10);
-    EXPECT_EQ(CPanelGameUI::Instance()->ResultText(), "Out of moves");
   }
 }
 

@@ -132,4 +132,30 @@ TEST_F(SpawnTables, PerColourShortcutsStayWithinTheirKind) {
   EXPECT_EQ(b->name(), SpawnStringEffect::Get(24));
 }
 
+TEST_F(SpawnTables, AKindThePoolCannotMakeIsReportedOncePerNameAndAMissingEffectIsSilent) {
+  auto count = [&](const std::string& text) {
+    int n = 0;
+    for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  const int kind = static_cast<int>(SpawnStringBlockType::NumberChocolate);
+  SpawnStringBlock::Register(kind, "NoSuchBlockObject");
+  EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
+  EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
+  EXPECT_EQ(count("block kind 87 ('NoSuchBlockObject') has no pooled object"), 1);
+  // A new name is a new fault to report.
+  SpawnStringBlock::Register(kind, "OtherMissingObject");
+  EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
+  EXPECT_EQ(count("block kind 87 ('OtherMissingObject')"), 1);
+  SpawnStringBlock::Register(kind, "");
+  // Kinds outside the table are none without touching a neighbour's report.
+  EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(SpawnStringBlock::kCount), nullptr);
+  EXPECT_EQ(SpawnStringBlock::Get(SpawnStringBlock::kCount), "");
+  SpawnStringBlock::Register(SpawnStringBlock::kCount, "Ignored");
+  EXPECT_EQ(SpawnStringBlock::Get(SpawnStringBlock::kCount), "");
+
+  EXPECT_EQ(SpawnStringEffect::GetSpawnEffectObject(SpawnStringEffectType::SuccessBuyLife), nullptr);
+  EXPECT_EQ(count("effect kind"), 0);
+}
+
 }  // namespace

@@ -1,20 +1,21 @@
 // The support desk's gifts in the first lobby: one reward popup at a time, each gift granted
 // before its popup shows, a read request per gift, and a notice never granted twice (read on the
 // server, or granted here before while its read request got lost).
-#include "shell/lobby_cs_gifts.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "data/player_data_manager.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
 #include "engine/ui/event_system.h"
 #include "online/game_server.h"
+#include "online/net_request_user_cs_reward.h"
 #include "online/recording_game_server_transport.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
+#include "shell/scene_lobby.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -44,8 +45,9 @@ TEST_F(LobbyCSGiftsTest, NoticesOpenOneAtATimeAndAreGrantedOnce) {
       {"nid":8,"uid":1,"message":"Again","item_idx":1,"item_count":30,"is_read":0}]}})");
   oak::GameServer::SetTransport(server);
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
-  oak::LobbyCSGifts::AddGrantedId(7);  // granted in an earlier run whose read request failed
-  oak::NetRequestUserCSReward::Request(&oak::LobbyCSGifts::WaitNetworkUserCSReward);
+  // Granted in an earlier run whose read request failed.
+  ASSERT_TRUE(oak::NetRequestUserCSReward::GrantNotice({7, 1, "Lost read", 1, 2000, 0}));
+  oak::NetRequestUserCSReward::Request(&oak::SceneLobby::WaitNetworkUserCSReward);
   oak::PlayerDataManager* player = oak::PlayerDataManager::Instance();
   const int before = player->Coin();
 
@@ -63,21 +65,26 @@ TEST_F(LobbyCSGiftsTest, NoticesOpenOneAtATimeAndAreGrantedOnce) {
 
   std::vector<std::string> read;
   for (const auto& r : server->RequestsTo("user/read_user_notice")) read.push_back(r.Field("nid").value_or("?"));
-  EXPECT_EQ(read, (std::vector<std::string>{"5", "8"}));
-  EXPECT_EQ(oak::LobbyCSGifts::GrantedIds(), (std::set<int>{5, 7, 8}));
+  // 7: the earlier run's mark, then again now that the server still lists it unread.
+  EXPECT_EQ(read, (std::vector<std::string>{"7", "7", "5", "8"}));
+  for (int nid : {5, 7, 8}) EXPECT_TRUE(oak::NetRequestUserCSReward::IsHandled(nid)) << nid;
+  EXPECT_FALSE(oak::NetRequestUserCSReward::IsHandled(6)) << "a read notice is not granted here";
 }
 
 TEST_F(LobbyCSGiftsTest, RepliesWithAnErrorOrNoNoticeGrantNothing) {
   oak::ResPacketUserCSReward withError;
   withError.error_code = 3;
-  withError.user_notice.push_back({1, 0, "", 1, 5, 0});
-  const std::optional<oak::ResPacketUserCSReward> replies[] = {std::nullopt, withError, oak::ResPacketUserCSReward{}};
+  withError.data.emplace().user_notice.emplace().push_back({1, 0, "", 1, 5, 0});
+  oak::ResPacketUserCSReward empty;
+  empty.error_code = 0;
+  empty.data.emplace().user_notice.emplace();
+  const std::optional<oak::ResPacketUserCSReward> replies[] = {std::nullopt, withError, empty};
   const int before = oak::PlayerDataManager::Instance()->Coin();
   for (const auto& reply : replies) {
-    oak::LobbyCSGifts::WaitNetworkUserCSReward(reply);
+    oak::SceneLobby::WaitNetworkUserCSReward(reply);
     RunFrames(5);
   }
-  EXPECT_TRUE(oak::LobbyCSGifts::GrantedIds().empty());
+  EXPECT_FALSE(oak::NetRequestUserCSReward::IsHandled(1));
   EXPECT_EQ(oak::PlayerDataManager::Instance()->Coin(), before);
   EXPECT_EQ(popups()->CurrentPopupType, oak::PopupType::PopupNone);
 }

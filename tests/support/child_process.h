@@ -11,3 +11,12 @@ namespace oaktest {
 std::optional<bool> RunInChild(const std::function<bool()>& body, unsigned seconds = 5);
 
 }  // namespace oaktest
+
+namespace oaktest {
+
+// Runs `body` in a forked child and tells the signal that ended the child (SIGKILL when the body
+// kills itself mid-way), none when the child exited on its own, could not start or outlived
+// `seconds`.
+std::optional<int> RunInChildUntilSignal(const std::function<void()>& body, unsigned seconds = 20);
+
+}  // namespace oaktest

@@ -1,5 +1,8 @@
 #include "tests/support/engine_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/screen.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/data_folder.h"
@@ -22,6 +25,8 @@ void EngineTest::SetUp() {
   engine::Reachability::Reset();
   engine::Clock::Reset();
   engine_ = std::make_unique<engine::Engine>();
+  // A new engine has its own objects, clock and tweens; the reset is for the statics of engine
+  // modules and game code that outlive an engine (templates, pools, `main` handles).
   engine_->Reset();
 }
 
@@ -43,6 +48,16 @@ bool EngineTest::RunUntil(const std::function<bool()>& pred, double maxSeconds, 
     if (elapsed >= maxSeconds) return false;
     engine_->Step(dt);
     elapsed += dt;
+  }
+  return true;
+}
+
+bool EngineTest::RunUntilReal(const std::function<bool()>& pred, double wallSeconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    engine_->Step(engine::Engine::kFixedStep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -24,6 +24,9 @@ class EngineTest : public ::testing::Test {
   void RunFrames(int n, double dt = engine::Engine::kFixedStep);
   // Steps until pred holds; false when maxSeconds of game frames passed first.
   bool RunUntil(const std::function<bool()>& pred, double maxSeconds = 10.0, double dt = engine::Engine::kFixedStep);
+  // Steps (with a 1 ms pause between frames) until pred holds; false after wallSeconds of real
+  // time. For waits on the network, whose time-outs run on the wall clock.
+  bool RunUntilReal(const std::function<bool()>& pred, double wallSeconds = 10.0);
 
   engine::Engine& eng() { return *engine_; }
   // Log lines of the given type or worse since SetUp.

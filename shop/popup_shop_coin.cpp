@@ -1,0 +1,222 @@
+#include "shop/popup_shop_coin.h"
+
+#include "data/player_data_manager.h"
+#include "engine/core/log.h"
+#include "shell/popup_manager.h"
+#include "shell/ui_manager.h"
+#include "shell/utils.h"
+#include "shop/shop_ads.h"
+
+namespace oak {
+
+using P = IAPManager::StoreProductType;
+using S = ServerItemIndex;
+
+const std::array<ShopCoinData, 6>& PopupShopCoin::shopCoinData() {
+  static const std::array<ShopCoinData, 6> rows = {{{0, 100, P::Coin1, 0},
+                                                    {1, 550, P::Coin2, 10},
+                                                    {2, 1200, P::Coin3, 15},
+                                                    {3, 2500, P::Coin4, 25},
+                                                    {4, 5300, P::Coin5, 35},
+                                                    {5, 11000, P::Coin6, 50}}};
+  return rows;
+}
+
+namespace {
+ShopCoinPackageData Package(P product, int rate) {
+  // The goods are the store manager's, so the shop shows exactly what a purchase grants.
+  auto goods = IAPManager::ProductRewards(product);
+  ShopCoinPackageData d;
+  d.storeProductType = product;
+  d.rate = rate;
+  for (const auto& r : goods) {
+    if (r.item_index == S::Coin)
+      d.coinValue += r.value;
+    else
+      d.listRewardItemDatas.push_back(r);
+  }
+  return d;
+}
+}  // namespace
+
+const ShopCoinPackageData& PopupShopCoin::starterPackageData() {
+  static const ShopCoinPackageData d = Package(P::StarterPack, 30);
+  return d;
+}
+
+const std::array<ShopCoinPackageData, 5>& PopupShopCoin::shopCoinPackageData() {
+  static const std::array<ShopCoinPackageData, 5> d = {Package(P::CoinPackage_1, 30), Package(P::CoinPackage_2, 35),
+                                                       Package(P::CoinPackage_3, 40), Package(P::CoinPackage_4, 50),
+                                                       Package(P::CoinPackage_5, 55)};
+  return d;
+}
+
+// ------------------------------------------------------------------ items
+
+void ItemsShopCoin::FillPrice(int rate) {
+  if (textDiscount) {
+    if (rate > 0) {
+      textDiscount->SetText(std::to_string(rate) + "% save");
+    } else if (auto* parent = textDiscount->gameObject()->parent()) {
+      parent->SetActive(false);
+    }
+  }
+  IAPManager* iap = IAPManager::Existing();
+  const int index = static_cast<int>(Product());
+  if (iap && iap->IsStoreInitialized) {
+    if (textPrice) textPrice->SetText(IAPManager::GetPrettyLocalizedPriceString(iap->GetProductPrice(index)));
+    if (buttonPurchase) buttonPurchase->SetInteractable(iap->AvailableToPurchaseProduct(index));
+  } else if (!isPackage && textPrice) {
+    textPrice->SetText("--------");
+  }
+}
+
+void ItemsShopCoin::SetData(const ShopCoinData& data) {
+  isPackage = false;
+  shopCoinData = data;
+  if (textCoin) textCoin->SetText(Utils::GetCurrencyNumberString(int64_t{data.coin}));
+  FillPrice(data.rate);
+}
+
+void ItemsShopCoin::SetData(const ShopCoinPackageData& data) {
+  isPackage = true;
+  coinPackageData = data;
+  if (textCoin) textCoin->SetText(Utils::GetCurrencyNumberString(int64_t{data.coinValue}));
+  FillPrice(data.rate);
+}
+
+bool ItemsShopCoin::OnPressPurchaseButton() {
+  IAPManager* iap = IAPManager::Instance();
+  if (!iap) return false;
+  IAPManager::AppEventParams params = {
+      {"at", "PopupShop"}, {"more_offer", "1"}, {"at_detail", imageNameHash}, {"at_loc", "shop"}};
+  engine::Ref<ItemsShopCoin> self = this;
+  return iap->BuyProduct(
+      static_cast<int>(Product()), std::move(params),
+      [self](const IAPManager::PurchaseEventArgs& e) {
+        if (ItemsShopCoin* me = self.Get()) me->OnPurchased(e);
+      },
+      nullptr, [self] { return self.Get() != nullptr && self->gameObject()->activeInHierarchy(); });
+}
+
+void ItemsShopCoin::OnPurchased(const IAPManager::PurchaseEventArgs& e) {
+  // The goods are already granted and saved; this only shows them.
+  ++shownPurchases;
+  const int coins = isPackage ? coinPackageData.coinValue : shopCoinData.coin;
+  if (UIManager* ui = UIManager::Existing()) {
+    ui->HideLoading();
+    ui->ShowGetCoinEffect(transform(), isPackage ? engine::Vector2{-82, 0} : engine::Vector2{0, 0}, nullptr, coins);
+  }
+}
+
+void ItemsShopCoinByAD::Start() {
+  if (textCoin) textCoin->SetText(std::to_string(RewardCoinCount));
+  Refresh();
+}
+
+void ItemsShopCoinByAD::Refresh() {
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (textRemain && pd) textRemain->SetText(std::to_string(std::max(0, pd->RemainAdViewByCoinShop)));
+}
+
+bool ItemsShopCoinByAD::OnPressViewAD() {
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (!pd) return false;
+  if (pd->RemainAdViewByCoinShop <= 0) {
+    engine::Log::Info("[Shop] no coin-shop advert left today");
+    return false;
+  }
+  ShopAds& ads = ShopAds::Current();
+  if (!ads.CanView() || !ads.showRewardAVIAd) return false;
+  engine::Ref<ItemsShopCoinByAD> self = this;
+  ads.showRewardAVIAd([self](bool rewarded) {
+    PlayerDataManager* pd = PlayerDataManager::Existing();
+    if (!rewarded || !pd) return;
+    // Two adverts started before either ended must not pass the day's allowance.
+    if (pd->RemainAdViewByCoinShop <= 0) {
+      engine::Log::Warning("[Shop] advert reward past today's allowance; not granted");
+      return;
+    }
+    pd->RemainAdViewByCoinShop = std::max(0, pd->RemainAdViewByCoinShop - 1);
+    pd->SaveADViewByCoinShop();
+    pd->RewardServerItem(ServerItemIndex::Coin, RewardCoinCount, ItemEarnedBy::AD_Watching_Reward, "PurchaseByRV", "-",
+                         pd->CurrentLevelNo, true);
+    ItemsShopCoinByAD* me = self.Get();
+    if (!me) return;
+    me->Refresh();
+    if (UIManager* ui = UIManager::Existing()) {
+      ui->HideLoading();
+      const bool last = pd->RemainAdViewByCoinShop <= 0;
+      engine::Ref<ItemsShopCoinByAD> again = me;
+      ui->ShowGetCoinEffect(
+          me->transform(), {0, 0},
+          [again, last] {
+            if (!last || !again) return;
+            if (auto* shop = again->gameObject()->GetInParent<PopupShopCoin>()) shop->OnEventClose();
+          },
+          RewardCoinCount);
+    }
+  });
+  return true;
+}
+
+// ------------------------------------------------------------------ popup
+
+void PopupShopCoin::Start() {
+  Popup::Start();
+  FillView();
+  if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
+  if (IAPManager* iap = IAPManager::Existing()) {
+    engine::Ref<PopupShopCoin> self = this;
+    handlerToken_ = iap->AddPurchaseSuccessHandler([self](int index, double price) {
+      if (PopupShopCoin* me = self.Get()) me->OnPurchaseSuccess(index, price);
+    });
+  }
+}
+
+void PopupShopCoin::FillView() {
+  // One page: the starter pack while it is on offer, the first two packages, the six coin rows;
+  // slots left over are hidden.
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  const bool starter = pd && pd->IsStarterPackAvailable();
+  size_t slot = 0;
+  auto next = [&]() -> ItemsShopCoin* {
+    while (slot < items.size()) {
+      if (ItemsShopCoin* it = items[slot++].Get()) {
+        it->gameObject()->SetActive(true);
+        return it;
+      }
+    }
+    return nullptr;
+  };
+  if (starter) {
+    if (ItemsShopCoin* it = next()) it->SetData(starterPackageData());
+  }
+  for (size_t i = 0; i < 2; ++i)
+    if (ItemsShopCoin* it = next()) it->SetData(shopCoinPackageData()[i]);
+  for (const auto& row : shopCoinData())
+    if (ItemsShopCoin* it = next()) it->SetData(row);
+  for (; slot < items.size(); ++slot)
+    if (ItemsShopCoin* it = items[slot].Get()) it->gameObject()->SetActive(false);
+}
+
+void PopupShopCoin::OnPurchaseSuccess(int productIndex, double localPrice) {
+  purchaseCount += 1;
+  purchasePrice += localPrice;
+  if (productIndex == static_cast<int>(IAPManager::StoreProductType::StarterPack)) FillView();
+}
+
+void PopupShopCoin::OnEventClose() {
+  Popup::OnEventClose();
+  UIManager::holdOnUpdateCoin = false;
+  if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
+  if (IAPManager* iap = IAPManager::Existing()) iap->RemovePurchaseSuccessHandler(handlerToken_);
+  handlerToken_ = 0;
+}
+
+void PopupShopCoin::OnDestroy() {
+  if (handlerToken_ != 0)
+    if (IAPManager* iap = IAPManager::Existing()) iap->RemovePurchaseSuccessHandler(handlerToken_);
+}
+
+}  // namespace oak
