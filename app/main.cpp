@@ -29,6 +29,7 @@
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
 #include "shell/sdk_call_log.h"
+#include "shell/sound_recipes.h"
 #include "shop/ad_service.h"
 #include "shop/ad_settings.h"
 #include "shop/iap_manager.h"
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
   engine::DataFolder::SetPath(cl.dataDir);
   if (!engine::Prefs::Open(engine::DataFolder::Path()))
     engine::Log::Warning("[App] saves are kept in memory only: the data folder cannot be used");
+
+  // The clips the code plays, made from their recipes at the first run (a dropped file wins).
+  oak::SoundRecipes::InstallForApp();
 
   int rc = 0;
   {
