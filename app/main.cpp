@@ -22,10 +22,12 @@
 #include "level/level_scene.h"
 #include "online/online_services.h"
 #include "online/server_settings.h"
+#include "shell/app_service_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
+#include "shell/popup_setting.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
 #include "shell/sdk_call_log.h"
@@ -145,6 +147,9 @@ int main(int argc, char** argv) {
   if (!engine::Prefs::Open(engine::DataFolder::Path()))
     engine::Log::Warning("[App] saves are kept in memory only: the data folder cannot be used");
 
+  // The services' settings (support portal, geolocation, push id) and the player's language.
+  oak::AppServiceSettings::LoadAndInstall();
+  oak::PopupSetting::ApplyStoredLanguage();
   // The clips the code plays, made from their recipes at the first run (a dropped file wins).
   oak::SoundRecipes::InstallForApp();
 

@@ -1,6 +1,8 @@
 #include "buildup/build_up_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "shell/episode_bundle.h"
 
 namespace oak {
 
@@ -14,5 +16,17 @@ struct ResetHook {
 };
 const ResetHook kResetHook;
 }  // namespace
+
+engine::Task<> BuildUpManager::ReloadEpisodeBundle(int episodeNo) {
+  if (EpisodeBundles::LoadBuiltIn(episodeNo))
+    LoadEpisodeDataFromAssetBundle(episodeNo, EpisodeBundles::cachedAssetbundle);
+  co_return;
+}
+
+void BuildUpManager::LoadEpisodeDataFromAssetBundle(int episodeNo, const std::string& bundle) {
+  engine::Log::Info("[BuildUp] episode " + std::to_string(episodeNo) + " (" + bundle + "): no city is built yet");
+}
+
+int BuildUpManager::GetSavedBuildIndex(int, int) { return 0; }
 
 }  // namespace oak

@@ -12,6 +12,7 @@
 #include "shell/banner_manager.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_setting.h"
 #include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_game.h"
@@ -41,6 +42,7 @@ void SceneFirstLoad::RegisterScenes() {
   RegisterCommonPopupTemplates();
   RegisterLevelPopupTemplates();
   RegisterShopPopupTemplates();
+  PopupSetting::RegisterTemplate();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();
