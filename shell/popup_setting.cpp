@@ -57,16 +57,23 @@ engine::Text* RowLabel(GameObject* body, const char* key, float y) {
   return t;
 }
 
-// A switch: green "on" track with the knob right, grey "off" track with the knob left. The
-// toggle's value is "on means silent" for the two sound rows, as the sound settings store it.
+// A switch that reads as the player expects: green with the knob right while the sound plays,
+// grey with the knob left while it is silent. The toggle's own value is "on means silent", as
+// the sound settings store it, so the grey face shows while the toggle is on.
+void ShowSwitch(engine::Toggle* toggle) {
+  if (!toggle) return;
+  if (GameObject* silent = toggle->gameObject()->Find("Silent")) silent->SetActive(toggle->isOn());
+}
+
 engine::Toggle* MakeSwitch(GameObject* body, const std::string& name, float y) {
-  engine::Image* track = ui::MakeImage(body, name, "ui_toggle_off", {120, 60}, {170, y}, true);
-  engine::Image* on = ui::MakeImage(track->gameObject(), "On", "ui_toggle_on", {120, 60}, {0, 0}, true);
-  ui::MakeImage(on->gameObject(), "Knob", "ui_toggle_knob", {52, 52}, {30, 0});
-  ui::MakeImage(track->gameObject(), "KnobOff", "ui_toggle_knob", {52, 52}, {-30, 0})->SetRaycastTarget(false);
-  on->SetRaycastTarget(false);
+  engine::Image* track = ui::MakeImage(body, name, "ui_toggle_on", {120, 60}, {170, y}, true);
+  ui::MakeImage(track->gameObject(), "Knob", "ui_toggle_knob", {52, 52}, {30, 0})->SetRaycastTarget(false);
+  engine::Image* silent = ui::MakeImage(track->gameObject(), "Silent", "ui_toggle_off", {120, 60}, {0, 0}, true);
+  silent->SetRaycastTarget(false);
+  ui::MakeImage(silent->gameObject(), "Knob", "ui_toggle_knob", {52, 52}, {-30, 0})->SetRaycastTarget(false);
   auto* toggle = track->gameObject()->Add<engine::Toggle>();
-  toggle->SetGraphic(on);
+  engine::Ref<engine::Toggle> ref(toggle);
+  toggle->onValueChanged.Add([ref](bool) { ShowSwitch(ref.Get()); });
   return toggle;
 }
 
@@ -211,6 +218,7 @@ void PopupSetting::OnEnable() {
   if (engine::Toggle* t = ToggleSoundBGMButton.Get()) t->SetIsOnWithoutNotify(!p->IsOnSoundBGM);
   if (engine::Toggle* t = ToggleSoundEffectButton.Get()) t->SetIsOnWithoutNotify(!p->IsOnSoundEffect);
   if (engine::Toggle* t = TogglePushButton.Get()) t->SetIsOnWithoutNotify(!IsOnPush());
+  for (auto* t : {ToggleSoundBGMButton.Get(), ToggleSoundEffectButton.Get(), TogglePushButton.Get()}) ShowSwitch(t);
 }
 
 // ------------------------------------------------------------------------------- toggles

@@ -6,6 +6,7 @@
 #include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "data/game_data_load_manager.h"
+#include "data/localizing_string_manager.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
@@ -71,6 +72,15 @@ void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
 
 int64_t WholeSecondsTo(engine::DateTime end) {
   return static_cast<int64_t>((end - engine::Clock::Current().LocalNow().WithKind(end.Kind())).TotalSeconds());
+}
+
+// "Level 7" in the player's language.
+std::string LevelLabel() {
+  std::string text = LocalizingStringManager::Lang("LOBBY_LEVEL");
+  if (text.empty()) text = "Level {0}";
+  const size_t at = text.find("{0}");
+  const std::string n = std::to_string(SceneLobby::LevelToPlay());
+  return at == std::string::npos ? text + " " + n : text.replace(at, 3, n);
 }
 
 bool FirstObjectBuilt() {
@@ -214,6 +224,11 @@ void SceneLobby::Start() {
   SetActive(ObjHotNewsNotiIcon, !PopupHotNews::IsRewarded());
   if (news) table->StartTask(table->DownloadHotNewsImage());
   LayoutColumns();
+  // A language change in the settings popup lays the lobby's own text out again.
+  engine::Ref<SceneLobby> self(this);
+  languageToken_ = PopupSetting::OnLanguageChanged().Add([self] {
+    if (SceneLobby* l = self.Get()) SetText(l->TextCurrentLevel, LevelLabel());
+  });
   ZorvEventManager::SendAppEventLobbyOpen();
 }
 
@@ -259,7 +274,7 @@ engine::Task<> SceneLobby::OnSceneShow() {
   SceneLobby* me = self.Get();
   if (!me) co_return;
   p = PlayerDataManager::Instance();
-  SetText(me->TextCurrentLevel, "Level " + std::to_string(LevelToPlay()));
+  SetText(me->TextCurrentLevel, LevelLabel());
   if (p) p->LoadLastDailyBonusDate();
   ServerDataTable* table = ServerDataTable::Instance();
 
@@ -344,6 +359,8 @@ engine::Task<> SceneLobby::OnSceneShow() {
   if (p && !p->IsReceivedUpdateMigrationReward) OpenPopup(PopupType::PopupUpdateMigration);
   firstLobby = false;
 }
+
+void SceneLobby::OnDestroy() { PopupSetting::OnLanguageChanged().Remove(languageToken_); }
 
 void SceneLobby::OnSceneHideEnd() {
   if (UIManager* ui = UIManager::Existing()) {

@@ -5,6 +5,7 @@
 // whose states follow the player data and the server table. At every show it decides which
 // popups open by themselves and in what order; the first show of a run also asks for the
 // support desk's gifts. The back key asks whether to quit.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,6 +68,7 @@ class SceneLobby : public SceneClass {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   engine::Task<> OnSceneShow() override;
   void OnSceneHideStart() override {}
   void OnSceneHideEnd() override;
@@ -110,6 +112,9 @@ class SceneLobby : public SceneClass {
   // Creates and opens a popup of a type (BaseOpen); none, with a log line, when the type has no
   // template in this build.
   static engine::Ref<Popup> OpenPopup(PopupType type);
+
+ private:
+  uint64_t languageToken_ = 0;
 };
 
 }  // namespace oak

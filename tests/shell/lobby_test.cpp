@@ -207,6 +207,7 @@ TEST_F(SettingsTest, SwitchesChangeTheSettingsAtOnceAndOutliveARestart) {
   EXPECT_FALSE(oak::PlayerDataManager::Instance()->IsOnSoundBGM);
   EXPECT_FALSE(oak::PlayerDataManager::Instance()->IsOnSoundEffect);
   EXPECT_FALSE(oak::PopupSetting::IsOnPush());
+  EXPECT_TRUE(s->ToggleSoundBGMButton.Get()->gameObject()->Find("Silent")->activeSelf()) << "the grey face shows";
   popups()->Close();
   RunFrames(2);
 
