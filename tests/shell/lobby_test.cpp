@@ -24,6 +24,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "level/game_main.h"
+#include "level/level_popup_templates.h"
+#include "level/popup_game_start.h"
 #include "online/game_server.h"
 #include "online/recording_game_server_transport.h"
 #include "shell/app_service_settings.h"
@@ -67,6 +70,8 @@ class LobbyTest : public oaktest::EngineTest {
       }
       list->listPopupType.push_back(PopupType::PopupSetting);
       list->listPopupObject.push_back(oak::PopupSetting::kTemplate);
+      list->listPopupType.push_back(PopupType::PopupGameStart);
+      list->listPopupObject.push_back(oak::level_popup_template::kGameStart);
     });
     for (const StandIn& s : kStandIns) {
       engine::Templates::Register("LobbyTest" + std::to_string(static_cast<int>(s.type)),
@@ -176,6 +181,32 @@ TEST_F(LobbyTest, SupportGiftsAreAskedForOnTheFirstShowOfARunOnly) {
   }
   EXPECT_EQ(server->RequestsTo("user/get_user_notice").size(), 1u);
   EXPECT_FALSE(oak::SceneLobby::firstLobby);
+}
+
+// The play button opens the start popup of the current level, its play goes into the level, and
+// back from a lost level the lobby offers the same level's start popup again.
+TEST_F(LobbyTest, PlayOpensTheStartPopupWhosePlayEntersTheLevelAndALossComesBackToIt) {
+  BootToLobby();
+  oak::SceneLobby* lobby = engine::GameObject::FindFirstActive<oak::SceneLobby>();
+  ASSERT_TRUE(lobby);
+  lobby->OnPressStartLevel();
+  RunFrames(2);
+  ASSERT_EQ(popups()->CurrentPopupType, PopupType::PopupGameStart);
+  auto* start = dynamic_cast<oak::PopupGameStart*>(popups()->CurrentPopup.Get());
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->nStartLevel, oak::SceneLobby::LevelToPlay());
+  start->OnEventButtonGamePlay(false);
+  ASSERT_TRUE(
+      RunUntil([this] { return flow()->CurrentSceneType == oak::SceneType::Game && !flow()->IsLoadingScene; }, 15));
+
+  oak::GameMain::lastGamePlayStatus = oak::LastGamePlayStatus::Failed;
+  flow()->LoadScene(oak::SceneType::Lobby, oak::SceneChangeEffect::Color, {0, 0, 0, 0});
+  ASSERT_TRUE(RunUntil([this] { return InLobby(); }, 15));
+  RunFrames(2);
+  // A later show: the anniversary's daily bonus comes over it even while the city tutorial runs.
+  EXPECT_EQ(Stack(), (std::vector<PopupType>{PopupType::PopupGameStart, PopupType::Popup1stHappyAnniversaryDailyBonus}))
+      << "the lost level is offered again";
+  EXPECT_EQ(oak::GameMain::lastGamePlayStatus, oak::LastGamePlayStatus::NonPlay);
 }
 
 class SettingsTest : public LobbyTest {
