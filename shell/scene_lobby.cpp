@@ -374,6 +374,11 @@ void SceneLobby::OnSceneHideEnd() {
 void SceneLobby::Update() {
   PlayerDataManager* p = PlayerDataManager::Existing();
   if (!p) return;
+  // The countdowns show whole seconds: their texts are made again only when the second changes,
+  // while the offer's end is checked every frame.
+  const int64_t second = engine::Clock::Current().UtcNow().UnixSeconds();
+  const bool tick = second != lastTimerSecond_;
+  lastTimerSecond_ = second;
   if (IsShown(ObjSpecialOfferButton)) {
     const int i = p->GetAvailableSpecialOfferIndex();
     const bool valid = i >= 0 && i < static_cast<int>(p->specialOfferSaveDatas.size());
@@ -381,9 +386,11 @@ void SceneLobby::Update() {
     if (!valid || p->specialOfferSaveDatas[i].AlreadyPurchased || left <= 0) {
       SetActive(ObjSpecialOfferButton, false);
       LayoutColumns();
-    } else
+    } else if (tick) {
       SetText(TextSpecialOfferRemainTime, Utils::ConvertToTimeFormatString(left, false));
+    }
   }
+  if (!tick) return;
   if (IsShown(ObjBigSalePackageButton))
     SetText(TextBigSaleRemainTime, Utils::ConvertToTimeFormatString2(WholeSecondsTo(p->bigSalePackage.endDateTime)));
   if (IsShown(ObjSeriesPack))

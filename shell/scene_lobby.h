@@ -115,6 +115,7 @@ class SceneLobby : public SceneClass {
 
  private:
   uint64_t languageToken_ = 0;
+  int64_t lastTimerSecond_ = -1;
 };
 
 }  // namespace oak

@@ -209,6 +209,28 @@ TEST_F(LobbyTest, PlayOpensTheStartPopupWhosePlayEntersTheLevelAndALossComesBack
   EXPECT_EQ(oak::GameMain::lastGamePlayStatus, oak::LastGamePlayStatus::NonPlay);
 }
 
+// A special offer that runs out while the lobby is open hides its button within a frame; its
+// countdown shows the time left until then.
+TEST_F(LobbyTest, AnOfferThatRunsOutHidesItsButtonWithinAFrame) {
+  engine::ManualClock& clock = engine::Clock::UseManual(engine::Clock::Current().UtcNow().UnixMs());
+  BootToLobby([] {
+    oak::ServerDataTable::Instance()->EnableSpecialOffer = true;
+    oak::PlayerDataManager* p = oak::PlayerDataManager::Instance();
+    p->enableStarterPack = false;
+    p->specialOfferSaveDatas.resize(1);
+    p->specialOfferSaveDatas[0].AlreadyPurchased = false;
+    p->specialOfferSaveDatas[0].EndDateTime = engine::Clock::Current().LocalNow().AddSeconds(90);
+  });
+  oak::SceneLobby* lobby = engine::GameObject::FindFirstActive<oak::SceneLobby>();
+  ASSERT_TRUE(lobby);
+  ASSERT_TRUE(lobby->ObjSpecialOfferButton.Get()->activeSelf());
+  EXPECT_FALSE(lobby->TextSpecialOfferRemainTime.Get()->text().empty());
+  clock.SetUtcMs(clock.UtcNow().UnixMs() + 91 * 1000);
+  RunFrames(1);
+  EXPECT_FALSE(lobby->ObjSpecialOfferButton.Get()->activeSelf());
+  engine::Clock::Reset();
+}
+
 class SettingsTest : public LobbyTest {
  protected:
   oak::PopupSetting* Open(oak::UIOptionButton::OptionMenuType type) {
