@@ -37,6 +37,11 @@ class AppEventManager {
   static void SendAppEventCreateSpecialBlock(int gid, bool isClearStage);
   static void SendAppEventMISCUnMatchedMove(ResultReason resultReason, int gid);
   static void SendAppEventShuffleOccurred(int gid, bool isClearStage, int shuffleCount);
+  // Session analytics of the title's start button.
+  static void SendAppEventPlayerSessionStart(int durationHours, const char* startedAs);
+  static void SendAppEventPlayerADSource();
+  static void SendAppEventDailyPlayerStatus();
+  static void SendAppEventDebugFailedLoadAssetBundleAtTitleScreen(int episodeNo, int retryCount);
   // A continue bought with coins in the game-over popup (moves, price, the continue's number,
   // the coins before and after).
   static void SendAppEventMovePackPurchased(int moves, int gid, int price, int continueCount, int coinsBefore,

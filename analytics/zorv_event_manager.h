@@ -25,6 +25,17 @@ class ZorvEventManager {
   static void SendAppEventLevelEnd(const LevelEndState& controller);
   // An interstitial advert started; `idx` says from where (1 clear, 2 fail, 3 exit, 4 next).
   static void SendAppEventInterstitialADStart(int idx);
+
+  // Boot bookkeeping, in the order the boot scene calls it.
+  static void SetUID(long long uid);
+  static void ReportProgress(int step);
+  static void CheckUTC0Time();
+  static void SendAppEventHistoryStateInfo();
+  static void SendAppEventOnApplicationPause();
+  static void SendAppEventLobbyOpen();
+  static void SendAppEventEpisode_Open(int episodeNo);
+  // The popup-close hook of every popup.
+  static void OnGlobalPopupCloseEvent(int popupType);
   // A level was started from the lobby ("Lobby") or from the clear popup ("clear").
   static void SendAppEventLevelStart(const std::string& from);
   static void SendAppEventHardCurrencyConsumed(int amount, const std::string& where, const std::string& detail);
@@ -36,6 +47,14 @@ class ZorvEventManager {
   static void SendAppEventRewardADStart(int idx);
   static void SendAppEventAdCompleteSimple(const std::string& what);
   static void SendAppEventBoosterUse(int boosterType, int count, const std::string& where, const std::string& detail);
+};
+
+class ZorvEventDataManager {
+ public:
+  static void StartTickEvent();
+  // Counts the login days: the stored count rises once per local calendar day the app starts.
+  static void LocalLoginSuccess();
+  static int LoginDayCount();
 };
 
 }  // namespace oak

@@ -24,11 +24,16 @@
 #include "level/level_scene.h"
 #include "online/online_services.h"
 #include "online/server_settings.h"
+#include "shell/app_service_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
 #include "shell/popup_demo.h"
+#include "shell/popup_setting.h"
 #include "shell/scene_first_load.h"
+#include "shell/scene_title.h"
+#include "shell/sdk_call_log.h"
+#include "shell/sound_recipes.h"
 #include "shop/ad_service.h"
 #include "shop/ad_settings.h"
 #include "shop/iap_manager.h"
@@ -148,6 +153,12 @@ int main(int argc, char** argv) {
   if (!engine::Prefs::Open(engine::DataFolder::Path()))
     engine::Log::Warning("[App] saves are kept in memory only: the data folder cannot be used");
 
+  // The services' settings (support portal, geolocation, push id) and the player's language.
+  oak::AppServiceSettings::LoadAndInstall();
+  oak::PopupSetting::ApplyStoredLanguage();
+  // The clips the code plays, made from their recipes at the first run (a dropped file wins).
+  oak::SoundRecipes::InstallForApp();
+
   int rc = 0;
   {
     engine::Engine eng;
@@ -155,6 +166,8 @@ int main(int argc, char** argv) {
     engine::Presentation::Install();
     engine::Input::Install();
     engine::EventSystem::EnsureExists();
+    // No notification SDK in this build: its stand-in records the calls in the data folder.
+    oak::LocalNotificationService::Install(std::make_shared<oak::RecordingLocalNotificationService>());
     oak::SceneFirstLoad::RegisterScenes();
     // The store: the stand-in purchase service keeps its pending purchases in the data folder,
     // so one paid in a run that ended early is granted in this one.
@@ -175,18 +188,6 @@ int main(int argc, char** argv) {
     if (!oak::ServerSettings::Current().game_server.empty())
       engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
     oak::OnlineServices::Install();
-    if (oak::OnlineServices::StartUp()) {
-      // As the title does: wait (at most 15 s of real time) for the table check, so the game
-      // starts on the server's tables.
-      Uint64 freq = SDL_GetPerformanceFrequency();
-      Uint64 until = SDL_GetPerformanceCounter() + 15 * freq;
-      while (!oak::OnlineServices::StartUpDone() && !gStop && SDL_GetPerformanceCounter() < until) {
-        eng.Step(engine::Engine::kFixedStep);
-        SDL_Delay(1);
-      }
-      engine::Log::Info("[App] table check " + std::string(oak::OnlineServices::StartUpDone() ? "done" : "timed out") +
-                        "; levels open up to " + std::to_string(oak::ServerDataTable::MAX_LEVEL));
-    }
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
       }
       oak::SceneFirstLoad::startInLevel = true;
     }
+    oak::SceneTitle::autoStart = headless;
     if (editor) {
       oak::SceneMapTool::Register();
       engine::Screen::SetSize(oak::SceneMapTool::kWidth, oak::SceneMapTool::kHeight);

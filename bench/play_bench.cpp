@@ -152,7 +152,7 @@ struct Flow {
 bool BootToLobby(Flow& flow) {
   flow.eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
   if (!flow.Until([] { return Flow::InScene(oak::SceneType::Title); }, 60 * 30)) return false;
-  if (oak::SceneTitle* title = engine::GameObject::FindFirstActive<oak::SceneTitle>()) title->OnPressStart();
+  if (oak::SceneTitle* title = engine::GameObject::FindFirstActive<oak::SceneTitle>()) title->OnPressGameStart();
   return flow.Until([] { return Flow::InScene(oak::SceneType::Lobby); }, 60 * 30);
 }
 

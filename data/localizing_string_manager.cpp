@@ -78,6 +78,10 @@ void LocalizingStringManager::Awake() {
   testLanguage = stored == static_cast<int>(engine::SystemLanguage::Unknown)
                      ? engine::SystemLanguage::Korean
                      : static_cast<engine::SystemLanguage>(stored);
+  Reload();
+}
+
+void LocalizingStringManager::Reload() {
   dicStringByKey.clear();
   int column = ColumnOf(engine::Device::Language());
   AddSheet(kCommonSheet, column);

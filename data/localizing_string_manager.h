@@ -45,6 +45,8 @@ class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
   static std::optional<LangSheet> ParseSheet(std::string_view text, std::string_view origin);
 
   void Awake() override;
+  // Reads the sheets again in the device language (after the player changed it).
+  void Reload();
 
   std::string GetLangValue(const std::string& key,
                            LocalizingConvertType convertType = LocalizingConvertType::None) const;

@@ -69,6 +69,12 @@ std::vector<PackageDataUserCSRewardData> NetRequestUserCSReward::NoticesToGrant(
     return out;
   }
   for (const auto& n : *reply->data->user_notice) {
+    // A notice the server already counts as read was granted through another device or an
+    // earlier run; granting it again would pay twice.
+    if (n.is_read != 0) {
+      engine::Log::Info("[CS reward] notice " + std::to_string(n.nid) + " is read already; skipped");
+      continue;
+    }
     if (IsHandled(n.nid)) {
       engine::Log::Info("[CS reward] notice " + std::to_string(n.nid) + " was granted before; only marked read again");
       RequestRewarded(n.nid);

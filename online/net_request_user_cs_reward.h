@@ -15,7 +15,7 @@ class NetRequestUserCSReward {
  public:
   static constexpr const char* kPathNotices = "user/get_user_notice";
   static constexpr const char* kPathRead = "user/read_user_notice";
-  // The plain store key holding the notice ids already granted on this device.
+  // The obscuring store key holding the notice ids already granted on this device.
   static constexpr const char* kHandledKey = "CSRewardHandledNids";
 
   static bool Request(std::function<void(std::optional<ResPacketUserCSReward>)> handler,
@@ -24,7 +24,8 @@ class NetRequestUserCSReward {
   static void RequestRewarded(int nid);
 
   // The notices to act on: only a reply that said error_code 0 with an HTTP success status
-  // (an error page's defaults are not success), and only notices not granted here before.
+  // (an error page's defaults are not success), only notices the server has not marked read,
+  // and only notices not granted here before.
   static std::vector<PackageDataUserCSRewardData> NoticesToGrant(const std::optional<ResPacketUserCSReward>& reply);
   // Grants one notice through the player data (saved before anything shows it), records its id
   // as handled, then sends the read mark. A notice already handled is not granted again, even

@@ -25,7 +25,7 @@ std::string CommandLineUsage() {
          "  --screenshot FILE  write the last frame as a PNG\n"
          "  --level GID        start straight into built-in level GID (debug start)\n"
          "  --popup NAME       start in the popup demo scene with popup NAME open (yesno, info,\n"
-         "                     alarm, reward, stack, adloading, delete, none)\n"
+         "                     alarm, reward, stack, adloading, delete, settings, none)\n"
          "  --server URL       game-server base address (https, or http to this machine)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
@@ -109,7 +109,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--popup") {
       if (auto v = value("a popup name")) {
         if (!popup_demo::IsKnown(*v))
-          fail("--popup needs one of yesno, info, alarm, reward, stack, adloading, delete, none; not '" + *v + "'");
+          fail("--popup needs one of yesno, info, alarm, reward, stack, adloading, delete, settings, none; not '" + *v +
+               "'");
         else
           cl.popup = *v;
       }

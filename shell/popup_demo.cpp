@@ -14,6 +14,7 @@
 #include "shell/popup_common.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
+#include "shell/popup_setting.h"
 #include "shell/popup_templates.h"
 #include "shell/ui_style.h"
 #include "shop/offer_demo.h"
@@ -56,8 +57,8 @@ std::vector<RewardItemData> DemoRewards() {
 }  // namespace
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = {"yesno", "info",      "alarm",  "reward",
-                                                 "stack", "adloading", "delete", "none"};
+  static const std::vector<std::string> names = {"yesno",     "info",   "alarm",    "reward", "stack",
+                                                 "adloading", "delete", "settings", "none"};
   return names;
 }
 
@@ -153,6 +154,10 @@ bool Open(std::string_view name) {
     auto p = pm->Create(name == "delete" ? PopupType::PopupDeleteAccount : PopupType::PopupAdLoading);
     if (p) p->BaseOpen();
     return static_cast<bool>(p);
+  }
+  if (name == "settings") {
+    PopupSetting::OpenFrom(UIOptionButton::OptionMenuType::Lobby);
+    return pm->CurrentPopupType == PopupType::PopupSetting;
   }
   if (name == "none") return true;
   if (offer_demo::IsKnown(name)) return offer_demo::Open(name);

@@ -1,14 +1,19 @@
 #include "shell/scene_first_load.h"
 
+#include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_popups.h"
+#include "data/player_data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "level/level_popup_templates.h"
+#include "online/net_request_resume.h"
+#include "shell/app_life_cycle_manager.h"
 #include "shell/banner_manager.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_setting.h"
 #include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_game.h"
@@ -23,7 +28,11 @@ namespace oak {
 
 namespace {
 const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] { SceneFirstLoad::startInLevel = false; });
+  engine::Engine::AddResetHook([] {
+    SceneFirstLoad::startInLevel = false;
+    SceneFirstLoad::popupCloseHooked = false;
+    SceneFirstLoad::pauseHooked = false;
+  });
   return true;
 }();
 }  // namespace
@@ -35,6 +44,7 @@ void SceneFirstLoad::RegisterScenes() {
   RegisterLevelPopupTemplates();
   RegisterShopPopupTemplates();
   RegisterBuildUpPopupTemplates();
+  PopupSetting::RegisterTemplate();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
   SceneTitle::Register();
   SceneLobby::Register();
@@ -67,7 +77,32 @@ void SceneFirstLoad::Awake() {
 }
 
 void SceneFirstLoad::Start() {
+  PlayerDataManager* player = PlayerDataManager::Instance();
+  if (const int64_t uid = PlayerDataManager::GetUserID(); uid != 0) ZorvEventManager::SetUID(uid);
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
+  GlobalSetting::LoadConfigData();
+  if (!popupCloseHooked) {
+    // Static event: hooked once per run, the boot scene is built once.
+    popupCloseHooked = true;
+    Popup::OnCloseEvent().Add([](engine::Ref<Popup> p) {
+      if (Popup* popup = p.Get()) ZorvEventManager::OnGlobalPopupCloseEvent(static_cast<int>(popup->popupType));
+    });
+  }
+  if (UIManager* ui = UIManager::Instance()) ui->HideCoinCurrencyMenuLayer(true);
+  if (player) {
+    player->happyAnniversarySaveData.Load();
+    player->PlayingEpisodeNo = player->CurrentEpisodeNo;
+  }
+  if (AppLifeCycleManager* life = AppLifeCycleManager::Instance()) life->Initialize();
+  ZorvEventManager::CheckUTC0Time();
+  ZorvEventDataManager::StartTickEvent();
+  NetRequestResume::Request();
+  ZorvEventDataManager::LocalLoginSuccess();
+  ZorvEventManager::SendAppEventHistoryStateInfo();
+  if (!pauseHooked) {
+    pauseHooked = true;
+    AppLifeCycleManager::onApplicationPause().Add([] { ZorvEventManager::SendAppEventOnApplicationPause(); });
+  }
   SceneControlManager* m = SceneControlManager::Instance();
   if (!m) return;
   if (startInLevel) {

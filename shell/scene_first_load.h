@@ -13,6 +13,9 @@ class SceneFirstLoad : public SceneClass {
   static constexpr const char* kSceneName = "FirstLoad";
   // The debug start: the first change goes to the level scene without a cover.
   static inline bool startInLevel = false;
+  // The static events the boot hooks (engine resets clear them with the hooks).
+  static inline bool popupCloseHooked = false;
+  static inline bool pauseHooked = false;
 
   // Registers every scene of the flow with the running engine: the boot scene, the title, the
   // lobby, "Loading", "Game" and "GamePool".

@@ -3,19 +3,35 @@
 #include <algorithm>
 #include <string>
 
+#include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
+#include "data/game_data_load_manager.h"
 #include "data/level_file.h"
+#include "data/localizing_string_manager.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
+#include "data/season_event_data.h"
+#include "data/server_data_table.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/obscured_prefs.h"
+#include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
+#include "level/popup_game_clear.h"
 #include "level/popup_game_start.h"
+#include "online/net_request_user_cs_reward.h"
+#include "online/online_popups.h"
+#include "shell/episode_bundle.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_reward_items.h"
+#include "shell/popup_setting.h"
 #include "shell/scene_backdrop.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
@@ -23,12 +39,77 @@
 #include "shell/ui_manager.h"
 #include "shell/ui_nodes.h"
 #include "shell/ui_style.h"
+#include "shell/utils.h"
+#include "shop/iap_manager.h"
+#include "shop/offer_lobby.h"
 
 namespace oak {
 
 namespace {
 constexpr int kBuiltInLevels = 14;
+constexpr int kStarterPackProduct = 11;
+
+const bool kResetHook = [] {
+  engine::Engine::AddResetHook([] {
+    SceneLobby::firstLobby = true;
+    SceneLobby::showedStarterPack = false;
+    SceneLobby::lastCheckDataDateTime = engine::Clock::Current().LocalNow();
+    SceneLobby::AlarmFreeSeasonEventSaleNotification = true;
+    SceneLobby::cityFirstObjectBuilt = nullptr;
+  });
+  return true;
+}();
+
+void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
+bool IsShown(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* g = o.Get();
+  return g && g->activeSelf();
+}
+void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
+  if (engine::Text* x = t.Get()) x->SetText(s);
+}
+
+int64_t WholeSecondsTo(engine::DateTime end) {
+  return static_cast<int64_t>((end - engine::Clock::Current().LocalNow().WithKind(end.Kind())).TotalSeconds());
+}
+
+// "Level 7" in the player's language.
+std::string LevelLabel() {
+  std::string text = LocalizingStringManager::Lang("LOBBY_LEVEL");
+  if (text.empty()) text = "Level {0}";
+  const size_t at = text.find("{0}");
+  const std::string n = std::to_string(SceneLobby::LevelToPlay());
+  return at == std::string::npos ? text + " " + n : text.replace(at, 3, n);
+}
+
+bool FirstObjectBuilt() {
+  if (SceneLobby::cityFirstObjectBuilt) return SceneLobby::cityFirstObjectBuilt();
+  return BuildUpManager::GetSavedBuildIndex(1, 0) != 0;
+}
+
+// A side button bound to a handler of the lobby.
+engine::Ref<engine::GameObject> SideButton(engine::GameObject* parent, engine::Ref<SceneLobby> self, const char* name,
+                                           const char* icon, const std::string& caption, engine::Vector2 anchor,
+                                           engine::Vector2 pos, void (SceneLobby::*handler)(),
+                                           engine::Ref<engine::GameObject>* badge = nullptr,
+                                           engine::Ref<engine::Text>* timer = nullptr) {
+  engine::GameObject* holder =
+      ui::Placed(name, parent, anchor, pos, {ui::layout::kSideButton, ui::layout::kSideButton});
+  ui::SideButtonParts b = ui::MakeSideButton(holder, "Button", icon, caption, {0, 0});
+  b.button->onClick.Add([self, handler] {
+    if (SceneLobby* l = self.Get()) (l->*handler)();
+  });
+  if (badge) *badge = engine::Ref<engine::GameObject>(b.badge);
+  if (timer) {
+    b.timer->gameObject()->SetActive(true);
+    *timer = engine::Ref<engine::Text>(b.timer);
+  }
+  return engine::Ref<engine::GameObject>(holder);
+}
+
+}  // namespace
 
 void SceneLobby::Register() {
   engine::Engine* e = engine::Engine::Current();
@@ -45,31 +126,322 @@ int SceneLobby::LevelToPlay() {
 void SceneLobby::Build() {
   engine::GameObject* canvas = BuildSkyBackdrop(false);
   BuildUpManager::AttachCity(ui::Stretched("City", canvas));
-  auto* controller = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  auto* c = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  engine::Ref<SceneLobby> self(c);
+
+  // The play button, bottom centre, with the level number.
   ui::ButtonParts play = ui::MakeButton(canvas, "Play", ui::ButtonKind::Primary,
                                         "Level " + std::to_string(LevelToPlay()), {0, -470}, {400, 120});
-  engine::Ref<SceneLobby> self(controller);
   play.button->onClick.Add([self] {
-    if (SceneLobby* l = self.Get()) l->OnPressPlay();
+    if (SceneLobby* l = self.Get()) l->OnPressStartLevel();
   });
+  c->ObjPlayButton = engine::Ref<engine::GameObject>(play.button->gameObject());
+  c->TextCurrentLevel = engine::Ref<engine::Text>(play.label);
+
+  // Two columns of side buttons under the currency bar: settings and the player's offers on
+  // the left, the shop, news and events on the right.
+  const float step = 156;
+  auto L = [&](int row) { return engine::Vector2{84, -200 - step * row}; };
+  auto R = [&](int row) { return engine::Vector2{-84, -200 - step * row}; };
+  const engine::Vector2 left{0, 1}, right{1, 1};
+  c->ObjSettingsButton =
+      SideButton(canvas, self, "Settings", "icon_lobby_settings", "Settings", left, L(0), &SceneLobby::OnPressSettings);
+  c->ObjPiggyBankButtonNormal =
+      SideButton(canvas, self, "PiggyBank", "icon_lobby_piggy", "Piggy", left, L(1), &SceneLobby::OnPressPiggyBank);
+  engine::Ref<engine::Text> jewels;
+  c->ObjPiggyBankButtonFull = SideButton(canvas, self, "PiggyBankFull", "icon_lobby_piggy_full", "Full!", left, L(1),
+                                         &SceneLobby::OnPressPiggyBank, nullptr, &jewels);
+  c->TextPiggyBankJewelCount = jewels;
+  c->ObjStarterPackButton = SideButton(canvas, self, "StarterPack", "icon_lobby_starter", "Starter", left, L(2),
+                                       &SceneLobby::OnPressStarterPack);
+  c->ObjSpecialOfferButton = SideButton(canvas, self, "SpecialOffer", "icon_lobby_offer", "Offer", left, L(2),
+                                        &SceneLobby::OnPressSpecialOffer, nullptr, &c->TextSpecialOfferRemainTime);
+  c->ObjBigSalePackageButton = SideButton(canvas, self, "BigSale", "icon_lobby_bigsale", "Big sale", left, L(3),
+                                          &SceneLobby::OnPressBigSalePackage, nullptr, &c->TextBigSaleRemainTime);
+  c->ObjFirstPayRewardInfo = SideButton(canvas, self, "FirstPay", "icon_lobby_first_pay", "First buy", left, L(4),
+                                        &SceneLobby::OnPressFirstPayReward, &c->ObjFirstPayRewardNotiIcon);
+  c->ObjSeriesPack =
+      SideButton(canvas, self, "SeriesPack", "icon_lobby_series", "Series", left, L(5), &SceneLobby::OnPressSeriesPack,
+                 &c->ObjSeriesPackNotiIcon, &c->TextSeriesPackRemainTime);
+
+  c->ObjCoinShopButton =
+      SideButton(canvas, self, "CoinShop", "icon_lobby_shop", "Shop", right, R(0), &SceneLobby::OnPressShopCoin);
+  c->ObjHotNews = SideButton(canvas, self, "HotNews", "icon_lobby_news", "News", right, R(1),
+                             &SceneLobby::OnPressHotNews, &c->ObjHotNewsNotiIcon);
+  c->ObjFacebookLifeButton = SideButton(canvas, self, "FanPage", "icon_lobby_fan", "Fan page", right, R(2),
+                                        &SceneLobby::OnPressLikeFanPage, &c->ObjRewardLikeFanPage);
+  c->Obj1stHappAnniversaryButton = SideButton(canvas, self, "Anniversary", "icon_lobby_anniversary", "Party", right,
+                                              R(3), &SceneLobby::OnPress1stHappyAnniversary,
+                                              &c->Obj1stHappAnniversaryNotiIcon, &c->Text1stHappAnniversaryRemainTime);
+  c->ObjSeasonEventShop = SideButton(canvas, self, "SeasonShop", "icon_lobby_season_shop", "Season", right, R(4),
+                                     &SceneLobby::OnPressSeasonEventShop);
+  c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "Sale", right, R(5),
+                                     &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
+
+  c->leftColumn = {
+      c->ObjSettingsButton,     c->ObjPiggyBankButtonNormal, c->ObjPiggyBankButtonFull, c->ObjStarterPackButton,
+      c->ObjSpecialOfferButton, c->ObjBigSalePackageButton,  c->ObjFirstPayRewardInfo,  c->ObjSeriesPack};
+  c->rightColumn = {c->ObjCoinShopButton,           c->ObjHotNews,         c->ObjFacebookLifeButton,
+                    c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale};
+
+  // The city's own two buttons, bottom left and right of the play button.
+  c->ObjSelectEpisodeButton = SideButton(canvas, self, "SelectEpisode", "icon_lobby_episode", "Episodes", {0, 0},
+                                         {84, 150}, &SceneLobby::OnPressSelectEpisode);
+  c->ObjBlueprintButton = SideButton(canvas, self, "Blueprint", "icon_lobby_blueprint", "Blueprint", {1, 0}, {-84, 150},
+                                     &SceneLobby::OnPressShowBlueprint);
 }
 
+// ------------------------------------------------------------------------------- start
+
+void SceneLobby::Start() {
+  (void)kResetHook;
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  ServerDataTable* table = ServerDataTable::Instance();
+  UpdatePiggyBankButtonState();
+  const bool fan = table && table->EnableFacebookLikeButton;
+  SetActive(ObjFacebookLifeButton, fan);
+  SetActive(ObjRewardLikeFanPage, !engine::ObscuredPrefs::GetBool("ClickFanPage", false));
+  showedStarterPack = engine::ObscuredPrefs::GetBool("ShownStarterPack", false);
+  SetActive(ObjFirstPayRewardInfo, false);
+  SetActive(ObjFirstPayRewardNotiIcon, false);
+  SetActive(ObjSeasonEventShop, false);
+  SetActive(ObjSeasonEventSale, false);
+  SetActive(ObjSeasonEventSaleNotiIcon, false);
+  SetActive(ObjSeriesPack, false);
+  SetActive(ObjSeriesPackNotiIcon, p && p->seriesPack.RedDot);
+  UIManager::holdOnUpdateCoin = false;
+  UIManager::holdOnUpdateSoftCoin = false;
+  UIManager::holdOnUpdateSeasonEventCoin = false;
+  SetActive(ObjCoinShopButton, table && table->ABTestGroup == 1);
+  if (p && p->happyAnniversarySaveData.IsStartedEvent()) {
+    SetActive(Obj1stHappAnniversaryButton, true);
+    Save1stHappyAnniversary& a = p->happyAnniversarySaveData;
+    SetActive(Obj1stHappAnniversaryNotiIcon, a.SpinTicketCount > 0 || a.CanRecvSpinTicketReward(0) ||
+                                                 a.CanRecvSpinTicketReward(1) || a.CanRecvSpinTicketReward(2));
+  } else {
+    SetActive(Obj1stHappAnniversaryButton, false);
+  }
+  const bool news = table && table->HotNewsEnabled;
+  SetActive(ObjHotNews, news);
+  SetActive(ObjHotNewsNotiIcon, !PopupHotNews::IsRewarded());
+  if (news) table->StartTask(table->DownloadHotNewsImage());
+  LayoutColumns();
+  // A language change in the settings popup lays the lobby's own text out again.
+  engine::Ref<SceneLobby> self(this);
+  languageToken_ = PopupSetting::OnLanguageChanged().Add([self] {
+    if (SceneLobby* l = self.Get()) SetText(l->TextCurrentLevel, LevelLabel());
+  });
+  ZorvEventManager::SendAppEventLobbyOpen();
+}
+
+void SceneLobby::LayoutColumns() {
+  for (auto* column : {&leftColumn, &rightColumn}) {
+    const float x = column == &leftColumn ? 84 : -84;
+    int row = 0;
+    for (const auto& ref : *column) {
+      engine::GameObject* g = ref.Get();
+      if (!g || !g->activeSelf()) continue;
+      static_cast<engine::RectTransform*>(g->transform())->SetAnchoredPosition({x, -200 - 156.0f * row});
+      ++row;
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------- show
+
 engine::Task<> SceneLobby::OnSceneShow() {
+  engine::Ref<SceneLobby> self(this);
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
-  if (UIManager* ui = UIManager::Instance()) ui->SetCoinCurrencyMenuLayer(false);
+  SeasonEventData::RefreshCurrentSeasonEventType();
+  UIManager* ui = UIManager::Instance();
+  if (ui && SeasonEventData::GetSeasonEventTitleSceneName().value_or("Title") != "Title")
+    if (engine::GameObject* o = ui->ObjSeasonEventCoin.Get()) o->SetActive(true);
+  if (ui) ui->SetCoinCurrencyMenuLayer(false);
+  if (engine::SoundManager* sound = engine::SoundManager::Instance()) sound->PlayConnection(kMusic);
+
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (p && p->IsPlayingEventEpisode && p->IsExpiredEventEpisode()) {
+    p->EndEventEpisode(false);
+    OpenPopup(PopupType::PopupEventEpisodeInfoExpired);
+    p->PlayingEpisodeNo = p->CurrentEpisodeNo;
+    // The city shown was the event's: the playing episode's city comes back.
+    BuildUpManager::UnloadCachedBundle();
+    if (BuildUpManager* city = BuildUpManager::Existing()) city->ReloadEpisodeBundle(p->PlayingEpisodeNo);
+  }
+  co_await engine::NextFrame();
+  SceneLobby* me = self.Get();
+  if (!me) co_return;
+  p = PlayerDataManager::Instance();
+  SetText(me->TextCurrentLevel, LevelLabel());
+  if (p) p->LoadLastDailyBonusDate();
+  ServerDataTable* table = ServerDataTable::Instance();
+
+  const engine::DateTime now = engine::Clock::Current().LocalNow();
+  if (firstLobby) {
+    if (table && GlobalSetting::ConfigData.AppVersionNumber < table->StoreUpdateAlarmVersion && ui)
+      ui->UpdateStoreVersionCheck();
+    NetRequestUserCSReward::Request(&SceneLobby::WaitNetworkUserCSReward);
+    lastCheckDataDateTime = now;
+    if (ui) {
+      if (engine::GameObject* tag = ui->ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
+      ui->CheckCountryCode();
+    }
+  } else {
+    // Only the day of the month is compared, as the refresh always has.
+    if (lastCheckDataDateTime.Day() != now.Day())
+      if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) loader->StartTask(loader->RefreshCheckData());
+    if (OfferLobby::piggyBankAskedByClear) {
+      OfferLobby::piggyBankAskedByClear = false;
+      OpenPopup(PopupType::PopupPiggyBank);
+    }
+  }
+  // Starter pack: never on the first show of a run.
+  if (!firstLobby && !showedStarterPack && p && p->CanShowStarterPackPopup()) {
+    IAPManager* iap = IAPManager::Existing();
+    if (iap && iap->AvailableToPurchaseProduct(kStarterPackProduct)) {
+      showedStarterPack = true;
+      engine::ObscuredPrefs::SetBool("ShownStarterPack", true);
+      OpenPopup(PopupType::PopupStarterPack);
+    }
+  }
+  if (p && p->IsEnableWinningStreakEvent() && engine::ObscuredPrefs::GetBool("FirstWinningStreakEventInfo", true)) {
+    engine::ObscuredPrefs::SetBool("FirstWinningStreakEventInfo", false);
+    engine::Ref<Popup> info = OpenPopup(PopupType::PopupWinningStreakInfo);
+    if (Popup* i = info.Get()) i->SetOKEvent([] { OpenStartPopup(LevelToPlay()); });
+  }
   // Back from a lost level: its start popup again.
   if (GameMain::lastGamePlayStatus == LastGamePlayStatus::Failed) {
     GameMain::lastGamePlayStatus = LastGamePlayStatus::NonPlay;
     OpenStartPopup(LevelToPlay());
   }
-  co_await engine::NextFrame();
+  me->UpdateSpecialProductButtonState();
+  // An event episode starts only when the tables hold its city.
+  if (BuildUpManager::StartNextEventEpisode()) OpenPopup(PopupType::PopupEventEpisodeInfoEnter);
+  if (p && p->IsNewSeasonEvent()) OpenPopup(PopupType::PopupSeasonEventOpenAlarm);
+  if (p && firstLobby) {
+    p->vipSystem.SetVIP(p->vipSystem.ServerValueVIP);
+    if (p->vipSystem.IsVIP && p->vipSystem.IsFirstVIP) OpenPopup(PopupType::PopupUserVIPWelcome);
+  }
+  if (p) p->vipSystem.CheckRecvDailyReward();
+  const bool bigSale = table && table->EnableBigSalePack;
+  if (bigSale && p) {
+    p->bigSalePackage.CheckEventStart();
+    if (!p->bigSalePackage.ShowedAutoPopup && p->bigSalePackage.IsPlaying) {
+      p->bigSalePackage.ShowedAutoPopup = true;
+      OpenPopup(PopupType::PopupBigSalePackage);
+    }
+  }
+  SetActive(me->ObjBigSalePackageButton, bigSale && p && p->bigSalePackage.IsPlaying);
+  me->LayoutColumns();
+  const bool anniversaryBonus =
+      p && p->happyAnniversarySaveData.IsStartedEvent() && p->happyAnniversarySaveData.CanRecvDailyBonus();
+  if (FirstObjectBuilt()) {
+    if (anniversaryBonus) {
+      engine::Ref<Popup> bonus = OpenPopup(PopupType::Popup1stHappyAnniversaryDailyBonus);
+      if (Popup* b = bonus.Get()) b->SetDisableBackKey();
+    }
+    if (PopupManager* pm = PopupManager::Instance()) pm->ShowArrangedPopupAtLobby();
+  } else if (!firstLobby && anniversaryBonus) {
+    engine::Ref<Popup> bonus = OpenPopup(PopupType::Popup1stHappyAnniversaryDailyBonus);
+    if (Popup* b = bonus.Get()) b->SetDisableBackKey();
+  }
+  if (p && p->IsFirstAppInstall) {
+    p->IsReceivedUpdateMigrationReward = true;
+    p->SaveMigrationInfo();
+  }
+  if (p && !p->IsReceivedUpdateMigrationReward) OpenPopup(PopupType::PopupUpdateMigration);
+  firstLobby = false;
 }
+
+void SceneLobby::OnDestroy() { PopupSetting::OnLanguageChanged().Remove(languageToken_); }
 
 void SceneLobby::OnSceneHideEnd() {
-  if (UIManager* ui = UIManager::Existing()) ui->HideCoinCurrencyMenuLayer(false);
+  if (UIManager* ui = UIManager::Existing()) {
+    ui->HideCoinCurrencyMenuLayer(false);
+    if (engine::GameObject* tag = ui->ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
+  }
 }
 
-void SceneLobby::OnPressPlay() {
+// ------------------------------------------------------------------------------- frame
+
+void SceneLobby::Update() {
+  PlayerDataManager* p = PlayerDataManager::Existing();
+  if (!p) return;
+  // The countdowns show whole seconds: their texts are made again only when the second changes,
+  // while the offer's end is checked every frame.
+  const int64_t second = engine::Clock::Current().UtcNow().UnixSeconds();
+  const bool tick = second != lastTimerSecond_;
+  lastTimerSecond_ = second;
+  if (IsShown(ObjSpecialOfferButton)) {
+    const int i = p->GetAvailableSpecialOfferIndex();
+    const bool valid = i >= 0 && i < static_cast<int>(p->specialOfferSaveDatas.size());
+    const int64_t left = valid ? WholeSecondsTo(p->specialOfferSaveDatas[i].EndDateTime) : 0;
+    if (!valid || p->specialOfferSaveDatas[i].AlreadyPurchased || left <= 0) {
+      SetActive(ObjSpecialOfferButton, false);
+      LayoutColumns();
+    } else if (tick) {
+      SetText(TextSpecialOfferRemainTime, Utils::ConvertToTimeFormatString(left, false));
+    }
+  }
+  if (!tick) return;
+  if (IsShown(ObjBigSalePackageButton))
+    SetText(TextBigSaleRemainTime, Utils::ConvertToTimeFormatString2(WholeSecondsTo(p->bigSalePackage.endDateTime)));
+  if (IsShown(ObjSeriesPack))
+    SetText(TextSeriesPackRemainTime, Utils::ConvertToTimeFormatString2(p->seriesPack.GetRemainEventTime()));
+  if (IsShown(Obj1stHappAnniversaryButton)) {
+    SetText(Text1stHappAnniversaryRemainTime, p->happyAnniversarySaveData.GetEventRemainTimeString());
+    if (!p->happyAnniversarySaveData.IsStartedEvent()) SetActive(Obj1stHappAnniversaryNotiIcon, false);
+  }
+}
+
+// ------------------------------------------------------------------------------- states
+
+void SceneLobby::UpdatePiggyBankButtonState() {
+  SetActive(ObjPiggyBankButtonNormal, false);
+  SetActive(ObjPiggyBankButtonFull, false);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (!p || !p->IsEnablePiggyBank()) return;
+  SetActive(p->IsPiggyBankFull() ? ObjPiggyBankButtonFull : ObjPiggyBankButtonNormal, true);
+  SetText(TextPiggyBankJewelCount, ui::FormatNumber(p->PiggyBankJewel));
+}
+
+void SceneLobby::UpdateSpecialProductButtonState() {
+  SetActive(ObjStarterPackButton, false);
+  SetActive(ObjSpecialOfferButton, false);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  ServerDataTable* table = ServerDataTable::Instance();
+  if (!p) return;
+  if (p->CanShowStarterPackBanner())
+    SetActive(ObjStarterPackButton, true);
+  else if (table && table->EnableSpecialOffer && p->GetAvailableSpecialOfferIndex() != -1)
+    SetActive(ObjSpecialOfferButton, true);
+  LayoutColumns();
+}
+
+void SceneLobby::OnWaitFirstPayReward() { SetActive(ObjFirstPayRewardNotiIcon, true); }
+void SceneLobby::OnFirstPayRewarded() {
+  SetActive(ObjFirstPayRewardInfo, false);
+  LayoutColumns();
+}
+void SceneLobby::OnBigSalePackagePurchased() {
+  SetActive(ObjBigSalePackageButton, false);
+  LayoutColumns();
+}
+
+// ------------------------------------------------------------------------------- buttons
+
+engine::Ref<Popup> SceneLobby::OpenPopup(PopupType type) {
+  PopupManager* pm = PopupManager::Instance();
+  engine::Ref<Popup> popup = pm ? pm->Create(type) : engine::Ref<Popup>();
+  if (Popup* p = popup.Get()) {
+    p->BaseOpen();
+  } else {
+    engine::Log::Info("[Lobby] no " + std::string(PopupTypeName(type)) + " in this build");
+  }
+  return popup;
+}
+
+void SceneLobby::OnPressStartLevel() {
   SceneControlManager* m = SceneControlManager::Instance();
   // A second tap while the change runs starts nothing.
   if (!m || !m->CanStartChange("the play button")) return;
@@ -93,6 +465,93 @@ bool SceneLobby::OpenStartPopup(int level) {
   engine::Log::Warning("[Lobby] no level start popup; the level starts at once");
   SceneLoading::GoToNextScene(SceneType::Game, SceneChangeEffect::PaintRoller, AdAccessedBy::Etc);
   return true;
+}
+
+void SceneLobby::OnPressSettings() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  PopupSetting::OpenFrom(UIOptionButton::OptionMenuType::Lobby);
+}
+
+void SceneLobby::OnPressSelectEpisode() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  PopupManager* pm = PopupManager::Instance();
+  engine::Ref<Popup> popup = pm ? pm->Create(PopupType::PopupSelectEpisode) : engine::Ref<Popup>();
+  if (Popup* p = popup.Get())
+    p->SetBlocking(false, true).BaseOpen();
+  else
+    engine::Log::Info("[Lobby] no episode selection in this build");
+}
+
+void SceneLobby::OnPressShowBlueprint() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  engine::Log::Info("[Lobby] the blueprint belongs to the city");
+}
+
+void SceneLobby::OnPressPiggyBank() { OpenPopup(PopupType::PopupPiggyBank); }
+
+void SceneLobby::OnPressStarterPack() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (p && p->enableStarterPack) OpenPopup(PopupType::PopupStarterPack);
+}
+
+void SceneLobby::OnPressSpecialOffer() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (!p || p->GetAvailableSpecialOfferIndex() == -1) return;
+  OpenPopup(PopupType::PopupSpecialOffer);
+}
+
+void SceneLobby::OnPressLikeFanPage() { OpenPopup(PopupType::PopupLikeFanPage); }
+
+void SceneLobby::OnPressSeasonEventShop() {
+  SetActive(ObjSeasonEventSaleNotiIcon, false);
+  AlarmFreeSeasonEventSaleNotification = false;
+  OpenPopup(PopupType::PopupSeasonEventShop);
+}
+
+void SceneLobby::OnPressSeasonEventSale() { OpenPopup(PopupType::PopupSeasonEventPackageSale); }
+
+void SceneLobby::OnPressShopCoin() {
+  if (UIManager* ui = UIManager::Instance()) ui->OnPopupShopCoin(nullptr);
+}
+
+void SceneLobby::OnPressBigSalePackage() { OpenPopup(PopupType::PopupBigSalePackage); }
+
+void SceneLobby::OnPressFirstPayReward() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  OpenPopup(p && p->WaitReceiveFirstPayReward ? PopupType::PopupFirstPayRewardCompleted
+                                              : PopupType::PopupFirstPayRewardInfo);
+}
+
+void SceneLobby::OnPressSeriesPack() {
+  SetActive(ObjSeriesPackNotiIcon, false);
+  if (PlayerDataManager* p = PlayerDataManager::Instance()) p->seriesPack.RedDot = false;
+  OpenPopup(PopupType::PopupSeriesPack);
+}
+
+void SceneLobby::OnPress1stHappyAnniversary() { OpenPopup(PopupType::Popup1stHappyAnniversarySpin); }
+
+void SceneLobby::OnPressHotNews() {
+  SetActive(ObjHotNewsNotiIcon, false);
+  OpenPopup(PopupType::PopupHotNews);
+}
+
+// ------------------------------------------------------------------------------- gifts
+
+void SceneLobby::WaitNetworkUserCSReward(std::optional<ResPacketUserCSReward> reply) {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) return;
+  auto popupOpen = [] {
+    PopupManager* pm = PopupManager::Existing();
+    return pm && pm->CurrentPopupType != PopupType::PopupNone;
+  };
+  auto show = [](const PackageDataUserCSRewardData& n) {
+    PopupManager* pm = PopupManager::Instance();
+    engine::Ref<PopupRewardItems> popup =
+        pm ? pm->Create<PopupRewardItems>(PopupType::PopupRewardItems) : engine::Ref<PopupRewardItems>();
+    if (PopupRewardItems* p = popup.Get())
+      p->OpenUserCSReward(static_cast<ServerItemIndex>(n.item_idx), n.item_count, n.message);
+  };
+  ui->StartTask(NetRequestUserCSReward::HandleNotices(std::move(reply), popupOpen, show));
 }
 
 }  // namespace oak

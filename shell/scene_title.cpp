@@ -1,20 +1,72 @@
 #include "shell/scene_title.h"
 
+#include <cstdlib>
+
+#include "analytics/app_event_manager.h"
+#include "analytics/zorv_event_manager.h"
+#include "data/built_in_resources.h"
+#include "data/game_data_load_manager.h"
+#include "data/localizing_string_manager.h"
+#include "data/player_data_manager.h"
+#include "data/season_event_data.h"
+#include "data/server_data_table.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/date_time.h"
+#include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
-#include "shell/build_info.h"
+#include "shell/episode_bundle.h"
+#include "shell/global_setting.h"
+#include "shell/irv_manager.h"
+#include "shell/popup_manager.h"
 #include "shell/scene_backdrop.h"
 #include "shell/scene_control_manager.h"
 #include "shell/sound_sfx.h"
+#include "shell/ui_manager.h"
 #include "shell/ui_nodes.h"
 #include "shell/ui_style.h"
+#include "shell/utils.h"
 
 namespace oak {
+
+namespace {
+
+// A build-information resource with every line break removed ("" when missing).
+std::string BuildResource(const char* name) {
+  std::string text = BuiltInResources::Text(name).value_or("");
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return text;
+}
+
+std::string Lang(const char* key, const char* fallback) {
+  std::string t = LocalizingStringManager::Lang(key);
+  return t.empty() ? fallback : t;
+}
+
+const bool kResetHook = [] {
+  engine::Engine::AddResetHook([] { SceneTitle::autoStart = false; });
+  return true;
+}();
+
+bool IsDifferentDay(int64_t localSecondsA, engine::DateTime b) {
+  engine::DateTime a = engine::DateTime::FromUnixSeconds(static_cast<double>(localSecondsA), b.Kind());
+  return a.Year() != b.Year() || a.DayOfYear() != b.DayOfYear();
+}
+
+}  // namespace
 
 void SceneTitle::Register() {
   engine::Engine* e = engine::Engine::Current();
   if (!e || e->scenes().HasBuilder(kSceneName)) return;
   e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
+}
+
+std::string SceneTitle::VersionText() {
+  return "Ver : " + GlobalSetting::ConfigData.AppVersion + "-" + BuildResource("buildversion") + "." +
+         BuildResource("gitlasthash");
 }
 
 void SceneTitle::Build() {
@@ -26,21 +78,222 @@ void SceneTitle::Build() {
   engine::GameObject* tag = ui::Placed("Tagline", canvas, {0.5f, 0.5f}, {0, 160}, {680, 60});
   ui::AddText(tag, "Match, build, bloom", 34, ui::palette::kTextOnCream);
   engine::GameObject* version = ui::Placed("Version", canvas, {0.5f, 0}, {0, 40}, {680, 40});
-  ui::AddText(version, "v" + BuildVersion(), ui::font::kSmall, ui::palette::kTextOnCream);
+  engine::Text* versionText = ui::AddText(version, "", ui::font::kSmall, ui::palette::kTextOnCream);
+  engine::GameObject* info = ui::Placed("Info", canvas, {0.5f, 0.5f}, {0, -250}, {680, 50});
+  engine::Text* infoText = ui::AddText(info, "", ui::font::kSmall, ui::palette::kTextOnCream);
 
   auto* controller = engine::GameObject::Create("SceneTitle")->Add<SceneTitle>();
   ui::ButtonParts start =
       ui::MakeButton(canvas, "Start", ui::ButtonKind::Primary, "Start", {0, -360}, ui::layout::kSingleButtonSize);
+  controller->TextVersion = engine::Ref<engine::Text>(versionText);
+  controller->TextInfo = engine::Ref<engine::Text>(infoText);
+  controller->GameStartButton = engine::Ref<engine::GameObject>(start.button->gameObject());
+  // Hidden from the first frame: the start shows only once the tables and the bundle are settled.
+  start.button->gameObject()->SetActive(false);
   engine::Ref<SceneTitle> self(controller);
   start.button->onClick.Add([self] {
-    if (SceneTitle* t = self.Get()) t->OnPressStart();
+    if (SceneTitle* t = self.Get()) t->OnPressGameStart();
   });
 }
 
-void SceneTitle::OnPressStart() {
+void SceneTitle::Start() {
+  (void)kResetHook;
+  if (engine::Text* t = TextVersion.Get()) t->SetText(VersionText());
+  if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(false);
+  // The table check is the title's: offline it ends at once on the built-in tables, online the
+  // title waits for it at most kTableTimeoutSeconds.
+  if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) {
+    GameDataLoadManager::IsDone = false;
+    loader->StartLoadData();
+  }
+  const std::string music = SeasonEventData::GetSeasonEventTitleSceneName().value_or("Title");
+  if (engine::SoundManager* sound = engine::SoundManager::Instance()) sound->PlayConnection(music);
+  if (UIManager* ui = UIManager::Instance())
+    if (engine::GameObject* panel = ui->ObjCoinCurrencyPanel.Get()) panel->SetActive(true);
+  StartTask(CheckingAssets());
+  ZorvEventManager::ReportProgress(0);
+}
+
+engine::Task<> SceneTitle::CheckingAssets() {
+  engine::Ref<SceneTitle> self(this);
+  if (engine::Text* t = TextInfo.Get()) t->SetText(Lang("TITLE_CHECKING_DATA", "Checking data..."));
+  co_await engine::NextFrame();
+  double clock = 0;
+  const bool online = IRVManager::IsOnline();
+  if (online) {
+    // Unscaled: a paused time scale must not stretch the limit.
+    while (!GameDataLoadManager::IsDone && clock < kTableTimeoutSeconds) {
+      co_await engine::NextFrame();
+      clock += engine::Time::unscaledDeltaTime();
+    }
+  }
+  if (clock >= kTableTimeoutSeconds)
+    Utils::CrashReportLog("[Server table] load timeout");
+  else if (!online)
+    Utils::CrashReportLog("[Server table] network offline");
+  if (!self.Get()) co_return;
+
+  if (PlayerDataManager* p = PlayerDataManager::Instance();
+      p && p->AllClearedEpisode && p->CurrentEpisodeNo < ServerDataTable::MAX_EPISODE) {
+    const int from = p->CurrentEpisodeNo;
+    p->AllClearedEpisode = false;
+    p->CurrentEpisodeNo = from + 1;
+    p->PlayingEpisodeNo = p->CurrentEpisodeNo;
+    p->SaveCurrentEpisodeNo();
+    engine::Log::Info("Updated episode -> change to next episode : " + std::to_string(from) + " -> " +
+                      std::to_string(from + 1));
+    ZorvEventManager::SendAppEventEpisode_Open(p->CurrentEpisodeNo);
+  }
+  initAssetBundleManager();
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  const int playing = p ? p->PlayingEpisodeNo : 1;
+  if (playing > ServerDataTable::MAX_LOCAL_EPISODE)
+    co_await downloadAssetBundle();
+  else
+    co_await loadStreamingAssetBundle();
+  co_await engine::NextFrame();
+}
+
+void SceneTitle::initAssetBundleManager() {
+  EpisodeBundleDownloader* d = EpisodeBundles::Downloader();
+  if (!d) return;
+  ServerDataTable* t = ServerDataTable::Instance();
+  d->Initialize(t ? t->EpisodeBundleFilePath : std::string());
+}
+
+engine::Task<> SceneTitle::downloadAssetBundle() {
+  engine::Ref<SceneTitle> self(this);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  const int episode = p ? p->PlayingEpisodeNo : 1;
+  const std::string downloading = Lang("TITLE_DOWNLOADING_DATA", "Downloading");
+  if (retryCount > 0) {
+    EpisodeBundleDownloader* d = EpisodeBundles::Downloader();
+    engine::Log::Info("retryLoadBundle " + std::to_string(episode) +
+                      " - Abm.Initialized = " + (d && d->Initialized() ? "True" : "False"));
+    if (engine::Text* t = TextInfo.Get()) t->SetText(downloading + " : 0%");
+    if (d && !d->Initialized()) initAssetBundleManager();
+  }
+  bool ok = false;
+  double clock = 0;
+  while (EpisodeBundles::Downloader() && !EpisodeBundles::Downloader()->Initialized() &&
+         clock < EpisodeBundles::kInitTimeoutSeconds) {
+    co_await engine::NextFrame();
+    clock += engine::Time::unscaledDeltaTime();
+  }
+  if (EpisodeBundleDownloader* d = EpisodeBundles::Downloader(); d && d->Initialized()) {
+    std::shared_ptr<BundleLoad> load = d->Request(EpisodeBundles::GetEpisodeBundleName(episode));
+    clock = 0;
+    while (load && !load->done && clock < EpisodeBundles::kDownloadTimeoutSeconds) {
+      if (SceneTitle* s = self.Get(); s && s->TextInfo.Get())
+        s->TextInfo.Get()->SetText(downloading + " : " + std::to_string(static_cast<int>(load->progress * 100)) + "%");
+      co_await engine::NextFrame();
+      clock += engine::Time::unscaledDeltaTime();
+    }
+    ok = load && load->done && load->ok;
+    if (!ok && clock >= EpisodeBundles::kDownloadTimeoutSeconds)
+      engine::Log::Warning("[Bundle] download timed out: " + EpisodeBundles::GetEpisodeBundleName(episode));
+  } else {
+    engine::Log::Warning("[Bundle] no download manager came up for " + EpisodeBundles::GetEpisodeBundleName(episode));
+  }
+  SceneTitle* s = self.Get();
+  if (!s) co_return;
+  if (ok) {
+    EpisodeBundles::cachedAssetbundle = EpisodeBundles::GetEpisodeBundleName(episode);
+    if (s->retryCount != 0) {
+      s->OnPressGameStart();
+    } else {
+      if (engine::Text* t = s->TextInfo.Get()) t->gameObject()->SetActive(false);
+      s->ShowStartButton();
+    }
+    co_return;
+  }
+  AppEventManager::SendAppEventDebugFailedLoadAssetBundleAtTitleScreen(episode, s->retryCount);
+  const int r = s->retryCount++;
+  if (r == 0) {
+    PopupManager* pm = PopupManager::Instance();
+    engine::Ref<Popup> popup = pm ? pm->Create(PopupType::PopupConnectionLost) : engine::Ref<Popup>();
+    if (Popup* pop = popup.Get()) {
+      auto retry = [self] {
+        if (SceneTitle* t = self.Get()) t->StartTask(t->downloadAssetBundle());
+      };
+      pop->SetOKEvent(retry).SetCloseEvent(retry).BaseOpen();
+      co_return;
+    }
+    // No popup to ask through: retry at once, the ladder still ends.
+    co_await s->downloadAssetBundle();
+    co_return;
+  }
+  if (r == 1) {
+    if (p) p->PlayingEpisodeNo -= 1;
+    const int now = p ? p->PlayingEpisodeNo : 1;
+    if (now > ServerDataTable::MAX_LOCAL_EPISODE)
+      co_await s->downloadAssetBundle();
+    else
+      co_await s->loadStreamingAssetBundle();
+    co_return;
+  }
+  if (p && p->PlayingEpisodeNo >= ServerDataTable::MAX_LOCAL_EPISODE)
+    p->PlayingEpisodeNo = ServerDataTable::MAX_LOCAL_EPISODE;
+  co_await s->loadStreamingAssetBundle();
+}
+
+engine::Task<> SceneTitle::loadStreamingAssetBundle() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  // A missing built-in bundle is logged and the game goes on with the city's stand-in.
+  EpisodeBundles::LoadBuiltIn(p ? p->PlayingEpisodeNo : 1);
+  if (engine::Text* t = TextInfo.Get()) t->gameObject()->SetActive(false);
+  ShowStartButton();
+  if (retryCount > 0) OnPressGameStart();
+  co_return;
+}
+
+void SceneTitle::ShowStartButton() {
+  if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(true);
+  if (autoStart) OnPressGameStart();
+}
+
+std::optional<SceneTitle::SessionStart> SceneTitle::SessionStartReport() {
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  if (p && p->IsFirstAppInstall) return SessionStart{-1, "First_Launch"};
+  const engine::DateTime now = engine::Clock::Current().LocalNow();
+  ServerDataTable* table = ServerDataTable::Instance();
+  const int limit = table ? table->SessionTimeMinute : 10;
+  const std::string end = PlayerDataManager::GetSessionEndDateTimeString();
+  if (end.empty()) {
+    auto start = engine::DateTime::Parse(PlayerDataManager::GetSessionStartDateTimeString());
+    if (!start) return SessionStart{-100, "Relaunched"};
+    engine::TimeSpan since = now - start->WithKind(now.Kind());
+    if (static_cast<int64_t>(since.TotalMinutes()) >= limit)
+      return SessionStart{static_cast<int>(since.TotalHours()), "Relaunched"};
+    return std::nullopt;
+  }
+  auto stop = engine::DateTime::Parse(end);
+  if (!stop) return std::nullopt;
+  engine::TimeSpan since = now - stop->WithKind(now.Kind());
+  const int64_t m = static_cast<int64_t>(since.TotalMinutes());
+  if (m < 0) return SessionStart{-101, "Relaunched"};
+  if (m >= limit) return SessionStart{static_cast<int>(since.TotalHours()), "Relaunched"};
+  return std::nullopt;
+}
+
+void SceneTitle::OnPressGameStart() {
+  // The start runs once: a retry's automatic start and a tap must not change scenes twice.
+  if (started_) return;
+  started_ = true;
   SoundSFX::Play(SFXIndex::ButtonClick);
-  if (SceneControlManager* m = SceneControlManager::Instance())
-    m->LoadScene(SceneType::Lobby, SceneChangeEffect::Color, {0, 0, 0, 0});
+  const engine::DateTime now = engine::Clock::Current().LocalNow();
+  const int64_t last = engine::Prefs::GetInt64("LastLoginTime", 0);
+  if (last > 0 && IsDifferentDay(last, now)) AppEventManager::SendAppEventDailyPlayerStatus();
+  engine::Prefs::SetInt64("LastLoginTime", now.UnixSeconds());
+  if (UIManager* ui = UIManager::Instance()) ui->HideLoading();
+  SceneControlManager* m = SceneControlManager::Instance();
+  if (m && m->CurrentSceneType == SceneType::Title) {
+    if (auto report = SessionStartReport())
+      AppEventManager::SendAppEventPlayerSessionStart(report->duration, report->startedAs);
+    AppEventManager::SendAppEventPlayerADSource();
+  }
+  PlayerDataManager::SetSessionStartDateTimeString();
+  if (m) m->LoadScene(SceneType::Lobby, SceneChangeEffect::Color, {0, 0, 0, 0});
 }
 
 }  // namespace oak

@@ -1,7 +1,13 @@
 #pragma once
-// The title screen's controller. The title here is a plain stand-in for the boot-and-title
-// screen: the game's name over the lobby's sky, the version, and a start button that changes to
-// the lobby behind a colour cover.
+// The title screen's controller: the version text, the table check (at most 15 s, and not at
+// all offline), the move to the next episode when the current one is all cleared, the episode's
+// city bundle with its retry ladder, and the start button that records the session and changes
+// to the lobby behind a colour cover. No wait here is without a limit.
+#include <optional>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/ui/text.h"
 #include "shell/scene_class.h"
 
 namespace oak {
@@ -9,12 +15,40 @@ namespace oak {
 class SceneTitle : public SceneClass {
  public:
   static constexpr const char* kSceneName = "Title";
-  // Registers the "Title" scene with the running engine.
+  static constexpr double kTableTimeoutSeconds = 15;
+  // A run with no player to tap (headless): start as soon as the start button shows.
+  static inline bool autoStart = false;
   static void Register();
   static void Build();
 
-  // The start button's action.
-  void OnPressStart();
+  engine::Ref<engine::Text> TextVersion;
+  engine::Ref<engine::Text> TextInfo;
+  engine::Ref<engine::GameObject> GameStartButton;
+  int retryCount = 0;  // failed bundle loads so far
+
+  // "Ver : " + AppVersion + "-" + build number + "." + source hash.
+  static std::string VersionText();
+
+  void Start() override;
+  // The start button's action; the bundle loaders call it after a retry.
+  void OnPressGameStart();
+
+  engine::Task<> CheckingAssets();
+  void initAssetBundleManager();
+  engine::Task<> downloadAssetBundle();
+  engine::Task<> loadStreamingAssetBundle();
+
+  // The session-start report the start button sends: duration in hours (or -1, -100, -101) and
+  // how the session started; none when no report is due.
+  struct SessionStart {
+    int duration = 0;
+    const char* startedAs = "";
+  };
+  static std::optional<SessionStart> SessionStartReport();
+
+ private:
+  void ShowStartButton();
+  bool started_ = false;
 };
 
 }  // namespace oak

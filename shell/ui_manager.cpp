@@ -81,11 +81,7 @@ void UIManager::Start() {
   IsInit = true;
   InstallDataHooks();
   InstallPopupHooks();
-  // The bar starts away; screens that want it call SetCoinCurrencyMenuLayer.
-  if (engine::GameObject* panel = ObjCoinCurrencyPanel.Get()) panel->SetActive(false);
-  HideCoinCurrencyMenuLayer(false);
-  if (engine::GameObject* tag = ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
-  IInterstitialAds::Current().AdNetworkInit();
+  StartAppServices();
 }
 
 void UIManager::OnDestroy() {

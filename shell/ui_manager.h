@@ -185,6 +185,23 @@ class UIManager : public MonoSingleton<UIManager> {
   void SetEventEpisodeExpiredAlarmLocalNotification();
   void CancelEventEpisodeExpiredAlarmLocalNotification();
 
+  // --- outside services (start-up, country, store version) ---
+  // The start of the push, crash-report, analytics, advert, review and attribution services,
+  // in that order (each stand-in records its call in the data folder's sdk_calls.jsonl).
+  void StartAppServices();
+  // The player's country: the stored one, else a lookup at the geolocation service.
+  void CheckCountryCode();
+  void CheckCountryCompleted(const std::string& code);
+  // Exact match of `code` with one entry of a comma-separated list (blanks around entries
+  // ignored, case kept); false for an empty list.
+  static bool ContainsCountryList(const std::string& code, const std::string& list);
+  // A country code as the geolocation service gives it: two ASCII letters.
+  static bool IsCountryCode(const std::string& code);
+  // The geolocation request's address; "" when the service or its key is not set.
+  static std::string GeolocationRequestUrl();
+  void UpdateStoreVersionCheck();
+  bool playReviewInfo = false;
+
  private:
   struct FlyKind;
   static const FlyKind& Kind(ServerItemIndex currency);

@@ -116,14 +116,4 @@ void UIManager::OnApplicationFocus(bool focused) {
   CancelRetentionLocalNotification();
 }
 
-void UIManager::OnApplicationPause(bool paused) {
-  if (!IsInit) return;
-  if (paused) {
-    appPauseLastTime = engine::Clock::Current().UtcNow();
-    IsAppPause = true;
-    return;
-  }
-  IsAppPause = false;
-}
-
 }  // namespace oak

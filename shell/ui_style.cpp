@@ -186,6 +186,31 @@ ButtonParts MakePriceButton(GameObject* parent, const std::string& name, ButtonK
   return parts;
 }
 
+SideButtonParts MakeSideButton(GameObject* parent, const std::string& name, std::string_view iconSprite,
+                               const std::string& caption, Vector2 pos) {
+  SideButtonParts parts;
+  const float size = layout::kSideButton;
+  parts.icon = MakeImage(parent, name, iconSprite, {size, size}, pos);
+  GameObject* go = parts.icon->gameObject();
+  parts.button = go->Add<engine::Button>();
+  engine::ColorBlock colors;
+  colors.pressedColor = {0.8f, 0.8f, 0.8f, 1};
+  colors.fadeDuration = timing::kButtonFade;
+  parts.button->SetColors(colors);
+  parts.caption = MakeText(go, "Caption", caption, TextRole::Small, {size + 48, 30}, {0, -size * 0.5f - 10});
+  parts.caption->SetColor(palette::kTextLight);
+  parts.caption->SetOutline(palette::kTextOutline, 3);
+  parts.timer = MakeText(go, "Timer", "", TextRole::Small, {size + 48, 28}, {0, -size * 0.5f - 36});
+  parts.timer->SetColor(palette::kTextLight);
+  parts.timer->SetOutline(palette::kTextOutline, 3);
+  parts.timer->gameObject()->SetActive(false);
+  engine::Image* badge = MakeImage(go, "Badge", "ui_badge", {36, 36}, {size * 0.36f, size * 0.36f});
+  badge->SetRaycastTarget(false);
+  parts.badge = badge->gameObject();
+  parts.badge->SetActive(false);
+  return parts;
+}
+
 void SetButtonKind(const ButtonParts& parts, ButtonKind kind) {
   ApplyKind(parts.image, parts.label, kind);
   if (parts.button) parts.button->SetInteractable(kind != ButtonKind::Disabled);

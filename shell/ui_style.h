@@ -66,6 +66,7 @@ constexpr float kIconSize = 96;
 constexpr engine::Vector2 kButtonSize{260, 96};
 constexpr engine::Vector2 kSingleButtonSize{360, 104};
 constexpr float kButtonGap = 24;
+constexpr float kSideButton = 112;
 }  // namespace layout
 
 // Open and close timings of the look; the popup framework's own slide timings come first.
@@ -119,6 +120,18 @@ ButtonParts MakeButton(engine::GameObject* parent, const std::string& name, Butt
 ButtonParts MakePriceButton(engine::GameObject* parent, const std::string& name, ButtonKind kind,
                             ServerItemIndex currency, long long amount, engine::Vector2 pos,
                             engine::Vector2 size = layout::kButtonSize);
+// A screen's side button (the lobby's columns): a round icon of layout::kSideButton with its
+// caption under it, a badge at its top-right corner and a countdown line under the caption
+// (both hidden until used).
+struct SideButtonParts {
+  engine::Button* button = nullptr;
+  engine::Image* icon = nullptr;
+  engine::Text* caption = nullptr;
+  engine::GameObject* badge = nullptr;
+  engine::Text* timer = nullptr;
+};
+SideButtonParts MakeSideButton(engine::GameObject* parent, const std::string& name, std::string_view iconSprite,
+                               const std::string& caption, engine::Vector2 pos);
 // Changes a button's kind (sprite and label colour), e.g. to Disabled and back.
 void SetButtonKind(const ButtonParts& parts, ButtonKind kind);
 

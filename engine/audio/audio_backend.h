@@ -28,8 +28,12 @@ class AudioBackend {
   virtual void Update(double unscaledDt) {}
 };
 
-// Clip file of a name in a folder: NAME.wav, then NAME.ogg; "" when there is none or the name
-// could leave the folder (separators, "..").
+// Clip file of a name in a folder: NAME.wav, then NAME.ogg; then the same in the fallback folder
+// (clips made at run time), so a file dropped in the first folder wins. "" when there is none
+// or the name could leave the folder (separators, "..").
 std::string FindClipFile(const std::string& folder, const std::string& clip);
+// The fallback folder of FindClipFile ("" none).
+void SetFallbackClipFolder(std::string folder);
+const std::string& FallbackClipFolder();
 
 }  // namespace engine

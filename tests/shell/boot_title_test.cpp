@@ -1,0 +1,241 @@
+// The boot and the title as a player starts the game: the start-up calls in order, the version
+// record from the config text, the title going on offline at once and online after at most 15 s,
+// and the city-bundle ladder that always ends at the lobby.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_sink.h"
+#include "analytics/zorv_event_manager.h"
+#include "data/built_in_resources.h"
+#include "data/game_data_load_manager.h"
+#include "data/player_data_manager.h"
+#include "engine/core/log.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/reachability.h"
+#include "online/game_server.h"
+#include "online/recording_game_server_transport.h"
+#include "shell/episode_bundle.h"
+#include "shell/global_setting.h"
+#include "shell/scene_title.h"
+#include "shell/utils.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using oak::SceneType;
+
+// One log of analytics reports and server posts, in the order they happened.
+struct CallLog : oak::AnalyticsSink, oak::GameServerTransport {
+  std::vector<std::string> calls;
+  void Send(oak::AnalyticsReport report) override { calls.push_back(report.name); }
+  void Send(oak::GameServerRequest request, ReplyHandler) override { calls.push_back("POST " + request.path); }
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& calls, const std::vector<std::string>& wanted) {
+  std::vector<std::string> out;
+  for (const auto& c : calls)
+    if (std::find(wanted.begin(), wanted.end(), c) != wanted.end()) out.push_back(c);
+  return out;
+}
+
+TEST(ConfigVersion, VersionNumbersFromTheConfigText) {
+  struct Case {
+    const char* text;
+    int number;  // 0: refused
+    const char* content;
+  };
+  const Case cases[] = {
+      {R"({"AppVersion":"1.2.3"})", 100203, "1.2"},
+      {R"({"AppVersion":"1.12.3"})", 101203, "1.12"},
+      {R"({"AppVersion":"0.1.0","AppVersionNumber":5})", 100, "0.1"},
+      {R"({"AppVersion":"1.2"})", 0, ""},
+      {R"({"AppVersion":"1.x.3"})", 0, ""},
+      {R"({"AppVersion":"1.100.3"})", 0, ""},
+      {R"({"AppVersion":"-1.2.3"})", 0, ""},
+      {R"({"AppVersion":3})", 0, ""},
+      {"not json", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto cfg = oak::GlobalSetting::ParseConfig(c.text);
+    if (c.number == 0) {
+      EXPECT_FALSE(cfg);
+      continue;
+    }
+    ASSERT_TRUE(cfg);
+    EXPECT_EQ(cfg->AppVersionNumber, c.number);
+    EXPECT_EQ(cfg->AppContentVersion, c.content);
+    EXPECT_EQ(cfg->AppVersionCode, cfg->AppVersionNumber / 100000 * 100000);
+  }
+}
+
+// The session-start report of the start button, by what the last run left (the server's session
+// time is 10 minutes).
+class TitleSessionStart : public oaktest::EngineTest {};
+
+TEST_F(TitleSessionStart, ReportFollowsTheStoredSessionTimes) {
+  struct Case {
+    const char* name;
+    bool firstInstall;
+    const char* start;  // stored session start, "" none
+    const char* end;    // stored session end, "" none
+    std::optional<int> duration;
+  };
+  const Case cases[] = {
+      {"first run", true, "", "", -1},
+      {"no times", false, "", "", -100},
+      {"start unreadable", false, "garbage", "", -100},
+      {"start 3 h ago", false, "06/15/2027 09:00:00", "", 3},
+      {"start 5 min ago", false, "06/15/2027 11:55:00", "", std::nullopt},
+      {"end in the future", false, "", "06/15/2027 13:00:00", -101},
+      {"end 2 h ago", false, "", "06/15/2027 10:00:00", 2},
+      {"end 9 min ago", false, "", "06/15/2027 11:51:00", std::nullopt},
+      {"end unreadable", false, "06/15/2027 01:00:00", "garbage", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Clock::UseManual(engine::DateTime::FromParts(2027, 6, 15, 12, 0, 0)->UnixMs());
+    oak::PlayerDataManager* p = oak::PlayerDataManager::Instance();
+    p->IsFirstAppInstall = c.firstInstall;
+    engine::Prefs::SetString("SessionStartDateTime", c.start);
+    engine::Prefs::SetString("SessionEndDateTime", c.end);
+    auto report = oak::SceneTitle::SessionStartReport();
+    ASSERT_EQ(report.has_value(), c.duration.has_value());
+    if (report) { EXPECT_EQ(report->duration, *c.duration); }
+    engine::Clock::Reset();
+  }
+}
+
+class BootTitleTest : public oaktest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    oak::Utils::CrashReporterHooks hooks;
+    hooks.log = [this](const std::string& line) { logs.push_back(line); };
+    oak::Utils::SetCrashReporterHooks(hooks);
+  }
+  void TearDown() override {
+    oak::Utils::SetCrashReporterHooks({});
+    oak::BuiltInResources::SetReader(nullptr);
+    engine::Reachability::Reset();
+    ShellTest::TearDown();
+  }
+  bool Logged(const std::string& part) const {
+    for (const auto& l : logs)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  oak::SceneTitle* title() {
+    for (engine::Scene* s : eng().scenes().loadedScenes())
+      for (auto& root : s->roots())
+        if (auto* t = root->Get<oak::SceneTitle>()) return t;
+    return nullptr;
+  }
+  bool StartShown() {
+    oak::SceneTitle* t = title();
+    return t && t->GameStartButton.Get() && t->GameStartButton.Get()->activeInHierarchy();
+  }
+  void BootOnly() {
+    eng().scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
+    ASSERT_TRUE(RunUntil([this] { return flow() && flow()->CurrentSceneType == SceneType::Title; }, 2));
+  }
+  std::vector<std::string> logs;  // the crash reporter's log lines
+};
+
+TEST_F(BootTitleTest, BootCallsRunInOrderAndTheResumeRequestGoesOutBeforeTheLoginCount) {
+  auto log = std::make_shared<CallLog>();
+  oak::AnalyticsSink::Install(log);
+  oak::GameServer::SetTransport(log);
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  oak::PlayerDataManager::SetUserID(4711);
+  oak::BuiltInResources::SetReader([](std::string_view p) -> std::optional<std::string> {
+    if (p == "config.json.android") return std::string(R"({"AppVersion":"1.2.3"})");
+    return std::nullopt;
+  });
+  BootOnly();
+  EXPECT_EQ(Only(log->calls, {"SetUID", "CheckUTC0Time", "StartTickEvent", "POST game/resume", "LocalLoginSuccess",
+                              "SendAppEventHistoryStateInfo"}),
+            (std::vector<std::string>{"SetUID", "CheckUTC0Time", "StartTickEvent", "POST game/resume",
+                                      "LocalLoginSuccess", "SendAppEventHistoryStateInfo"}));
+  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersionNumber, 100203);
+  EXPECT_EQ(oak::ZorvEventDataManager::LoginDayCount(), 1);
+  RunFrames(3);
+  ASSERT_TRUE(title());
+  EXPECT_EQ(title()->TextVersion.Get()->text().rfind("Ver : 1.2.3-", 0), 0u) << title()->TextVersion.Get()->text();
+}
+
+TEST_F(BootTitleTest, MissingConfigKeepsTheDefaultVersion) {
+  oak::BuiltInResources::SetReader([](std::string_view) -> std::optional<std::string> { return std::nullopt; });
+  BootOnly();
+  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersionNumber, 100000);
+  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersion, "1.0.0");
+}
+
+TEST_F(BootTitleTest, OfflineTitleShowsStartWithoutWaitingAndStartGoesToTheLobby) {
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  BootOnly();
+  ASSERT_TRUE(RunUntil([this] { return StartShown(); }, 1.0)) << "offline, the title must not wait";
+  EXPECT_TRUE(Logged("[Server table] network offline")) << ::testing::PrintToString(logs);
+  EXPECT_FALSE(Logged("[Server table] load timeout"));
+  title()->OnPressGameStart();
+  EXPECT_TRUE(WaitForScene(SceneType::Lobby));
+}
+
+TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSeconds) {
+  auto server = std::make_shared<oak::RecordingGameServerTransport>();
+  server->Hold("spec/get_spec_data_version");
+  oak::GameServer::SetTransport(server);
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  BootOnly();
+  RunFrames(60 * 14);
+  EXPECT_FALSE(StartShown()) << "the table check has 15 s";
+  EXPECT_FALSE(oak::GameDataLoadManager::IsDone);
+  ASSERT_TRUE(RunUntil([this] { return StartShown(); }, 2.0));
+  EXPECT_TRUE(Logged("[Server table] load timeout"));
+}
+
+// Downloads that always fail, or a manager that never comes up.
+struct FailingDownloader : oak::EpisodeBundleDownloader {
+  bool comesUp = true;
+  std::vector<std::string> asked;
+  void Initialize(const std::string&) override {}
+  bool Initialized() const override { return comesUp; }
+  std::shared_ptr<oak::BundleLoad> Request(const std::string& name) override {
+    asked.push_back(name);
+    auto l = std::make_shared<oak::BundleLoad>();
+    l->done = true;
+    return l;
+  }
+};
+
+class BundleLadderTest : public BootTitleTest, public ::testing::WithParamInterface<bool> {};
+
+// Episode 5 whose bundle fails three times: the retry, then episode 4, then the built-in episode 3,
+// and the start happens by itself.
+TEST_P(BundleLadderTest, FailingBundlesFallBackToTheBuiltInEpisodeAndStartByThemselves) {
+  auto d = std::make_shared<FailingDownloader>();
+  d->comesUp = GetParam();
+  oak::EpisodeBundles::InstallDownloader(d);
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  oak::PlayerDataManager::Instance()->CurrentEpisodeNo = 5;
+  BootOnly();
+  // The first failure asks through the connection-lost popup where one is registered; closing it
+  // retries.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (popups() && popups()->CurrentPopupType == oak::PopupType::PopupConnectionLost) { popups()->Close(); }
+        return flow()->CurrentSceneType == SceneType::Lobby && !flow()->IsLoadingScene;
+      },
+      3 * oak::EpisodeBundles::kInitTimeoutSeconds + 5));
+  EXPECT_EQ(oak::PlayerDataManager::Instance()->PlayingEpisodeNo, 3);
+  if (d->comesUp) { EXPECT_EQ(d->asked, (std::vector<std::string>{"ep-005", "ep-005", "ep-004"})); }
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadsFailOrManagerNeverComesUp, BundleLadderTest, ::testing::Bool());
+
+}  // namespace
