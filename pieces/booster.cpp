@@ -19,7 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
-#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/in_game_booster_button.h"
@@ -108,6 +108,7 @@ void Booster::ForceStart() {
     engine::Ref<engine::GameObject> ring = engine::Templates::Instantiate(kSelectEffect, gameObject());
     if (engine::GameObject* r = ring.Get()) {
       r->transform()->SetLocalPosition({});
+      r->transform()->SetAsFirstSibling();  // behind the disc and the count: a band round the button
       r->SetActive(false);
       selectEffect = ring;
     }
@@ -128,8 +129,8 @@ void Booster::ShowSelectEffect(bool on) {
 bool Booster::CheckEnableBooster(bool isTutorial) {
   GameMain* gm = GameMain::main.Get();
   if (!isTutorial) {
-    if (!gm || !gm->life.isPlaying || !gm->CanIWait() || gm->life.isGameResult ||
-        gm->CurrentTurn() == VSTurn::CPU || gm->life.isConnectedMarigrove)
+    if (!gm || !gm->life.isPlaying || !gm->CanIWait() || gm->life.isGameResult || gm->CurrentTurn() == VSTurn::CPU ||
+        gm->life.isConnectedMarigrove)
       return false;
   }
   CPanelGameUI* hud = CPanelGameUI::Instance();
@@ -143,7 +144,8 @@ bool Booster::CheckEnableBooster(bool isTutorial) {
   }
   if (IsInfinite() || Count() > 0) return true;
   if (PopupManager* pm = PopupManager::Instance()) {
-    if (auto* store = pm->Create<PopupInGameItemStoreNew>(PopupType::PopupInGameItemStore).Get()) store->Open(boosterType);
+    if (auto* store = pm->Create<PopupInGameItemStoreNew>(PopupType::PopupInGameItemStore).Get())
+      store->Open(boosterType);
   }
   return false;
 }
@@ -215,7 +217,7 @@ void Booster::Subscribe() {
   if (subscribed_) return;
   subscribed_ = true;
   engine::Ref<Booster> self(this);
-  if (UIManager* ui = UIManager::Existing()) {
+  if (UIManager* ui = UIManager::Instance()) {
     cancelToken_ = ui->eventCancelBooster.Add([self] {
       if (Booster* b = self.Get()) b->CancelBooster();
     });
@@ -268,7 +270,8 @@ Slot* Booster::TappedCell() {
   ControlAssistant* control = ControlAssistant::main.Get();
   if (!control) return nullptr;
   bool tapped = engine::Input::GetMouseButtonDown(0);
-  if (!tapped && engine::Input::touchCount() > 0) tapped = engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended;
+  if (!tapped && engine::Input::touchCount() > 0)
+    tapped = engine::Input::GetTouch(0).phase == engine::TouchPhase::Ended;
   return tapped ? control->GetSlotFromTouch() : nullptr;
 }
 

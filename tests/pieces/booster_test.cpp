@@ -2,12 +2,15 @@
 // it counts and what it costs, arming and every way of disarming (none of which costs a booster),
 // locks, free uses and the store, and the stock on disk when the process dies between the tap and
 // the effect.
+#include "pieces/booster.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
 
 #include "board/chip.h"
+#include "board/control_assistant.h"
 #include "board/slot.h"
 #include "data/player_data_manager.h"
 #include "engine/core/game_object.h"
@@ -19,11 +22,11 @@
 #include "level/c_panel_game_ui.h"
 #include "level/in_game_booster_button.h"
 #include "level/in_game_ui_orientation_variable.h"
-#include "pieces/booster.h"
 #include "pieces/booster_magic_hammer.h"
 #include "pieces/booster_shuffle.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
+#include "shop/popup_in_game_item_store.h"
 #include "shop/shop_popup_templates.h"
 #include "tests/level/level_flow_fixture.h"
 #include "tests/support/child_process.h"
@@ -31,9 +34,9 @@
 namespace {
 using namespace oak;
 
-// Colour 4 (N5) is never dropped by the generators (they drop 0 to 3): its goal counts only what
+// Colour 4 (N5, blue) is never dropped by the generators (they drop 0 to 3): its goal counts only what
 // a booster or a match of the fixture clears.
-constexpr int kPurple = 4;
+constexpr int kBlue = 4;
 
 class BoosterTest : public oaktest::LevelFlowTest {
  protected:
@@ -45,12 +48,19 @@ class BoosterTest : public oaktest::LevelFlowTest {
     Player().CurrentLevelNo = 30;  // every booster open, none free
   }
   // y4 generators; y3..y1 alternate 3 and 4 so nothing lines up; y0 "N1 N2 N1 N1 N3".
-  bool Start(const std::string& collect = "N5:40", int moves = 20) { return StartLevel(Spec(moves, collect)); }
-  static InGameBoosterButton* Button(BoosterType t) {
-    return CPanelGameUI::Instance()->varPortrait->BoosterButton(t);
+  bool Start(const std::string& collect = "N5:40", int moves = 20) {
+    if (!StartLevel(Spec(moves, collect))) return false;
+    // Some levels open a short tutorial as they start.
+    RunFrames(5);
+    if (CurrentType() == PopupType::PopupLiteTutorial) {
+      Current()->OnEventClose();
+      RunFrames(30);
+    }
+    return WaitForInput();
   }
+  static InGameBoosterButton* Button(BoosterType t) { return CPanelGameUI::Instance()->varPortrait->BoosterButton(t); }
   static bool Armed() { return CPanelGameUI::Instance()->isPlayingBoosterItem; }
-  int PurpleLeft() const { return gm()->goals.countOfEachTargetCount[kPurple]; }
+  int BlueLeft() const { return gm()->goals.countOfEachTargetCount[kBlue]; }
   // Presses the button, waits until it takes a tap.
   bool Arm(BoosterType t) {
     Button(t)->OnPress();
@@ -64,7 +74,8 @@ class BoosterTest : public oaktest::LevelFlowTest {
   }
   // The board and the booster's use are over.
   bool Settle() {
-    return RunUntil([&] { return !Armed() && oak::ControlAssistant::IsInputOpen(); }, 10);
+    return RunUntil(
+        [&] { return !Armed() && oak::ControlAssistant::IsInputOpen() && gm()->IsCompletedThrowCollectItem(); }, 10);
   }
   void OnDisk() {
     engine::Prefs::Open(dataDir().str());
@@ -82,13 +93,13 @@ TEST_F(BoosterTest, EachBoosterClearsItsCellsCostsOneAndNoMove) {
   struct Case {
     BoosterType type;
     int x, y;
-    int purpleCleared;  // the tapped cell's piece included
-    int usedCount;      // the level's count of uses for the type (kept for hammer, candy pack, shuffle)
+    int blueCleared;  // the tapped cell's piece included, and a bomb of the colour when it fires
+    int usedCount;    // the level's count of uses for the type (kept for hammer, candy pack, shuffle)
   };
   const Case cases[] = {
       {BoosterType::Hammer, 0, 2, 1, 1},  // the one piece
-      {BoosterType::HBomb, 0, 2, 3, 0},   // row 2: N5 N4 N5 N4 N5
-      {BoosterType::VBomb, 1, 1, 2, 0},   // column 1: N5 at y1 and y3
+      {BoosterType::HBomb, 0, 2, 4, 0},   // row 2: N5 N4 N5 N4 N5, and the blue bomb itself
+      {BoosterType::VBomb, 1, 1, 3, 0},   // column 1: blues at y1 and y3, and the bomb
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
@@ -101,7 +112,7 @@ TEST_F(BoosterTest, EachBoosterClearsItsCellsCostsOneAndNoMove) {
     EXPECT_TRUE(CPanelGameUI::Instance()->boosterDimLayer->gameObject()->activeSelf());
     TapCell(c.x, c.y);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(PurpleLeft(), 40 - c.purpleCleared);
+    EXPECT_EQ(BlueLeft(), 40 - c.blueCleared);
     EXPECT_EQ(Player().BoosterStock(c.type), 1);
     EXPECT_EQ(gm()->tally.moveCount, 20) << "no move used";
     EXPECT_EQ(gm()->tally.usedMoveCount, 0);
@@ -118,8 +129,8 @@ TEST_F(BoosterTest, ALineBombOnAJailHitsItFiresColourlessAndPutsThePieceBack) {
   ASSERT_TRUE(Arm(BoosterType::HBomb));
   TapCell(0, 2);
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(PurpleLeft(), 38) << "the row's two other purples; the jailed one is kept";
-  EXPECT_EQ(ColourAt(0, 2), kPurple) << "the jailed piece is back in its cell";
+  EXPECT_EQ(BlueLeft(), 38) << "the row's two other blues; the jailed one is kept";
+  EXPECT_EQ(ColourAt(0, 2), kBlue) << "the jailed piece is back in its cell";
   EXPECT_EQ(Player().BoosterStock(BoosterType::HBomb), 0);
   // The last one used: the buy mark replaces the count.
   EXPECT_TRUE(Button(BoosterType::HBomb)->objBuy->activeSelf());
@@ -138,7 +149,7 @@ TEST_F(BoosterTest, TheHammerRefusesACellItCannotSmashAndStaysArmed) {
   TapCell(0, 2);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 0);
-  EXPECT_EQ(PurpleLeft(), 39);
+  EXPECT_EQ(BlueLeft(), 39);
 }
 
 TEST_F(BoosterTest, ALineBombOnARainbowBombDisarmsWithoutCost) {
@@ -151,13 +162,13 @@ TEST_F(BoosterTest, ALineBombOnARainbowBombDisarmsWithoutCost) {
   RunFrames(30);
   EXPECT_FALSE(Armed());
   EXPECT_EQ(Player().BoosterStock(BoosterType::VBomb), 1);
-  EXPECT_EQ(PurpleLeft(), 40);
+  EXPECT_EQ(BlueLeft(), 40);
 }
 
 TEST_F(BoosterTest, EveryCancelLeavesTheStockAndTheBoardAlone) {
-  enum class How { SecondPress, BackKey, Orientation, CancelEvent, BoardBusy, OptionButton };
-  for (How how : {How::SecondPress, How::BackKey, How::Orientation, How::CancelEvent, How::BoardBusy,
-                  How::OptionButton}) {
+  // The UI's cancel event is what the level's option button and the level's end raise.
+  enum class How { SecondPress, BackKey, Orientation, CancelEvent, BoardBusy };
+  for (How how : {How::SecondPress, How::BackKey, How::Orientation, How::CancelEvent, How::BoardBusy}) {
     SCOPED_TRACE(static_cast<int>(how));
     Fresh();
     Player().CurrentLevelNo = 30;
@@ -169,8 +180,7 @@ TEST_F(BoosterTest, EveryCancelLeavesTheStockAndTheBoardAlone) {
       case How::BackKey: oaktest::Back(); break;
       case How::Orientation: engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft); break;
       case How::CancelEvent: UIManager::Instance()->CancelBooster(); break;
-      case How::BoardBusy: PlayMatch(); break;
-      case How::OptionButton: UIManager::Instance()->OnPressLevelOptions(); break;
+      case How::BoardBusy: bm()->SlotCrush(0, 3, SlotHit{}); break;  // pieces fall: the board is busy
     }
     RunFrames(30);
     engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
@@ -179,12 +189,11 @@ TEST_F(BoosterTest, EveryCancelLeavesTheStockAndTheBoardAlone) {
     EXPECT_FALSE(CPanelGameUI::Instance()->boosterDimLayer->gameObject()->activeSelf()) << "the dim is gone";
     EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 2);
     // A tap on the board afterwards is no hammer blow.
-    if (PopupManager* pm = PopupManager::Existing(); pm && pm->CurrentPopup) pm->CurrentPopup->OnEventClose();
-    ASSERT_TRUE(WaitForInput());
-    const int left = PurpleLeft();
+    ASSERT_TRUE(Settle());
+    const int left = BlueLeft();
     TapCell(0, 2);
     RunFrames(60);
-    EXPECT_EQ(PurpleLeft(), left);
+    EXPECT_EQ(BlueLeft(), left);
     EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 2);
   }
 }
@@ -237,9 +246,9 @@ TEST_F(BoosterTest, LockedFreeAndNoneOwned) {
     int ownedAfterUse;
   };
   const Case cases[] = {
-      {12, 3, true, false, PopupType::PopupNone, 3},              // the hammer opens on 13
-      {13, 0, true, true, PopupType::PopupNone, 0},               // free on 13: used, nothing taken
-      {14, 0, true, false, PopupType::PopupInGameItemStore, 0},   // none: the store
+      {12, 3, true, false, PopupType::PopupNone, 3},             // the hammer opens on 13
+      {13, 0, true, true, PopupType::PopupNone, 0},              // free on 13: used, nothing taken
+      {14, 0, true, false, PopupType::PopupInGameItemStore, 0},  // none: the store
       {14, 2, true, true, PopupType::PopupNone, 1},
   };
   for (const Case& c : cases) {
@@ -263,7 +272,7 @@ TEST_F(BoosterTest, LockedFreeAndNoneOwned) {
     if (c.arms) {
       TapCell(0, 2);
       ASSERT_TRUE(Settle());
-      EXPECT_EQ(PurpleLeft(), 39);
+      EXPECT_EQ(BlueLeft(), 39);
     }
     EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), c.ownedAfterUse);
   }
@@ -305,7 +314,7 @@ TEST_F(BoosterTest, AProcessKilledBetweenTapAndBlowKeepsTheHammer) {
     if (!Start() || !Arm(BoosterType::Hammer)) return;
     TapCell(0, 2);
     RunFrames(10);  // the hammer swings for half a second
-    if (!Armed() || PurpleLeft() != 40) return;
+    if (!Armed() || BlueLeft() != 40) return;
     std::raise(SIGKILL);
   });
   ASSERT_EQ(killed, SIGKILL);
@@ -317,7 +326,7 @@ TEST_F(BoosterTest, AProcessKilledRightAfterTheBlowHasCountedItOnce) {
   const std::optional<int> killed = oaktest::RunInChildUntilSignal([&] {
     if (!Start() || !Arm(BoosterType::Hammer)) return;
     TapCell(0, 2);
-    if (!RunUntil([&] { return PurpleLeft() == 39; }, 2)) return;
+    if (!RunUntil([&] { return BlueLeft() == 39; }, 2)) return;
     std::raise(SIGKILL);
   });
   ASSERT_EQ(killed, SIGKILL);
