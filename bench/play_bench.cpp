@@ -47,10 +47,10 @@
 #include "engine/ui/event_system.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
-#include "level/level_scene.h"
-#include "level/popup_game_clear.h"
 #include "level/in_game_booster_button.h"
 #include "level/in_game_ui_orientation_variable.h"
+#include "level/level_scene.h"
+#include "level/popup_game_clear.h"
 #include "level/popup_game_start.h"
 #include "pieces/block_interface.h"
 #include "pieces/booster.h"
@@ -104,7 +104,7 @@ struct Result {
   long frames = 0;
   int shuffles = 0;
   int goalsLeft = 0;
-  std::string left;  // what was still to collect, by goal
+  std::string left;                                                     // what was still to collect, by goal
   std::array<int, static_cast<int>(oak::BoosterType::Max)> boosters{};  // uses by type
 };
 

@@ -45,8 +45,8 @@ engine::Task<> BoosterLineBomb::Use() {
   SoundSFX::Play(SFXIndex::GameItemUseHammer);
   int colour = 0;
   engine::Ref<Chip> kept = ClearCellForEffect(*cell, colour);
-  engine::GameObject* obj =
-      vertical_ ? SpawnStringBlock::GetSpawnBlockObjectVBomb(colour) : SpawnStringBlock::GetSpawnBlockObjectHBomb(colour);
+  engine::GameObject* obj = vertical_ ? SpawnStringBlock::GetSpawnBlockObjectVBomb(colour)
+                                      : SpawnStringBlock::GetSpawnBlockObjectHBomb(colour);
   Chip* bomb = obj ? obj->Get<Chip>() : nullptr;
   SlotForChip* holder = cell->slotForChip.Get();
   if (bomb && holder && (bomb->chipType == ChipType::HBomb || bomb->chipType == ChipType::VBomb)) {

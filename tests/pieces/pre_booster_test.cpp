@@ -54,9 +54,9 @@ TEST_F(PreBoosterTest, TogglesByLevelAndStock) {
     const char* countText;
   };
   const Case cases[] = {
-      {5, 2, false, "2"},  // locked below 6: the press shows the tooltip only
+      {5, 2, false, "2"},      // locked below 6: the press shows the tooltip only
       {6, 0, true, "\u221e"},  // free on 6: chosen, always
-      {7, 2, true, "2"},   // owned: the press chooses it
+      {7, 2, true, "2"},       // owned: the press chooses it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
