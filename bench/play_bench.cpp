@@ -283,7 +283,11 @@ Result PlayLevel(Flow& flow, int gid) {
       const int used = gm->tally.usedMoveCount;
       if (gUseBoosters && used % 3 == 2 && used != lastBoosterMove && !(hud && hud->isPlayingBoosterItem)) {
         lastBoosterMove = used;
-        if (UseABooster(rotation)) continue;
+        // Asked again next frame: a booster that disarms itself leaves the board as it was.
+        if (UseABooster(rotation)) {
+          lastEvent = -1;
+          continue;
+        }
       }
       // A booster still armed (its cell not taken yet, or armed by the level as free) is aimed.
       if (hud && hud->isPlayingBoosterItem) {

@@ -198,6 +198,29 @@ TEST_F(BoosterTest, EveryCancelLeavesTheStockAndTheBoardAlone) {
   }
 }
 
+TEST_F(BoosterTest, TheCandyPackClearsTheBoardInRingsFromItsCell) {
+  // Not in the bar: a button of its own.
+  Player().UpdateBoosterData(BoosterType::CandyPack, 1);
+  ASSERT_TRUE(Start());
+  engine::GameObject* go = engine::GameObject::Create("CandyPackButton");
+  auto* button = go->Add<InGameBoosterButton>();
+  button->boosterType = BoosterType::CandyPack;
+  ButtonBooster* host = ButtonBooster::Of(*button);
+  ASSERT_TRUE(host && host->booster);
+  host->UseBoosterInterface();
+  RunFrames(12);
+  ASSERT_TRUE(host->booster->onSelect);
+  host->booster->SelectCell(2, 2);
+  RunFrames(60);
+  EXPECT_EQ(BlueLeft(), 40) << "the candy is still falling";
+  EXPECT_EQ(Player().BoosterStock(BoosterType::CandyPack), 1);
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(BlueLeft(), 33) << "every blue of the board";
+  EXPECT_EQ(Player().BoosterStock(BoosterType::CandyPack), 0);
+  EXPECT_EQ(gm()->tally.UsedBoosterCount[static_cast<size_t>(BoosterType::CandyPack)], 1);
+  EXPECT_EQ(gm()->tally.moveCount, 20);
+}
+
 TEST_F(BoosterTest, TheLevelGoingWhileArmedCostsNothing) {
   Player().UpdateBoosterData(BoosterType::VBomb, 3);
   ASSERT_TRUE(Start());
