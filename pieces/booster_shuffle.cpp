@@ -1,6 +1,6 @@
 #include "pieces/booster_shuffle.h"
 
-#include <memory>
+#include <functional>
 
 #include "analytics/zorv_event_manager.h"
 #include "data/player_data_manager.h"
@@ -98,6 +98,15 @@ void BoosterShuffle::Run() {
   StartUse();
 }
 
+std::function<void()> BoosterShuffle::MixedHandler(engine::Ref<BoosterShuffle> self) {
+  return [self] {
+    if (BoosterShuffle* b = self.Get()) {
+      b->mixed_ = true;
+      b->CompleteUseBooster();
+    }
+  };
+}
+
 engine::Task<> BoosterShuffle::Use() {
   usingBooster = true;
   UpdateTextBoosterCount();
@@ -119,13 +128,9 @@ engine::Task<> BoosterShuffle::Use() {
       gm->life.isPlaying = true;
       SoundSFX::Play(SFXIndex::Shuffle);
       // Counted off in the frame the board is mixed.
-      auto mixed = std::make_shared<bool>(false);
-      engine::Ref<BoosterShuffle> self(this);
-      co_await gm->ShuffleBooster([self, mixed] {
-        *mixed = true;
-        if (BoosterShuffle* b = self.Get()) b->CompleteUseBooster();
-      });
-      if (!*mixed) {
+      mixed_ = false;
+      co_await gm->ShuffleBooster(MixedHandler(engine::Ref<BoosterShuffle>(this)));
+      if (!mixed_) {
         CancelBooster();
         co_return;
       }

@@ -4,6 +4,9 @@
 // the pieces have flown back, and not at all when the board could not be mixed. The shuffle
 // does not end the turn. With none owned it opens the item store (online) or the
 // connection-lost popup; its buy badge buys one for coins and uses it at once.
+#include <functional>
+
+#include "engine/core/object.h"
 #include "pieces/booster.h"
 
 namespace oak {
@@ -30,6 +33,8 @@ class BoosterShuffle : public Booster {
  private:
   void StartUse();
   engine::Task<> Use();
+  static std::function<void()> MixedHandler(engine::Ref<BoosterShuffle> self);
+  bool mixed_ = false;
 };
 
 }  // namespace oak
