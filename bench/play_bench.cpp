@@ -11,8 +11,16 @@
 // whole flow included) and a signature over every result, so a change of game behaviour shows
 // as a changed signature.
 //
-//   play_bench [--seed N] [--level GID] [--repeat R]
+// This player takes no boosters: a pre-game booster the start popup chose (one free on the level)
+// is put back before play, and a booster armed at the start (one free on the level) is disarmed.
+// With --boosters the player is one past every booster's unlock level, keeps three of each
+// in-game booster of the bar and uses one every third move (rotating hammer, horizontal and
+// vertical line bomb, shuffle; the hammer and the bombs aimed at a block when there is one, else
+// at the board's middle); the table then shows how often each was used.
+//
+//   play_bench [--seed N] [--level GID] [--repeat R] [--boosters]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,14 +48,20 @@
 #include "engine/ui/event_system.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
+#include "level/in_game_booster_button.h"
+#include "level/in_game_ui_orientation_variable.h"
 #include "level/level_scene.h"
 #include "level/popup_game_clear.h"
 #include "level/popup_game_start.h"
+#include "pieces/block_interface.h"
+#include "pieces/booster.h"
+#include "pieces/booster_magic_hammer.h"
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_lobby.h"
 #include "shell/scene_title.h"
+#include "shell/ui_manager.h"
 
 namespace {
 
@@ -91,8 +105,72 @@ struct Result {
   long frames = 0;
   int shuffles = 0;
   int goalsLeft = 0;
-  std::string left;  // what was still to collect, by goal
+  std::string left;                                                     // what was still to collect, by goal
+  std::array<int, static_cast<int>(oak::BoosterType::Max)> boosters{};  // uses by type
 };
+
+// The --boosters player.
+bool gUseBoosters = false;
+constexpr int kBoosterPlayerLevel = 30;
+constexpr oak::BoosterType kBarOrder[] = {oak::BoosterType::Hammer, oak::BoosterType::HBomb, oak::BoosterType::VBomb,
+                                          oak::BoosterType::Shuffle};
+
+void TopUpBoosters() {
+  oak::PlayerDataManager* p = oak::PlayerDataManager::Instance();
+  if (!p) return;
+  p->CurrentLevelNo = std::max(p->CurrentLevelNo, kBoosterPlayerLevel);
+  for (oak::BoosterType t : kBarOrder) {
+    if (p->BoosterStock(t) < 3) p->UpdateBoosterData(t, 3);
+  }
+}
+
+// Where the player aims a booster: a cell with a block the hammer may smash, else the middle.
+std::pair<int, int> BoosterTarget() {
+  oak::BoardManager* bm = oak::BoardManager::main.Get();
+  if (!bm) return {4, 4};
+  for (int y = 0; y < oak::kMaxHeight; ++y) {
+    for (int x = 0; x < oak::kMaxWidth; ++x) {
+      oak::Slot* s = bm->GetSlot(x, y);
+      if (s && s->GetBlock() && oak::BoosterMagicHammer::Accepts(*s)) return {x, y};
+    }
+  }
+  int best = -1;
+  std::pair<int, int> at{4, 4};
+  for (int y = 0; y < oak::kMaxHeight; ++y) {
+    for (int x = 0; x < oak::kMaxWidth; ++x) {
+      oak::Slot* s = bm->GetSlot(x, y);
+      if (!s || !s->GetChip() || s->GetChip()->chipType != oak::ChipType::SimpleChip) continue;
+      const int d = -(std::abs(x - 4) + std::abs(y - 4));
+      if (best == -1 || d > best) {
+        best = d;
+        at = {x, y};
+      }
+    }
+  }
+  return at;
+}
+
+// Presses the button of the next booster in the rotation that can be used now and aims it.
+// True when a booster was armed (its use then runs on its own).
+bool UseABooster(int& rotation) {
+  oak::CPanelGameUI* hud = oak::CPanelGameUI::Instance();
+  oak::InGameUIOrientationPortrait* layout = hud ? hud->varPortrait.Get() : nullptr;
+  if (!layout || hud->isPlayingBoosterItem) return false;
+  for (int k = 0; k < 4; ++k) {
+    const oak::BoosterType t = kBarOrder[(rotation + k) % 4];
+    oak::InGameBoosterButton* b = layout->BoosterButton(t);
+    oak::PlayerDataManager* p = oak::PlayerDataManager::Existing();
+    if (!b || !p || oak::Booster::IsLocked(t) || (p->BoosterStock(t) <= 0 && !oak::Booster::IsInfinite(t))) continue;
+    b->OnPress();
+    oak::Booster* behaviour = b->Behaviour();
+    if (!behaviour || !hud->isPlayingBoosterItem) continue;
+    const auto [x, y] = BoosterTarget();
+    behaviour->SelectCell(x, y);
+    rotation = (rotation + k + 1) % 4;
+    return true;
+  }
+  return false;
+}
 
 // Ten minutes of game time: a level that is still undecided by then hangs.
 constexpr long kFrameCap = 60L * 60 * 10;
@@ -166,6 +244,9 @@ bool EnterLevel(Flow& flow, int gid, uint64_t seed) {
   // The player is never out of hearts.
   if (oak::PlayerDataManager* p = oak::PlayerDataManager::Instance(); p && p->HeartCount() <= 0)
     p->IncreaseHeart(oak::PlayerDataManager::MaxHeartCount, oak::ItemEarnedBy::Other_Reward, "bench", "bench", false);
+  // This player takes no pre-game booster (a free one is chosen by the popup itself).
+  if (oak::PlayerDataManager* p = oak::PlayerDataManager::Instance(); p && !gUseBoosters)
+    p->runPreBooster.assign(p->runPreBooster.size(), false);
   // From the clear popup the level scene is reloaded: the new controller comes after the old one.
   engine::Ref<oak::GameMain> old = oak::GameMain::main;
   start->OnEventButtonGamePlay(false);
@@ -179,6 +260,9 @@ Result PlayLevel(Flow& flow, int gid) {
   Result r;
   r.gid = gid;
   int lastEvent = -1;
+  int rotation = 0, lastBoosterMove = -1;
+  const auto usedBefore = oak::Booster::usedCount;
+  if (gUseBoosters) TopUpBoosters();
   for (; r.frames < kFrameCap; ++r.frames) {
     if (!flow.Step()) break;
     oak::GameMain* gm = oak::GameMain::main.Get();
@@ -190,12 +274,40 @@ Result PlayLevel(Flow& flow, int gid) {
       r.outcome = oak::GameMain::lastGamePlayStatus == oak::LastGamePlayStatus::Cleared ? "won" : "lost";
       break;
     }
+    oak::CPanelGameUI* hud = oak::CPanelGameUI::Instance();
+    if (!gUseBoosters && hud && hud->isPlayingBoosterItem) {
+      if (oak::UIManager* ui = oak::UIManager::Existing()) ui->CancelBooster();
+    }
     // One request per board state: a refused swap is not asked again until something happens.
     if (oak::ControlAssistant::IsInputOpen() && gm->turn.eventCount != lastEvent) {
       lastEvent = gm->turn.eventCount;
+      const int used = gm->tally.usedMoveCount;
+      if (gUseBoosters && used % 3 == 2 && used != lastBoosterMove && !(hud && hud->isPlayingBoosterItem)) {
+        lastBoosterMove = used;
+        // Asked again next frame: a booster that disarms itself leaves the board as it was.
+        if (UseABooster(rotation)) {
+          lastEvent = -1;
+          continue;
+        }
+      }
+      // A booster still armed (its cell not taken yet, or armed by the level as free) is aimed.
+      if (hud && hud->isPlayingBoosterItem) {
+        lastEvent = -1;
+        if (oak::InGameUIOrientationPortrait* layout = hud->varPortrait.Get()) {
+          for (auto& ref : layout->boosterUI) {
+            oak::Booster* b = ref ? ref->Behaviour() : nullptr;
+            if (b && b->onSelect) {
+              const auto [x, y] = BoosterTarget();
+              b->SelectCell(x, y);
+            }
+          }
+        }
+        continue;
+      }
       PlayBestMove(*gm);
     }
   }
+  for (size_t i = 0; i < r.boosters.size(); ++i) r.boosters[i] = oak::Booster::usedCount[i] - usedBefore[i];
   if (oak::GameMain* gm = oak::GameMain::main.Get()) {
     r.movesUsed = gm->tally.usedMoveCount;
     r.score = gm->tally.score;
@@ -267,8 +379,10 @@ int main(int argc, char** argv) {
       only = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
       repeat = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--boosters"))
+      gUseBoosters = true;
     else {
-      std::fprintf(stderr, "usage: play_bench [--seed N] [--level GID] [--repeat R]\n");
+      std::fprintf(stderr, "usage: play_bench [--seed N] [--level GID] [--repeat R] [--boosters]\n");
       return 2;
     }
   }
@@ -281,8 +395,9 @@ int main(int argc, char** argv) {
   }
 
   std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
-  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s  %s\n", "level", "result", "moves", "score", "frames", "shuffles",
-              "goals left");
+  std::printf("%5s  %-5s  %11s  %7s  %7s  %8s  %s%s\n", "level", "result", "moves", "score", "frames", "shuffles",
+              gUseBoosters ? "hammer hbomb vbomb shuffle  " : "", "goals left");
+  std::array<long, static_cast<int>(oak::BoosterType::Max)> boosterTotals{};
   uint64_t signature = 1469598103934665603ull;
   long totalMoves = 0, totalFrames = 0, allFrames = 0;
   int won = 0, played = 0, hung = 0;
@@ -315,8 +430,16 @@ int main(int argc, char** argv) {
       const bool finished = entered && std::strcmp(r.outcome, "hang") != 0 && FinishLevel(flow, next);
       if (!finished) r.outcome = "hang";
       if (pass == 0) {
-        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
-                    r.score, r.frames, r.shuffles, r.left.c_str());
+        std::string used;
+        if (gUseBoosters) {
+          char cols[64];
+          std::snprintf(cols, sizeof cols, "%6d %5d %5d %7d  ", r.boosters[0], r.boosters[3], r.boosters[4],
+                        r.boosters[2]);
+          used = cols;
+          for (size_t i = 0; i < r.boosters.size(); ++i) boosterTotals[i] += r.boosters[i];
+        }
+        std::printf("%5d  %-5s  %5d / %3d  %7d  %7ld  %8d  %s%s\n", r.gid, r.outcome, r.movesUsed, r.movesAllowed,
+                    r.score, r.frames, r.shuffles, used.c_str(), r.left.c_str());
         std::fflush(stdout);
         ++played;
         won += std::strcmp(r.outcome, "won") == 0 ? 1 : 0;
@@ -334,6 +457,9 @@ int main(int argc, char** argv) {
     allFrames += flow.frames;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (gUseBoosters)
+    std::printf("boosters used: hammer %ld, hbomb %ld, vbomb %ld, shuffle %ld, candy pack %ld\n", boosterTotals[0],
+                boosterTotals[3], boosterTotals[4], boosterTotals[2], boosterTotals[1]);
   std::printf(
       "total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in levels, %ld frames in all in %.3f s "
       "wall: %.0f moves/s, %.0f frames/s; signature %016llx\n",

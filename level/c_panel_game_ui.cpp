@@ -232,6 +232,18 @@ void CPanelGameUI::ThrowPurchasedBoosterItemEffect(SpawnStringEffectType effectT
                                                            earnedBy, at, atDetail, gameContinue, {}));
 }
 
+void CPanelGameUI::ShowGrantedBoosterFlight(SpawnStringEffectType effectType, BoosterType type, int numOfItem) {
+  InGameUIOrientationPortrait* layout = varPortrait.Get();
+  InGameBoosterButton* button = layout ? layout->BoosterButton(type) : nullptr;
+  if (!button) {
+    UpdateTextBoosterCount();
+    return;
+  }
+  layout->StartTask(InGameUIOrientationVariable::BuyEffect(layout, effectType, button->gameObject(), numOfItem,
+                                                           ItemEarnedBy::Purchased_with_Coins, "", "", false, {},
+                                                           /*granted=*/true));
+}
+
 void CPanelGameUI::ShowNotice(const std::string& text) {
   engine::Text* t = noticeText_.Get();
   if (!t) return;

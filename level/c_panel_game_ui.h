@@ -90,6 +90,9 @@ class CPanelGameUI : public CPanel {
   void ThrowPurchasedBoosterItemEffect(SpawnStringEffectType effectType, int boosterTypeToInt, int numOfItem,
                                        ItemEarnedBy earnedBy, const std::string& at, const std::string& atDetail,
                                        bool gameContinue);
+  // The flight of boosters a store has already granted and saved onto their button: the count
+  // holds them back until they land.
+  void ShowGrantedBoosterFlight(SpawnStringEffectType effectType, BoosterType type, int numOfItem);
 
   // The digging board's mask: everything but the board hidden while it scrolls.
   void InitGameCameraMasking(GameCameraMaskingType maskingType);

@@ -335,7 +335,9 @@ class GameMain : public engine::Component {
   void ShowHintFlashingEffect(int x, int y);
   void ShowHintCloseToYouEffect(int x, int y, engine::Vector3 dir);
   engine::Task<> Shuffle(bool f);
-  engine::Task<> ShuffleBooster();
+  // The shuffle booster's shuffle; `onMixed` runs in the frame the board is mixed (not when the
+  // board could not be shuffled).
+  engine::Task<> ShuffleBooster(std::function<void()> onMixed = {});
   // A shuffle that ends early (its board gone) gives play back unless the level is decided.
   void GiveBackPlay() {
     if (!life.isGameResult) life.isPlaying = true;

@@ -164,7 +164,7 @@ engine::Task<> GameMain::Shuffle(bool f) {
   ZorvEventManager::SendAppEventBlockMixed(MapData::main ? MapData::main->gid : 0, turn.shuffleOccurredCount);
 }
 
-engine::Task<> GameMain::ShuffleBooster() {
+engine::Task<> GameMain::ShuffleBooster(std::function<void()> onMixed) {
   if (!life.isPlaying || !CanIShuffle()) co_return;
   co_await engine::Seconds(0.2);
   if (!CanIShuffle() || !life.isPlaying || life.isGameResult) co_return;
@@ -179,6 +179,7 @@ engine::Task<> GameMain::ShuffleBooster() {
   std::vector<Move> moves;
   // At least one pass; ready matches may stay (the match finder resolves them).
   if (!MixBoard(holders, true, false, moves)) co_return;
+  if (onMixed) onMixed();
 
   co_await engine::NextFrame();
   bm = BoardManager::main.Get();

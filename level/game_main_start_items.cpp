@@ -111,6 +111,13 @@ engine::Task<> GameMain::activatePreBoosters() {
       if (!p || slot >= static_cast<int>(p->runPreBooster.size()) || !p->runPreBooster[static_cast<size_t>(slot)])
         continue;
       const BoosterType type = p->enablePreBoosterIndexes[static_cast<size_t>(slot)];
+      // None owned (spent since it was chosen) and not free here: nothing to place, none to take.
+      if (!p->IsBoosterInfinite(type) && p->BoosterStock(type) <= 0) {
+        engine::Log::Info("[Level] pre-game booster " + std::to_string(static_cast<int>(type)) +
+                          " chosen but none owned; not placed");
+        p->runPreBooster[static_cast<size_t>(slot)] = false;
+        continue;
+      }
       bool made = false;
       for (int id : PreBoosterItems(type)) co_await playWithBuffItems(id, 0, 1, [&made] { made = true; });
       p = PlayerDataManager::Instance();

@@ -6,7 +6,9 @@
 #include "data/player_data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "pieces/booster.h"
 #include "shell/sound_sfx.h"
 
 namespace oak {
@@ -17,6 +19,8 @@ bool InGameBoosterButton::IsInfinite() const {
 }
 
 void InGameBoosterButton::UpdateTextBoosterCount() {
+  locked = Booster::IsLocked(boosterType);
+  if (engine::Image* i = itemImage.Get()) i->SetColor({1, 1, 1, locked ? 0.5f : 1.0f});
   if (engine::GameObject* b = objBuy.Get()) b->SetActive(false);
   if (engine::GameObject* c = objCount.Get()) c->SetActive(false);
   if (engine::GameObject* l = objLock.Get()) l->SetActive(locked);
@@ -27,6 +31,11 @@ void InGameBoosterButton::UpdateTextBoosterCount() {
     if (shown) shown->SetActive(true);
   }
   if (engine::Text* t = textCount.Get()) t->SetText(std::to_string(owned));
+}
+
+Booster* InGameBoosterButton::Behaviour() const {
+  engine::GameObject* go = gameObject();
+  return go ? go->Get<Booster>() : nullptr;
 }
 
 void InGameBoosterButton::OnPress() {

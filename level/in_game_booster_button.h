@@ -1,9 +1,9 @@
 #pragma once
 // A booster button of the HUD's bottom bar as the HUD sees it: the booster's icon on a round
-// button, the count owned in a badge (a "+" when none is owned), and a lock while the booster is
-// not open yet. Arming, using and buying a booster belong to the boosters themselves: a tap (and
-// the start of play, for a booster free on the level) is handed to `useBooster`, which the
-// booster behaviour installs; until then a tap only logs.
+// button, the count owned in a badge (a "+" when none is owned), and a lock (the icon dimmed)
+// below the level the booster opens on. Arming, using and buying a booster belong to the
+// boosters themselves: a tap (and the start of play, for a booster free on the level) is handed
+// to `useBooster`, which the booster behaviour installs; until then a tap only logs.
 #include <functional>
 
 #include "data/booster_type.h"
@@ -18,6 +18,8 @@ class Text;
 }  // namespace engine
 
 namespace oak {
+
+class Booster;
 
 class InGameBoosterButton : public engine::Component {
  public:
@@ -43,6 +45,8 @@ class InGameBoosterButton : public engine::Component {
   // owned, else the buy object; writes the count owned.
   void UpdateTextBoosterCount();
   void OnPress();
+  // The booster behaviour on this button, none before its first use.
+  Booster* Behaviour() const;
   // The icon sprite of a booster type ("" for a type without one).
   static const char* IconSprite(BoosterType type);
 };

@@ -80,10 +80,12 @@ class InGameUIOrientationVariable : public engine::Component {
   // Lights the star gauge up to a score.
   void ShowStarGauge(int score);
 
-  // The flight of a bought item to its counter; the grant is made before the flight starts.
+  // The flight of a bought item to its counter; the grant is made before the flight starts
+  // (`granted`: boosters the caller has granted and saved already, only held back and shown).
   static engine::Task<> BuyEffect(engine::Ref<InGameUIOrientationVariable> self, SpawnStringEffectType effectType,
                                   engine::Ref<engine::GameObject> effTargetObject, int numOfItem, ItemEarnedBy earnedBy,
-                                  std::string at, std::string atDetail, bool gameContinue, engine::Vector3 startPos);
+                                  std::string at, std::string atDetail, bool gameContinue, engine::Vector3 startPos,
+                                  bool granted = false);
   static engine::Task<> DoShake(engine::Ref<InGameUIOrientationVariable> self, BoosterType boosterType);
 
   // The HUD's booster buttons of a type, none when it has no button.

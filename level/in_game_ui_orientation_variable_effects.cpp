@@ -112,7 +112,7 @@ engine::Task<> InGameUIOrientationVariable::BuyEffect(engine::Ref<InGameUIOrient
                                                       SpawnStringEffectType effectType,
                                                       engine::Ref<engine::GameObject> effTargetObject, int numOfItem,
                                                       ItemEarnedBy earnedBy, std::string at, std::string atDetail,
-                                                      bool gameContinue, engine::Vector3 startPos) {
+                                                      bool gameContinue, engine::Vector3 startPos, bool granted) {
   // The grant comes first.
   GameMain* gm = GameMain::main.Get();
   const bool moves = IsMoveEffect(effectType);
@@ -127,7 +127,7 @@ engine::Task<> InGameUIOrientationVariable::BuyEffect(engine::Ref<InGameUIOrient
     }
   } else if (booster != BoosterType::Max) {
     PlayerDataManager* player = PlayerDataManager::Instance();
-    if (player && player->IncreaseBoosterData(booster, numOfItem, earnedBy, at, atDetail)) {
+    if (granted || (player && player->IncreaseBoosterData(booster, numOfItem, earnedBy, at, atDetail))) {
       heldBooster = numOfItem;
       if (InGameUIOrientationVariable* s = self.Get()) {
         s->heldBoosters[static_cast<size_t>(booster)] += numOfItem;

@@ -130,6 +130,8 @@ void BuildPreBooster(GameObject* parent, PopupGameStart* popup, int slot, Booste
   t->objBuy = ui::MakeIcon(disc->gameObject(), "Buy", "ui_plus", {40, 40}, 48)->gameObject();
   t->objCheck = ui::MakeIcon(disc->gameObject(), "Check", "icon_check", {40, 40}, 50)->gameObject();
   t->objCheck->SetActive(false);
+  t->objLock = ui::MakeIcon(disc->gameObject(), "Lock", "icon_lock", {0, 0}, 60)->gameObject();
+  t->objLock->SetActive(false);
   OnClick(AddButton(disc->gameObject()), t, &PreBoosterToggle::OnPress);
   popup->preBoosters[static_cast<size_t>(slot)] = t;
 }

@@ -21,6 +21,7 @@
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/level_popup_templates.h"
+#include "pieces/booster.h"
 #include "pieces/piece_content.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/ui_nodes.h"
@@ -75,6 +76,7 @@ void LevelScene::RegisterContent() {
   RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
   RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
   CPanelGameUI::RegisterContent();
+  Booster::RegisterContent();
   // Last: the special pieces and effects fill every name still without a template.
   PieceContent::RegisterTemplates();
   RegisterLevelPopupTemplates();

@@ -103,7 +103,9 @@ TEST_F(LevelPopups, TheStartPopupShowsTheLevelItsGoalsAndItsBoosters) {
   ASSERT_EQ(goals.size(), 2u);
   EXPECT_EQ(goals[0]->ShownCount(), 12);
   EXPECT_EQ(goals[1]->ImageTarget->sprite(), "UI/CollectIcon/B");
-  // Choosing a pre-game booster arms its slot; one not owned cannot be chosen.
+  // Choosing a pre-game booster arms its slot; one not owned cannot be chosen. (The player is
+  // on level 12: the pre-game boosters are open.)
+  Player().CurrentLevelNo = 12;
   Player().UpdateBoosterData(BoosterType::PreHBomb, 2);
   PreBoosterToggle* hbomb = start->preBoosters[1].Get();
   PreBoosterToggle* rainbow = start->preBoosters[0].Get();
