@@ -203,7 +203,7 @@ TEST_P(BuiltInLevel, IsPlayable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Episode1, BuiltInLevel, ::testing::Range(1, 15));
+INSTANTIATE_TEST_SUITE_P(Episode1, BuiltInLevel, ::testing::Range(1, 23));
 
 TEST(LevelFiles, EpisodeOneOpensWithSimpleGoals) {
   // The first levels teach colour goals before any obstacle or special goal appears.

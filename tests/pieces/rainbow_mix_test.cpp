@@ -16,7 +16,7 @@
 #include "engine/pool/pools.h"
 #include "engine/render/camera.h"
 #include "pieces/chip2x2.h"
-#include "pieces/generic_block.h"
+#include "pieces/chocolate_jail.h"
 #include "pieces/rainbow_mix_effects.h"
 #include "pieces/rock_candy.h"
 #include "pieces/spawn_string_block.h"
@@ -344,17 +344,20 @@ TEST_F(RainbowMix, ATargetGoneBeforeItsTurnAndASpecialRemovedMeanwhileAreSkipped
 }
 
 TEST_F(RainbowMix, AJailedSpecialFiresOnlyWhenItsJailBreaksAndTheJailTakesOneHit) {
+  // A jail that already took its hit in the combination's event (one a pastry bag has just
+  // made, say) holds: the piece under it stays jailed.
   struct Case {
-    int layers;
+    bool holds;
     bool fires;
   };
-  for (Case c : {Case{1, true}, Case{2, false}}) {
-    SCOPED_TRACE(c.layers);
+  for (Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.holds);
     Build(Board({{{0, 0}, "N1B:O1"}, {{4, 1}, "N2W"}, {{4, 0}, "N5B"}, {{8, 6}, "N5"}}));
     ASSERT_TRUE(Settle()) << Picture();
-    auto* jail = dynamic_cast<GenericBlock*>(At(0, 0)->GetBlock());
+    auto* jail = dynamic_cast<ChocolateJail*>(At(0, 0)->GetBlock());
     ASSERT_NE(jail, nullptr);
-    jail->layers = c.layers;
+    // The combination's event (the next one) is the jail's own when it holds.
+    if (c.holds) jail->eventCountBorn = gm->turn.eventCount + 1;
     engine::Ref<Chip> jailed = ChipAt(0, 0);
     ASSERT_EQ(jailed->chipType, ChipType::SimpleBomb);
     engine::Ref<BombMixEffect> effect = Combine({4, 1}, {4, 0});
@@ -364,7 +367,7 @@ TEST_F(RainbowMix, AJailedSpecialFiresOnlyWhenItsJailBreaksAndTheJailTakesOneHit
       EXPECT_TRUE(jailed->destroing || ChipAt(0, 0) != jailed.Get()) << "the freed bomb fired";
     } else {
       ASSERT_EQ(At(0, 0)->GetBlock(), jail);
-      EXPECT_EQ(jail->layers, c.layers - 1) << "one hit, not one for the effect and one for the piece";
+      EXPECT_FALSE(jail->destroying);
       EXPECT_EQ(ChipAt(0, 0), jailed.Get());
       EXPECT_FALSE(jailed->destroing) << "a bomb still jailed does not fire";
     }
