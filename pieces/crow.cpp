@@ -87,7 +87,14 @@ engine::Task<> Crow::SwapWith(engine::Ref<Slot> target, Side side, bool magical)
   co_await engine::Seconds(GameMain::CrowMovingTime);
   own = slot.Get();
   to = target.Get();
+  if (Chip* c = piece.Get()) c->isLockOnCrowMove = false;
   if (!own || !to) co_return;
+  if (destroying) {
+    // Hit on its way: it leaves from its old cell, and the target falls again.
+    to->gravity = targetGravity;
+    SlotGravity::Reshading();
+    co_return;
+  }
   own->SetBlock(nullptr);
   own->gravity = targetGravity;
   to->SetBlock(this);
