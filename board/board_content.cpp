@@ -14,7 +14,7 @@
 #include "engine/pool/templates.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "pieces/generic_block.h"
+#include "pieces/obstacle_content.h"
 #include "pieces/rock_candy.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
@@ -97,12 +97,7 @@ void BoardContent::RegisterTemplates() {
       root.Add<CrushFlash>();
     });
   }
-  for (const std::string& key : BoardManager::AllBlockTemplateKeys()) {
-    Register(key, [](engine::GameObject& root) {
-      AddSprite(root, "block_hp1", kOrderBlock);
-      root.Add<GenericBlock>();
-    });
-  }
+  ObstacleContent::RegisterTemplates();
 }
 
 void BoardContent::CreatePools(engine::GameObject* parent, int piecesPerColour) {

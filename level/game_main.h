@@ -174,6 +174,9 @@ class GameMain : public engine::Component {
     bool canMakeOreoCracker = false;
     int CreatedTokenCount = 0;
     int magicalCrowHitCount = 0;
+    // Slime and pastry-bag tasks that hold the board (play off, falling locked): counted, so
+    // overlapping ones never give the board back under each other.
+    int actingCount = 0;
   };
   // The HUD camera and the camera of the board and its effects (goal items fly in its world),
   // the level background and its colour when the level started.
@@ -397,6 +400,10 @@ class GameMain : public engine::Component {
   engine::Task<> waitDynamicBoard(bool firstMove, float delayTime);
   engine::Task<> waitDynamicBoardCommon(bool moveBoardForce);
   engine::Task<> DoMoveRailBoard();
+  // The candy-factory phase: burst factories spew, one after the other, before the rest of the
+  // obstacle step (nothing when none has burst).
+  engine::Task<> DoBombCandyFactory();
+  bool HasBurstCandyFactory() const;
   engine::Task<> DoMoveCrow();
   engine::Task<> DoShotPastryBag();
   engine::Task<> DoBreedingSlime();

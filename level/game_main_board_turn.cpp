@@ -30,6 +30,7 @@ engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
 }
 
 engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
+  co_await DoBombCandyFactory();
   while (!obstacles.completeBombCandyFactory) co_await engine::NextFrame();
   if (life.isConnectedMarigrove || life.isGameResult) co_return;
   if (moveBoardForce) {
@@ -43,23 +44,11 @@ engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
   SetBestMovesNull();
 }
 
-// The obstacle steps: each waits for the board to be idle. Shifting the rails and handing the
-// crows, pastry bags and slimes their turn comes with those obstacles.
+// The obstacle steps: each waits for the board to be idle. Shifting the rails comes with the
+// rails; the crows, pastry bags and slimes take their turn in game_main_obstacles.cpp.
 engine::Task<> GameMain::DoMoveRailBoard() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
-engine::Task<> GameMain::DoMoveCrow() {
-  obstacles.magicalCrowHitCount = 0;
-  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
-}
-engine::Task<> GameMain::DoShotPastryBag() {
-  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
-  obstacles.canMakeChocolateJail = true;
-}
-engine::Task<> GameMain::DoBreedingSlime() {
-  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
-}
-
 bool GameMain::HasChameleon() const {
   std::vector<SimpleChip*> chips;
   BoardManager::OnBoard(chips);

@@ -3,6 +3,7 @@
 // on its cell (Initialize), takes hits (BlockCrush) and says whether a crush of a neighbouring
 // empty cell reaches it.
 #include "board/animation_object.h"
+#include "data/booster_type.h"
 #include "data/game_enums.h"
 #include "engine/core/object.h"
 
@@ -26,6 +27,18 @@ class BlockInterface : public AnimationObject {
   virtual bool CanBeCrushedByNearSlot() { return false; }
   // Brings targetLevel back in line with the block's state (a flight has landed).
   virtual void SetLevel() {}
+
+  virtual bool EnableBoosterHammer() const { return false; }
+  virtual bool EnableBoosterCandyPack() const { return false; }
+  bool EnableBoosterCandyCrane() const { return false; }
+  // Whether a booster of the type would change anything here; a booster tapped on a block that
+  // says no is not used up. The hammer asks EnableBoosterHammer; the rest hit every kind that a
+  // hit reaches at all (a dig blank and the like take none).
+  virtual bool CanBeHitByBooster(BoosterType type) const {
+    return type == BoosterType::Hammer ? EnableBoosterHammer() : TakesHits();
+  }
+  // A hit on the cell reaches this block and can change it.
+  virtual bool TakesHits() const { return true; }
 
   // Marks the block as being removed and clears its cell in the board's block grid.
   void Crush();

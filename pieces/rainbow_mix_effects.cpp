@@ -11,10 +11,12 @@
 #include "engine/tween/tweens.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
+#include "pieces/candy_factory.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
 #include "pieces/spawn_string_effect.h"
 #include "pieces/special_chip_util.h"
+#include "pieces/sprite_drink.h"
 #include "shell/sound_sfx.h"
 
 namespace oak {
@@ -183,7 +185,7 @@ void RainbowRainbowMixEffect::BoosterKingCandyEffect() { StartTask(Run(true)); }
 void RainbowRainbowMixEffect::ProcessWorkingBlock(Slot* slot) {
   BlockInterface* b = slot ? slot->GetBlock() : nullptr;
   if (!b || !IsCandyFactory(b->blockType)) return;
-  // The candy factory spews its candy for the candy pack here once the factory exists as a block.
+  if (auto* factory = engine::ComponentAs<CandyFactory>(b)) factory->SpewCandyByBooster(BoosterType::CandyPack);
 }
 
 int RainbowRainbowMixEffect::CrushRing(int r, bool jelly, bool candyPack) {
@@ -198,8 +200,12 @@ int RainbowRainbowMixEffect::CrushRing(int r, bool jelly, bool candyPack) {
       if (dx * dx + dy * dy > r * r || crushed_[key] || !bm->GetSlot(x, y)) continue;
       crushed_[key] = true;
       ++crushed;
+      // A soda drink on the cell is also crushed by force, but once: a drink of the rainbow's
+      // colour that the ring's own hit already lowered is not lowered twice.
+      engine::Ref<SpriteDrink> drink = candyPack ? nullptr : engine::ComponentAs<SpriteDrink>(bm->GetBlock(x, y));
+      const int before = drink ? drink->Level : 0;
       bm->SlotCrush(x, y, {.fromCrushId = targetId, .doPaintJelly = jelly});
-      // A soda drink on the cell is also crushed by force here once drinks exist as blocks.
+      if (SpriteDrink* d = drink.Get(); d && !d->destroying && d->Level == before) d->CrushByForce();
       if (candyPack) ProcessWorkingBlock(bm->GetSlot(x, y));
     }
   }

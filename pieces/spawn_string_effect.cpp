@@ -64,6 +64,43 @@ void Fill(SpawnStringEffect::Table& t) {
   t.Set(K::RainbowIdleAnimation, "Eff_Rainbow_idle");
   t.Set(K::PiggyBankJewelTing, "PiggyBankJewelTing_Fx");
   t.Set(K::FX_2x2Hit, "FX_2x2Hit");
+  // The obstacles' effects: each kind names its own object.
+  t.Set(K::RescueFriendCrush, "Eff_RescueFriendCrush");
+  t.Set(K::RescueFriendCollect, "Eff_RescueFriendCollect");
+  t.Set(K::PastryBagStunStart, "Eff_PastryBagStunStart");
+  t.Set(K::PastryBagStunLoop, "Eff_PastryBagStunLoop");
+  t.Set(K::PastryBagStunEnd, "Eff_PastryBagStunEnd");
+  t.Set(K::PastryBagAction, "Eff_PastryBagAction");
+  t.Set(K::ThrowingChocolateDrop, "Eff_ThrowingChocolateDrop");
+  t.Set(K::ClothButtonBreakLv1, "Eff_ClothButtonBreakLv1");
+  t.Set(K::ClothButtonBreakLv2, "Eff_ClothButtonBreakLv2");
+  t.Set(K::ClothButtonBreakLv3, "Eff_ClothButtonBreakLv3");
+  t.Set(K::ClothButtonBreakFinal, "Eff_ClothButtonBreakFinal");
+  t.Set(K::YarnBreakHorizontal, "Eff_YarnBreakHorizontal");
+  t.Set(K::YarnBreakVertical, "Eff_YarnBreakVertical");
+  t.Set(K::ChocolateJailMake, "Eff_ChocolateJailMake");
+  t.Set(K::PastryBagDamaged, "Eff_PastryBagDamaged");
+  t.Set(K::PastryBagCrushed, "Eff_PastryBagCrushed");
+  t.Set(K::GreenSlimeParentBreed, "Eff_GreenSlimeParentBreed");
+  t.Set(K::GreenSlimeParentStunStart, "Eff_GreenSlimeParentStunStart");
+  t.Set(K::GreenSlimeParentStunLoop, "Eff_GreenSlimeParentStunLoop");
+  t.Set(K::GreenSlimeParentStunEnd, "Eff_GreenSlimeParentStunEnd");
+  t.Set(K::GreenSlimeParentDeathStart, "Eff_GreenSlimeParentDeathStart");
+  t.Set(K::GreenSlimeParentDeathLoop, "Eff_GreenSlimeParentDeathLoop");
+  t.Set(K::GreenSlimeBreedingStartT, "Eff_GreenSlimeBreedingStartT");
+  t.Set(K::GreenSlimeBreedingStartB, "Eff_GreenSlimeBreedingStartB");
+  t.Set(K::GreenSlimeBreedingStartR, "Eff_GreenSlimeBreedingStartR");
+  t.Set(K::GreenSlimeBreedingStartL, "Eff_GreenSlimeBreedingStartL");
+  t.Set(K::GreenSlimeBreedingEndT, "Eff_GreenSlimeBreedingEndT");
+  t.Set(K::GreenSlimeBreedingEndB, "Eff_GreenSlimeBreedingEndB");
+  t.Set(K::GreenSlimeBreedingEndR, "Eff_GreenSlimeBreedingEndR");
+  t.Set(K::GreenSlimeBreedingEndL, "Eff_GreenSlimeBreedingEndL");
+  t.Set(K::GreenSlimePop, "Eff_GreenSlimePop");
+  t.Set(K::PocketGoalIn, "Eff_PocketGoalIn");
+  t.Set(K::PocketReachedTarget, "Eff_PocketReachedTarget");
+  t.Set(K::PocketIdle, "Eff_PocketIdle");
+  t.Set(K::PocketCollectTail, "Eff_PocketCollectTail");
+  t.Set(K::PocketRemove, "Eff_PocketRemove");
 }
 }  // namespace
 

@@ -73,6 +73,9 @@ void BoardTest::Build(const LevelText& lt, const std::function<void(MapBoardData
   if (edit) edit(MapData::main->CurrentMapBoardData());
   bm->StartBoard();
   FinishEntrance();
+  // The level's set-up step ends with a new board event, as after every turn: blocks take no hit
+  // in the event in which they were made.
+  gm->EventCounter();
 }
 
 void BoardTest::FinishEntrance() {

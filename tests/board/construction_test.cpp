@@ -10,7 +10,7 @@
 #include "board/wall.h"
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
-#include "pieces/generic_block.h"
+#include "pieces/crunky.h"
 #include "pieces/rock_candy.h"
 #include "tests/board/board_fixture.h"
 
@@ -202,10 +202,10 @@ TEST_F(Construction, LayersAndBlocksFromTheText) {
   EXPECT_FALSE(At(5, 5)->JellyLayer->enabled());
   EXPECT_FALSE(Slot::isFirstJellyComplete);
 
-  auto* crunky = dynamic_cast<GenericBlock*>(At(3, 3)->GetBlock());
+  auto* crunky = dynamic_cast<Crunky*>(At(3, 3)->GetBlock());
   ASSERT_NE(crunky, nullptr);
   EXPECT_EQ(crunky->blockType, IBlockType::Crunky_HP3);
-  EXPECT_EQ(crunky->layers, 3);
+  EXPECT_EQ(crunky->level, 3);
   EXPECT_EQ(crunky->gameObject()->name(), "Block_3x3");
   EXPECT_FALSE(At(3, 3)->gravity) << "a block holds its cell still";
   EXPECT_EQ(ChipAt(3, 3), nullptr) << "a replacing block has no piece under it";

@@ -8,7 +8,7 @@
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
 #include "engine/render/sprite_renderer.h"
-#include "pieces/generic_block.h"
+#include "pieces/crunky.h"
 #include "pieces/rainbow_chip_mix_effect.h"
 #include "pieces/rock_candy.h"
 #include "pieces/spawn_string_block.h"
@@ -171,13 +171,13 @@ TEST_F(Crush, ACellThatCannotBeCrushedIgnoresEverything) {
   EXPECT_FALSE(bm->SlotCrush(4, 4, true, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false));
   EXPECT_FALSE(piece->destroing);
   EXPECT_EQ(gm->tally.score, 0);
-  EXPECT_EQ(static_cast<GenericBlock*>(At(4, 5)->GetBlock())->layers, 2) << "no neighbour hit either";
+  EXPECT_EQ(static_cast<Crunky*>(At(4, 5)->GetBlock())->level, 2) << "no neighbour hit either";
 }
 
 TEST_F(Crush, ARadiusCrushOfAnEmptyCellHitsTheBlocksAroundIt) {
   Build(BoardRows({"E O2.2 E", "O2.2 E O2.2", "E O2.1 E"}));
   At(2, 1)->canBeCrush = false;  // its block stays out of the blast
-  auto layers = [&](int x, int y) { return static_cast<GenericBlock*>(At(x, y)->GetBlock())->layers; };
+  auto layers = [&](int x, int y) { return static_cast<Crunky*>(At(x, y)->GetBlock())->level; };
   EXPECT_FALSE(bm->SlotCrush(1, 1, true, ScoreType::None, true, 0, -1, Side::Null, false, -1, false));
   EXPECT_EQ(layers(1, 2), 1);
   EXPECT_EQ(layers(0, 1), 1);
@@ -197,8 +197,8 @@ TEST_F(Crush, AJailTakesTheHitForItsPieceAndStopsTheBlast) {
   // The piece's hit went to the jail, which went with it: the cell's own block hit finds none.
   EXPECT_FALSE(bm->SlotCrush(1, 1, true, ScoreType::Match3, true, 0, -1, Side::Null, false, -1, false));
   EXPECT_FALSE(inside->destroing) << "the jail took the hit";
-  EXPECT_EQ(At(1, 1)->GetBlock(), nullptr) << "a one-layer jail is gone";
-  EXPECT_EQ(static_cast<GenericBlock*>(At(1, 2)->GetBlock())->layers, 2) << "a jail keeps the blast in";
+  EXPECT_TRUE(RunUntil([&] { return At(1, 1)->GetBlock() == nullptr; }, 2)) << "the broken jail is gone";
+  EXPECT_EQ(static_cast<Crunky*>(At(1, 2)->GetBlock())->level, 2) << "a jail keeps the blast in";
   EXPECT_EQ(ChipAt(1, 1), inside);
   // Now the piece is free and a crush destroys it; a piece under a live block survives only
   // when the block is not ignored.
@@ -212,7 +212,7 @@ TEST_F(Crush, ABlockAlreadyGoingTakesNoNewHit) {
   EXPECT_TRUE(bm->BlockCrush(0, 0, false, -1, -1));
   b->destroying = true;
   EXPECT_FALSE(bm->BlockCrush(0, 0, false, -1, -1));
-  EXPECT_EQ(static_cast<GenericBlock*>(b)->layers, 2);
+  EXPECT_EQ(static_cast<Crunky*>(b)->level, 2);
 }
 
 TEST_F(Crush, ScoreOfAHit) {

@@ -190,6 +190,8 @@ TEST_P(BuiltInLevel, IsPlayable) {
     for (int x = 0; x < 9; ++x) {
       for (int y = 0; y < 9; ++y) {
         if (!b.slots[x][y]) continue;
+        // A block that stands in place of the piece leaves the cell without one.
+        if (b.blocks[x][y] != IBlockType::None && !MapData::IsBlockTypeIncludingChip(b.blocks[x][y])) continue;
         int c = b.chips[x][y];
         ASSERT_TRUE(c >= 0 && c < 6);
         if (b.GetSlot(x + 1, y) && b.GetSlot(x + 2, y)) {
@@ -203,7 +205,7 @@ TEST_P(BuiltInLevel, IsPlayable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Episode1, BuiltInLevel, ::testing::Range(1, 15));
+INSTANTIATE_TEST_SUITE_P(Episode1, BuiltInLevel, ::testing::Range(1, 23));
 
 TEST(LevelFiles, EpisodeOneOpensWithSimpleGoals) {
   // The first levels teach colour goals before any obstacle or special goal appears.

@@ -15,7 +15,9 @@
 #include "engine/core/time.h"
 #include "engine/pool/pools.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "pieces/chip2x2.h"
+#include "pieces/chocolate_jail.h"
 #include "pieces/generic_block.h"
 #include "pieces/rainbow_mix_effects.h"
 #include "pieces/rock_candy.h"
@@ -344,27 +346,40 @@ TEST_F(RainbowMix, ATargetGoneBeforeItsTurnAndASpecialRemovedMeanwhileAreSkipped
 }
 
 TEST_F(RainbowMix, AJailedSpecialFiresOnlyWhenItsJailBreaksAndTheJailTakesOneHit) {
+  // A block over the piece that outlasts one hit (a two-layer stand-in in place of the jail)
+  // keeps its piece: the special under it does not fire.
   struct Case {
-    int layers;
+    bool holds;
     bool fires;
   };
-  for (Case c : {Case{1, true}, Case{2, false}}) {
-    SCOPED_TRACE(c.layers);
+  for (Case c : {Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.holds);
     Build(Board({{{0, 0}, "N1B:O1"}, {{4, 1}, "N2W"}, {{4, 0}, "N5B"}, {{8, 6}, "N5"}}));
     ASSERT_TRUE(Settle()) << Picture();
-    auto* jail = dynamic_cast<GenericBlock*>(At(0, 0)->GetBlock());
+    BlockInterface* jail = dynamic_cast<ChocolateJail*>(At(0, 0)->GetBlock());
     ASSERT_NE(jail, nullptr);
-    jail->layers = c.layers;
+    GenericBlock* layered = nullptr;
+    if (c.holds) {
+      engine::GameObject::Destroy(jail->gameObject());
+      engine::GameObject* go = engine::GameObject::Create("Layered", At(0, 0)->gameObject());
+      go->Add<engine::SpriteRenderer>("block_hp2");
+      layered = go->Add<GenericBlock>();
+      layered->blockType = IBlockType::Crunky_HP2;
+      At(0, 0)->SetBlock(layered);
+      layered->slot = At(0, 0);
+      layered->Initialize();
+      jail = layered;
+    }
     engine::Ref<Chip> jailed = ChipAt(0, 0);
     ASSERT_EQ(jailed->chipType, ChipType::SimpleBomb);
     engine::Ref<BombMixEffect> effect = Combine({4, 1}, {4, 0});
     ASSERT_TRUE(RunUntil([&] { return Gone(effect); }, 6));
     if (c.fires) {
-      EXPECT_EQ(At(0, 0)->GetBlock(), nullptr);
+      EXPECT_TRUE(RunUntil([&] { return At(0, 0)->GetBlock() == nullptr; }, 2)) << "the broken jail goes";
       EXPECT_TRUE(jailed->destroing || ChipAt(0, 0) != jailed.Get()) << "the freed bomb fired";
     } else {
       ASSERT_EQ(At(0, 0)->GetBlock(), jail);
-      EXPECT_EQ(jail->layers, c.layers - 1) << "one hit, not one for the effect and one for the piece";
+      EXPECT_EQ(layered->layers, 1) << "one hit, not one for the effect and one for the piece";
       EXPECT_EQ(ChipAt(0, 0), jailed.Get());
       EXPECT_FALSE(jailed->destroing) << "a bomb still jailed does not fire";
     }

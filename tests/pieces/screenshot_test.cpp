@@ -86,4 +86,59 @@ TEST_F(SpecialsScreenshot, EachSpecialKindShowsItsMark) {
   EXPECT_GT(body.g, body.b + 30) << "green piece under the badge";
 }
 
+// A board with every obstacle kind drawn headless: each shows its own picture. Set
+// OAK_OBSTACLES_SCREENSHOT to a file path to keep the picture.
+TEST_F(SpecialsScreenshot, EachObstacleKindShowsItsOwnPicture) {
+  engine::RenderSystem render;
+  std::map<std::pair<int, int>, std::string> cells;
+  const char* cols[4] = {"N1", "N2", "N3", "N4"};
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y) cells[{x, y}] = cols[(x + 2 * y) % 4];
+  const std::map<std::pair<int, int>, std::string> kinds = {
+      {{0, 8}, "O2.1"},      {{1, 8}, "O2.2"},     {{2, 8}, "O2.3"},     {{4, 8}, "N2:O1"},    {{6, 8}, "O4"},
+      {{8, 8}, "O7"},        {{0, 6}, "O11.1.H1"}, {{1, 6}, "O11.3.H2"}, {{2, 6}, "O11.5.H3"}, {{4, 6}, "O9"},
+      {{6, 6}, "O6:O6.1.1"}, {{8, 6}, "O3.4"},     {{0, 4}, "O8.H1"},    {{1, 4}, "O8.H2.C1"}, {{2, 4}, "O8.H3.B1"},
+      {{3, 4}, "O8.H2.B2"},  {{4, 4}, "O8.H2.B3"}, {{5, 4}, "O8.G2.T1"}};
+  for (const auto& [cell, token] : kinds) cells[cell] = token;
+  Build(oaktest::BoardText(cells));
+  // A slime child beside its parent, as after one breeding turn.
+  gm->life.isPlaying = true;
+  engine::TaskHandle grow = gm->StartTask(gm->DoBreedingSlime());
+  ASSERT_TRUE(RunUntil([&] { return !grow.IsRunning(); }, 10));
+  RunFrames(90, 1.0 / 60);
+
+  engine::GameObject* go = engine::GameObject::Create("BoardCamera");
+  engine::Vector3 centre = bm->GetSlotPosition(4, 4);
+  go->transform()->SetPosition({centre.x, centre.y, -10});
+  auto* cam = go->Add<engine::Camera>();
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
+  cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
+  cam->SetMain(true);
+  RunFrames(1);
+
+  const char* keep = std::getenv("OAK_OBSTACLES_SCREENSHOT");
+  const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/obstacles.png";
+  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  auto pixel = [&](int x, int y, float dx, float dy) {
+    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
+    return png.At(static_cast<int>(s.x), png.h() - 1 - static_cast<int>(s.y));
+  };
+  // The crow is dark, the magical crow purple, the slime parent green, the pastry bag pink.
+  Rgb crow = pixel(6, 8, 0, -12), magical = pixel(8, 8, 0, -12);
+  EXPECT_LT(crow.r + crow.g + crow.b, 200) << crow.r << "," << crow.g << "," << crow.b;
+  EXPECT_GT(magical.b, magical.g + 30) << magical.r << "," << magical.g << "," << magical.b;
+  Rgb slime = pixel(4, 6, -18, 0);
+  EXPECT_GT(slime.g, slime.r + 40) << slime.r << "," << slime.g << "," << slime.b;
+  Rgb bag = pixel(6, 6, -12, 0);
+  EXPECT_GT(bag.r, bag.g + 20) << bag.r << "," << bag.g << "," << bag.b;
+  // Crackers darken with their levels; the blue drink is blue.
+  Rgb c1 = pixel(0, 8, -18, 10), c3 = pixel(2, 8, -18, 10);
+  EXPECT_GT(c1.r + c1.g + c1.b, c3.r + c3.g + c3.b + 60);
+  Rgb drink = pixel(2, 6, 0, 14);
+  EXPECT_GT(drink.b, drink.r + 40) << drink.r << "," << drink.g << "," << drink.b;
+}
+
 }  // namespace

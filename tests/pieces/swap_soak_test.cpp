@@ -131,4 +131,44 @@ TEST_F(SwapSoak, FiveThousandMovesOnABoardOfSpecialsNeverHang) {
   for (const std::string& line : LogLines(engine::LogType::Error)) ADD_FAILURE() << line;
 }
 
+// The obstacle board: crows, a slime, a pastry bag, a candy factory, crackers, jails and drinks,
+// played by random swaps. The slime and the bag keep making obstacles, and jails are laid again
+// now and then, so the turn's obstacle steps run all the way through.
+TEST_F(SwapSoak, FiveThousandRandomSwapsOnAnObstacleBoardNeverHang) {
+  realSpecials = true;
+  Fresh();
+  ASSERT_TRUE(StartLevel(
+      {LevelRows({"R:G R:G R:G R:G R:G R:G R:G R:G R:G", ". R:O6.1.1 . . . . . O3.2 .", ". . O2.3 . . . O2.3 . .",
+                  ". O4 . . O7 . . O4 .", ". . R:O1 . . . R:O1 . .", "O11.1.H3 . . . . . . . O11.4.H3",
+                  ". . O2.2 . O4 . O2.2 . .", ". R:O1 . . . . . R:O1 .", "O9 . . . . . . . ."}),
+       GoalTarget::Score, 100, ""}));
+  engine::Random rng(20261228);
+  for (int move = 0; move < kMoves; ++move) {
+    const std::string what = "move " + std::to_string(move);
+    gm()->tally.moveCount = 100;
+    if (move % 40 == 0) {
+      const int x = rng.Next(9), y = rng.Next(8);
+      const Chip* c = ChipAt(x, y);
+      if (c && c->chipType == ChipType::SimpleChip && !bm()->GetBlock(x, y))
+        bm()->CompatibleCreateBlock(x, y, IBlockType::ChocolateJail);
+    }
+    if (rng.Next(100) < 70 && BestMove()) {
+    } else {
+      Chip* c = ChipAt(rng.Next(9), rng.Next(9));
+      if (c) c->Swap(rng.Next(2) ? Side::Right : Side::Top);
+    }
+    ASSERT_TRUE(RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 5)) << what;
+    RunFrames(1);
+    ASSERT_TRUE(WaitForInput(60)) << what << ": the board did not come back to input\n" << Books();
+    ASSERT_FALSE(gm()->life.isGameResult) << what;
+    ASSERT_EQ(gm()->busy.matching, 0) << what;
+    ASSERT_EQ(gm()->busy.dropLockCount, 0) << what;
+    ASSERT_EQ(gm()->obstacles.actingCount, 0) << what;
+    ASSERT_EQ(gm()->busy.SpewingCandyFactoryCount, 0) << what;
+    ASSERT_FALSE(gm()->life.isLockDrop) << what;
+    ASSERT_EQ(oaktest::CountPiecesOutsideCells(bm()), 0) << what << "\n" << Books();
+  }
+  for (const std::string& line : LogLines(engine::LogType::Error)) ADD_FAILURE() << line;
+}
+
 }  // namespace

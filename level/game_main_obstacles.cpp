@@ -1,0 +1,104 @@
+// The obstacles' part of the board's own turn: the candy-factory phase, the crows, the pastry
+// bags, the slimes and the number chocolates. Each step waits for an idle board and then hands
+// the obstacles of its kind their turn.
+#include <vector>
+
+#include "board/board_manager.h"
+#include "engine/core/time.h"
+#include "level/game_main.h"
+#include "pieces/candy_factory.h"
+#include "pieces/crow.h"
+#include "pieces/green_slime.h"
+#include "pieces/pastry_bag.h"
+#include "shell/utils.h"
+
+namespace oak {
+
+namespace {
+template <class T>
+std::vector<engine::Ref<T>> Live(const std::vector<engine::Ref<BlockInterface>>& list) {
+  std::vector<engine::Ref<T>> out;
+  for (const auto& r : list)
+    if (T* b = engine::ComponentAs<T>(r.Get())) out.emplace_back(b);
+  return out;
+}
+// Until every task has ended (an owner gone ends its tasks too) and the board is idle again.
+engine::Task<> WaitAll(std::vector<engine::TaskHandle> tasks) {
+  for (;;) {
+    bool running = false;
+    for (const auto& t : tasks) running |= t.IsRunning();
+    GameMain* gm = GameMain::main.Get();
+    if (!gm || (!running && gm->obstacles.actingCount == 0 && gm->CanIWait())) co_return;
+    co_await engine::NextFrame();
+  }
+}
+}  // namespace
+
+bool GameMain::HasBurstCandyFactory() const {
+  const BoardManager* bm = BoardManager::main.Get();
+  if (!bm) return false;
+  for (const auto& f : Live<CandyFactory>(bm->listCandyFactory))
+    if (!f->completeBombCandyFactory) return true;
+  return false;
+}
+
+engine::Task<> GameMain::DoBombCandyFactory() {
+  // The phase opens only when a factory has burst: a board without one loses no time.
+  if (!HasBurstCandyFactory()) co_return;
+  obstacles.canBombCandyFactory = true;
+  obstacles.completeBombCandyFactory = false;
+  // Factories that burst from the drops of another spew in the same phase.
+  for (;;) {
+    co_await engine::NextFrame();
+    if (!HasBurstCandyFactory() && CanIWait() && CanISpewCandyFactory()) break;
+  }
+  obstacles.canBombCandyFactory = false;
+  obstacles.completeBombCandyFactory = true;
+}
+
+engine::Task<> GameMain::DoMoveCrow() {
+  obstacles.magicalCrowHitCount = 0;
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  BoardManager* bm = BoardManager::main.Get();
+  if (!bm) co_return;
+  bool any = false;
+  for (const auto& crow : Live<Crow>(bm->listCrowBlock)) {
+    if (crow->destroying) continue;
+    crow->MoveCrow();
+    any = true;
+  }
+  if (!any) co_return;
+  co_await engine::Seconds(CrowMovingTime + 0.1f);
+  if (obstacles.magicalCrowHitCount > 0) co_await engine::Seconds(0.4f);
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+}
+
+engine::Task<> GameMain::DoShotPastryBag() {
+  BoardManager* bm = BoardManager::main.Get();
+  if (bm) {
+    std::vector<engine::TaskHandle> shots;
+    for (const auto& ref : Live<PastryBag>(bm->listPastryBag)) {
+      co_await Utils::WaitFor([this] { return CanIWait() && CanIGravity(); }, 0.1f);
+      // A jail collected this turn keeps the bags from shooting.
+      if (!obstacles.canMakeChocolateJail) break;
+      if (PastryBag* bag = ref.Get()) shots.push_back(bag->StartTask(bag->ShotChocolate()));
+      co_await engine::NextFrame();
+    }
+    co_await WaitAll(shots);
+  }
+  obstacles.canMakeChocolateJail = true;
+}
+
+engine::Task<> GameMain::DoBreedingSlime() {
+  BoardManager* bm = BoardManager::main.Get();
+  if (!bm) co_return;
+  std::vector<engine::TaskHandle> breeding;
+  for (const auto& ref : Live<GreenSlimeParent>(bm->listSlime)) {
+    co_await Utils::WaitFor([this] { return CanIWait() && obstacles.actingCount == 0; }, 0.1f);
+    if (GreenSlimeParent* p = ref.Get()) breeding.push_back(p->StartTask(p->Breeding()));
+    co_await engine::NextFrame();
+  }
+  co_await WaitAll(breeding);
+}
+
+}  // namespace oak

@@ -1,0 +1,80 @@
+#include "pieces/obstacle_content.h"
+
+#include <string>
+
+#include "board/board_content.h"
+#include "board/board_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/pool/templates.h"
+#include "engine/render/sprite_renderer.h"
+#include "pieces/candy_factory.h"
+#include "pieces/chocolate_jail.h"
+#include "pieces/crow.h"
+#include "pieces/crunky.h"
+#include "pieces/dig.h"
+#include "pieces/generic_block.h"
+#include "pieces/green_slime.h"
+#include "pieces/pastry_bag.h"
+#include "pieces/sprite_drink.h"
+
+namespace oak {
+
+namespace {
+
+void Register(const std::string& name, engine::Templates::Factory f) {
+  if (!name.empty() && !engine::Templates::Has(name)) engine::Templates::Register(name, std::move(f));
+}
+
+template <class T>
+void Block(const std::string& key, const std::string& sprite, int order = BoardContent::kOrderBlock) {
+  Register(key, [sprite, order](engine::GameObject& root) {
+    root.Add<engine::SpriteRenderer>(sprite)->SetSortingOrder(order);
+    root.Add<T>();
+  });
+}
+
+// The kind a template key stands for (the first kind with that key).
+IBlockType KindOf(const std::string& key) {
+  for (int v = 0; v < kBlockTypeCount; ++v) {
+    const auto t = static_cast<IBlockType>(v);
+    if (BoardManager::BlockTemplateOf(t).key == key) return t;
+  }
+  return IBlockType::None;
+}
+
+}  // namespace
+
+void ObstacleContent::RegisterTemplates() {
+  // A jail and a slime child lie over their piece; the rest stand in its place.
+  const int over = BoardContent::kOrderBlock + 2;
+  for (const std::string& key : BoardManager::AllBlockTemplateKeys()) {
+    const IBlockType t = KindOf(key);
+    if (t == IBlockType::ChocolateJail) {
+      Block<ChocolateJail>(key, "obstacle_jail", over);
+    } else if (kCrunkyRun.Contains(t)) {
+      Block<Crunky>(key, Crunky::SpriteFor(kCrunkyRun.LevelOf(t)));
+    } else if (kSpriteDrinkRun.Contains(t)) {
+      Block<SpriteDrink>(key, SpriteDrink::SpriteFor(kSpriteDrinkRun.GroupOf(t), 3));
+    } else if (t == IBlockType::Crow) {
+      Block<Crow>(key, "obstacle_crow");
+    } else if (t == IBlockType::MagicalCrow) {
+      Block<MagicalCrow>(key, "obstacle_crow_magical");
+    } else if (t == IBlockType::GreenSlime) {
+      Block<GreenSlimeParent>(key, "obstacle_slime_parent");
+    } else if (t == IBlockType::PastryBag) {
+      Block<PastryBag>(key, "obstacle_pastry_bag");
+    } else if (kCandyFactoryRun.Contains(t)) {
+      Block<CandyFactory>(key, CandyFactory::SpriteFor(kCandyFactoryRun.GroupOf(t), 0));
+    } else if (t == IBlockType::DiggingBlank) {
+      Block<DigBlank>(key, "block_blank");
+    } else if (kDiggingRun.Contains(t) || kDiggingCandyRun.Contains(t) || kDiggingBombRun.Contains(t) ||
+               kDiggingTreasureRun.Contains(t)) {
+      Block<Dig>(key, Dig::SpriteFor(t, 1));
+    } else {
+      Block<GenericBlock>(key, "block_hp1");
+    }
+  }
+  Block<GreenSlimeChild>("Obstacle_Slime_idle", "obstacle_slime_child", over);
+}
+
+}  // namespace oak

@@ -1,0 +1,11 @@
+#pragma once
+// The templates of the obstacle blocks: each kind's class on an object with its picture. Kinds
+// whose own behaviour is not on the board yet get the layered stand-in block.
+namespace oak {
+
+class ObstacleContent {
+ public:
+  static void RegisterTemplates();
+};
+
+}  // namespace oak
