@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analytics_services.h"
 #include "data/server_data_table.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
     if (!oak::ServerSettings::Current().game_server.empty())
       engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
     oak::OnlineServices::Install();
+    // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
+    oak::AnalyticsServices::Install();
     if (oak::OnlineServices::StartUp()) {
       // As the title does: wait (at most 15 s of real time) for the table check, so the game
       // starts on the server's tables.

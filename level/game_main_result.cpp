@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "analytics/analytics_sink.h"
 #include "analytics/app_event_manager.h"
+#include "analytics/mmp_connect_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "board/board_manager.h"
 #include "data/map_data.h"
@@ -51,19 +51,6 @@ int GoalsLeft(const GameMain& gm) {
   return n;
 }
 
-ZorvEventManager::LevelEndState EndState(const GameMain& gm, bool cleared) {
-  ZorvEventManager::LevelEndState s;
-  s.gid = Gid();
-  s.cleared = cleared;
-  s.moveCount = gm.moveCount;
-  s.usedMoveCount = gm.usedMoveCount;
-  s.score = gm.score;
-  s.goalsLeft = GoalsLeft(gm);
-  s.continueCount = AppEventManager::m_TempBox.gameContinueCount;
-  for (int c : gm.UsedBoosterCount) s.usedBoosterCount += c;
-  return s;
-}
-
 void CancelArmedBooster() {
   if (UIManager* ui = UIManager::Existing()) ui->CancelBooster();
 }
@@ -73,12 +60,6 @@ void StoreLevelStreaks(PlayerDataManager& p) {
   engine::ObscuredPrefs::SetInt("lastLevelStreakFailCount", p.lastLevelStreakFailCount);
   engine::ObscuredPrefs::SetInt("sequenceWinCount", p.sequenceWinCount);
   engine::ObscuredPrefs::Save();
-}
-
-// The attribution layer reports the clears of the milestone levels.
-void SendMilestoneClear(int gid) {
-  if (gid != 21 && gid != 41 && gid != 61 && gid != 81) return;
-  AnalyticsSink::Deliver(AnalyticsReport{"LevelClear" + std::to_string(gid), {}});
 }
 
 }  // namespace
@@ -123,6 +104,28 @@ engine::Task<> GameMain::ProcessSweetFestival() {
   PopupOpenWin();
 }
 
+ZorvEventManager::LevelEndState GameMain::LevelEndStateOf(const GameMain& gm) {
+  ZorvEventManager::LevelEndState s;
+  s.gid = Gid();
+  s.cleared = gm.reachedTheTarget;
+  s.moveCount = gm.moveCount;
+  s.usedMoveCount = gm.usedMoveCount;
+  s.score = gm.score;
+  s.goalsLeft = GoalsLeft(gm);
+  s.continueCount = AppEventManager::m_TempBox.gameContinueCount;
+  for (size_t i = 0; i < gm.UsedBoosterCount.size() && i < s.usedByType.size(); ++i) {
+    s.usedBoosterCount += gm.UsedBoosterCount[i];
+    s.usedByType[i] = gm.UsedBoosterCount[i];
+  }
+  if (MapData::main) {
+    s.initMove = MapData::main->orgMoveCount;
+    for (const MapDataCollectBlock& c : MapData::main->collectBlocks) s.initGoals += std::max(0, c.count);
+  }
+  for (size_t i = 0; i < gm.countOfEachTargetOriginCount.size(); ++i)
+    s.goals.emplace_back(gm.countOfEachTargetOriginCount[i], gm.countOfEachTargetCount[i]);
+  return s;
+}
+
 void GameMain::PopupOpenWin() {
   if (IsEditorTestPlay()) return;
   AppEventTempBox& box = AppEventManager::m_TempBox;
@@ -131,14 +134,16 @@ void GameMain::PopupOpenWin() {
   const int gid = Gid(), stars = std::max(1, StarPoint);
   AppEventManager::SendAppEventLevelClear(gid, stars, score, remainMoveCount);
   AppEventManager::SendAppEventLevelClearScore(gid, stars, score, remainMoveCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, true));
+  ZorvEventManager::LevelEndState end = LevelEndStateOf(*this);
+  end.cleared = true;  // the win path: the goals were reached
+  ZorvEventManager::SendAppEventLevelEnd(end);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, true);
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Clear, gid);
   AppEventManager::SendAppEventShuffleOccurred(gid, true, shuffleOccurredCount);
   box.countFailStreak = 0;
   engine::Prefs::SetInt("CountFailStreak", 0);
   engine::Prefs::SetInt("IsDecreasingLife", 0);
-  SendMilestoneClear(gid);
+  MMPConnectManager::SendLevelClear(gid);
   if (PlayerDataManager* p = PlayerDataManager::Instance()) {
     // The best score and the stars go with the level's progress, saved before the clear popup.
     p->UpdateLevelScore(gid, score, stars);
@@ -313,7 +318,7 @@ void GameMain::AppEventGameFail() {
   box.didPlayerQuit = 0;
   const int gid = Gid();
   AppEventManager::SendAppEventLevelFail(gid, StarPoint, score, moveCount, countOfEachTargetCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
+  ZorvEventManager::SendAppEventLevelEnd(LevelEndStateOf(*this));
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Other, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
@@ -410,7 +415,7 @@ void GameMain::GameQuitProgress(bool IsExitRetry) {
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::UserManualQuitButton, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, shuffleOccurredCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
+  ZorvEventManager::SendAppEventLevelEnd(LevelEndStateOf(*this));
   if (IsExitRetry && !IsGettingItem) AppEventManager::SendAppEventLevelResetWithoutUsingMove(gid);
   if (IsExitRetry) {
     if (SceneControlManager* flow = SceneControlManager::Instance()) flow->ReloadGameScene();
