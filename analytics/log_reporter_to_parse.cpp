@@ -52,7 +52,7 @@ std::string LogJson::ToJson() const {
   j["OS"] = OS;
   j["UID"] = UID;
   j["UserName"] = UserName;
-  return j.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 LogReporterToParse* LogReporterToParse::instance() {

@@ -308,6 +308,8 @@ void GameMain::PopupOpenLose() {
 }
 
 void GameMain::AppEventGameFail() {
+  // The editor's test play reports no result, lost ones included.
+  if (IsEditorTestPlay()) return;
   AppEventTempBox& box = AppEventManager::m_TempBox;
   PlayerDataManager* p = PlayerDataManager::Existing();
   if (p && p->IsFirstSession && box.firstSessionFailCheck) box.firstSessionFailCheck = false;

@@ -12,7 +12,7 @@ namespace {
 using oak::FernWick::Analytics::BufferDispatcher;
 using oak::FernWick::Analytics::ZorvEvent;
 
-std::vector<std::string> Names(const nlohmann::json& batch) {
+std::vector<std::string> Names(const nlohmann::ordered_json& batch) {
   std::vector<std::string> n;
   for (const auto& r : batch) n.push_back(r.value("event_name", ""));
   return n;

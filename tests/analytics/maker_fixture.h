@@ -33,6 +33,9 @@ class MakerTest : public AnalyticsTest {
       res.set_content(r.second, "application/json");
     });
     server->Start();
+    // A stop that comes before the listener runs would leave it listening for ever.
+    for (int i = 0; i < 5000 && !server->server().is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     oak::AnalyticsSettings s;
     s.analytics_server = server->Url("/analytics/");
     oak::AnalyticsSettings::Install(s);
@@ -69,10 +72,10 @@ class MakerTest : public AnalyticsTest {
   }
 
   // The batches of custom events the server received, in order.
-  std::vector<nlohmann::json> Batches() const {
-    std::vector<nlohmann::json> out;
+  std::vector<nlohmann::ordered_json> Batches() const {
+    std::vector<nlohmann::ordered_json> out;
     for (const auto& r : server->RequestsTo("/analytics/index.php")) {
-      auto j = nlohmann::json::parse(r.body, nullptr, false);
+      auto j = nlohmann::ordered_json::parse(r.body, nullptr, false);
       if (j.is_array()) out.push_back(j);
     }
     return out;
