@@ -9,6 +9,7 @@
 #include "analytics/outside_sdks.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "level/popup_game_over.h"
 #include "tests/level/level_flow_fixture.h"
 
 namespace {
@@ -48,7 +49,11 @@ TEST_F(LevelAnalytics, APlayedLevelWritesSessionStartLevelStartAndLevelEnd) {
   MakeLevel(Spec(1, "N1:3", 21));
   oak::GameMain::CompleteGameStart();
   ASSERT_TRUE(WinLevel(1, 21));
+  oak::IRewardedAds::Install(ads);
+  Player().PayCount = 1;  // no advert offers after the loss
   ASSERT_TRUE(LoseLevel(22));
+  CurrentAs<oak::PopupGameOver>()->OnEventClose();
+  RunFrames(60);
 
   const auto names = Lines("mobile_analytics_calls.jsonl", "name");
   std::string all;
