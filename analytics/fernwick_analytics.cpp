@@ -64,6 +64,10 @@ LibraryState& State() {
   return s;
 }
 
+// The library's statics (Initialized among them) go back to their start with every engine reset,
+// also in a run that never touched the buffer.
+[[maybe_unused]] const bool kResetRegistered = (State(), true);
+
 std::string BufferPath() { return engine::DataFolder::PathOf(ZorvEvent::kBufferFile); }
 
 void WriteBuffer() {
