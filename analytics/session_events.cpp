@@ -20,20 +20,13 @@ constexpr const char* kLastLoginDay = "LoginDayLast";  // yyyymmdd of the local 
 
 void ZorvEventManager::SetUID(long long uid) { Send("SetUID", {{"uid", std::to_string(uid)}}); }
 void ZorvEventManager::ReportProgress(int step) { Send("ReportProgress", {{"step", std::to_string(step)}}); }
-void ZorvEventManager::CheckUTC0Time() { Send("CheckUTC0Time"); }
-void ZorvEventManager::SendAppEventHistoryStateInfo() { Send("SendAppEventHistoryStateInfo"); }
-void ZorvEventManager::SendAppEventOnApplicationPause() { Send("SendAppEventOnApplicationPause"); }
-void ZorvEventManager::SendAppEventLobbyOpen() { Send("SendAppEventLobbyOpen"); }
-void ZorvEventManager::SendAppEventEpisode_Open(int episodeNo) {
-  Send("SendAppEventEpisode_Open", {{"episode", std::to_string(episodeNo)}});
-}
 void ZorvEventManager::OnGlobalPopupCloseEvent(int popupType) {
   Send("OnGlobalPopupCloseEvent", {{"popup", std::to_string(popupType)}});
 }
 
 void ZorvEventDataManager::StartTickEvent() { Send("StartTickEvent"); }
 
-void ZorvEventDataManager::LocalLoginSuccess() {
+void ZorvEventDataManager::CountLoginDay() {
   engine::DateTime now = engine::Clock::Current().LocalNow();
   const int day = now.Year() * 10000 + now.Month() * 100 + now.Day();
   int count = engine::Prefs::GetInt(kLoginDayCount, 0);
@@ -46,15 +39,5 @@ void ZorvEventDataManager::LocalLoginSuccess() {
 }
 
 int ZorvEventDataManager::LoginDayCount() { return engine::Prefs::GetInt(kLoginDayCount, 0); }
-
-void AppEventManager::SendAppEventPlayerSessionStart(int durationHours, const char* startedAs) {
-  Send("SendAppEventPlayerSessionStart", {{"duration", std::to_string(durationHours)}, {"startedAs", startedAs}});
-}
-void AppEventManager::SendAppEventPlayerADSource() { Send("SendAppEventPlayerADSource"); }
-void AppEventManager::SendAppEventDailyPlayerStatus() { Send("SendAppEventDailyPlayerStatus"); }
-void AppEventManager::SendAppEventDebugFailedLoadAssetBundleAtTitleScreen(int episodeNo, int retryCount) {
-  Send("SendAppEventDebugFailedLoadAssetBundleAtTitleScreen",
-       {{"episode", std::to_string(episodeNo)}, {"retry", std::to_string(retryCount)}});
-}
 
 }  // namespace oak

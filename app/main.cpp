@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analytics_services.h"
 #include "data/server_data_table.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/engine.h"
@@ -188,6 +189,8 @@ int main(int argc, char** argv) {
     if (!oak::ServerSettings::Current().game_server.empty())
       engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
     oak::OnlineServices::Install();
+    // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
+    oak::AnalyticsServices::Install();
     if (cl.level) {
       // Debug start: the boot scene goes straight to the level scene with a built-in level.
       if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "analytics/zorv_event_manager.h"
 #include "data/booster_type.h"
 #include "data/game_enums.h"
 #include "data/item_earned_by.h"
@@ -352,6 +353,8 @@ class GameMain : public engine::Component {
   // The level is a test play from the level editor: every result hands back to the editor and
   // changes nothing of the player's records.
   static bool IsEditorTestPlay();
+  // What the maker analytics' level events read of a controller.
+  static ZorvEventManager::LevelEndState LevelEndStateOf(const GameMain& gm);
   // At least one move of the level was played (granted extra moves do not count as played).
   bool MoveWasUsed() const { return tally.usedMoveCount > 0; }
   void ResultGameWin();

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "analytics/analytics_sink.h"
 #include "analytics/app_event_manager.h"
+#include "analytics/mmp_connect_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "board/board_manager.h"
 #include "data/map_data.h"
@@ -51,19 +51,6 @@ int GoalsLeft(const GameMain& gm) {
   return n;
 }
 
-ZorvEventManager::LevelEndState EndState(const GameMain& gm, bool cleared) {
-  ZorvEventManager::LevelEndState s;
-  s.gid = Gid();
-  s.cleared = cleared;
-  s.moveCount = gm.tally.moveCount;
-  s.usedMoveCount = gm.tally.usedMoveCount;
-  s.score = gm.tally.score;
-  s.goalsLeft = GoalsLeft(gm);
-  s.continueCount = AppEventManager::m_TempBox.gameContinueCount;
-  for (int c : gm.tally.UsedBoosterCount) s.usedBoosterCount += c;
-  return s;
-}
-
 void CancelArmedBooster() {
   if (UIManager* ui = UIManager::Existing()) ui->CancelBooster();
 }
@@ -73,12 +60,6 @@ void StoreLevelStreaks(PlayerDataManager& p) {
   engine::ObscuredPrefs::SetInt("lastLevelStreakFailCount", p.lastLevelStreakFailCount);
   engine::ObscuredPrefs::SetInt("sequenceWinCount", p.sequenceWinCount);
   engine::ObscuredPrefs::Save();
-}
-
-// The attribution layer reports the clears of the milestone levels.
-void SendMilestoneClear(int gid) {
-  if (gid != 21 && gid != 41 && gid != 61 && gid != 81) return;
-  AnalyticsSink::Deliver(AnalyticsReport{"LevelClear" + std::to_string(gid), {}});
 }
 
 }  // namespace
@@ -123,6 +104,28 @@ engine::Task<> GameMain::ProcessSweetFestival() {
   PopupOpenWin();
 }
 
+ZorvEventManager::LevelEndState GameMain::LevelEndStateOf(const GameMain& gm) {
+  ZorvEventManager::LevelEndState s;
+  s.gid = Gid();
+  s.cleared = gm.life.reachedTheTarget;
+  s.moveCount = gm.tally.moveCount;
+  s.usedMoveCount = gm.tally.usedMoveCount;
+  s.score = gm.tally.score;
+  s.goalsLeft = GoalsLeft(gm);
+  s.continueCount = AppEventManager::m_TempBox.gameContinueCount;
+  for (size_t i = 0; i < gm.tally.UsedBoosterCount.size() && i < s.usedByType.size(); ++i) {
+    s.usedBoosterCount += gm.tally.UsedBoosterCount[i];
+    s.usedByType[i] = gm.tally.UsedBoosterCount[i];
+  }
+  if (MapData::main) {
+    s.initMove = MapData::main->orgMoveCount;
+    for (const MapDataCollectBlock& c : MapData::main->collectBlocks) s.initGoals += std::max(0, c.count);
+  }
+  for (size_t i = 0; i < gm.goals.countOfEachTargetOriginCount.size(); ++i)
+    s.goals.emplace_back(gm.goals.countOfEachTargetOriginCount[i], gm.goals.countOfEachTargetCount[i]);
+  return s;
+}
+
 void GameMain::PopupOpenWin() {
   if (IsEditorTestPlay()) return;
   AppEventTempBox& box = AppEventManager::m_TempBox;
@@ -131,14 +134,16 @@ void GameMain::PopupOpenWin() {
   const int gid = Gid(), stars = std::max(1, tally.StarPoint);
   AppEventManager::SendAppEventLevelClear(gid, stars, tally.score, tally.remainMoveCount);
   AppEventManager::SendAppEventLevelClearScore(gid, stars, tally.score, tally.remainMoveCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, true));
+  ZorvEventManager::LevelEndState end = LevelEndStateOf(*this);
+  end.cleared = true;  // the win path: the goals were reached
+  ZorvEventManager::SendAppEventLevelEnd(end);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, true);
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Clear, gid);
   AppEventManager::SendAppEventShuffleOccurred(gid, true, turn.shuffleOccurredCount);
   box.countFailStreak = 0;
   engine::Prefs::SetInt("CountFailStreak", 0);
   engine::Prefs::SetInt("IsDecreasingLife", 0);
-  SendMilestoneClear(gid);
+  MMPConnectManager::SendLevelClear(gid);
   if (PlayerDataManager* p = PlayerDataManager::Instance()) {
     // The best score and the stars go with the level's progress, saved before the clear popup.
     p->UpdateLevelScore(gid, tally.score, stars);
@@ -303,6 +308,8 @@ void GameMain::PopupOpenLose() {
 }
 
 void GameMain::AppEventGameFail() {
+  // The editor's test play reports no result, lost ones included.
+  if (IsEditorTestPlay()) return;
   AppEventTempBox& box = AppEventManager::m_TempBox;
   PlayerDataManager* p = PlayerDataManager::Existing();
   if (p && p->IsFirstSession && box.firstSessionFailCheck) box.firstSessionFailCheck = false;
@@ -314,7 +321,7 @@ void GameMain::AppEventGameFail() {
   const int gid = Gid();
   AppEventManager::SendAppEventLevelFail(gid, tally.StarPoint, tally.score, tally.moveCount,
                                          goals.countOfEachTargetCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
+  ZorvEventManager::SendAppEventLevelEnd(LevelEndStateOf(*this));
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::Other, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, turn.shuffleOccurredCount);
@@ -412,7 +419,7 @@ void GameMain::GameQuitProgress(bool IsExitRetry) {
   AppEventManager::SendAppEventMISCUnMatchedMove(AppEventManager::ResultReason::UserManualQuitButton, gid);
   AppEventManager::SendAppEventCreateSpecialBlock(gid, false);
   AppEventManager::SendAppEventShuffleOccurred(gid, false, turn.shuffleOccurredCount);
-  ZorvEventManager::SendAppEventLevelEnd(EndState(*this, false));
+  ZorvEventManager::SendAppEventLevelEnd(LevelEndStateOf(*this));
   if (IsExitRetry && !life.IsGettingItem) AppEventManager::SendAppEventLevelResetWithoutUsingMove(gid);
   if (IsExitRetry) {
     if (SceneControlManager* flow = SceneControlManager::Instance()) flow->ReloadGameScene();

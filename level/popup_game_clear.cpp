@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "board/board_manager.h"
 #include "data/map_data.h"
@@ -261,7 +262,7 @@ void PopupGameClear::OnPressAD() {
     if (!watched || !p || p->adRewardGranted_) return;
     if (engine::GameObject* ad = p->ObjViewRewardedAd.Get()) ad->SetActive(false);
     if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
-    ZorvEventManager::SendAppEventAdCompleteSimple("GameClearRewardSoftCoin50Percent");
+    AppEventManager::SendAppEventAdCompleteSimple(AdAccessedBy::GameClearRewardSoftCoin50Percent);
     // The half is granted before it is shown.
     const int start = p->earnedSoftCoin;
     const int half = start / 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/map_data.h"
@@ -147,7 +148,7 @@ void PopupGameMessageStart::OnPressButtonAddMoveCountByAD() {
   ads.ShowRewardAVIAd([self](bool watched) {
     if (!watched) return;
     GetMoveCountByAD = true;
-    ZorvEventManager::SendAppEventAdCompleteSimple("PreMoveBooster");
+    AppEventManager::SendAppEventAdCompleteSimple(AdAccessedBy::PreMoveBooster);
     PopupGameMessageStart* p = self.Get();
     if (!p || !p->isShowing) return;
     p->CoroutineShowTween.Stop();

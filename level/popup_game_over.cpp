@@ -173,12 +173,14 @@ void PopupGameOver::OnEventOK() {
   p->DecreaseCoin(price);
   const int after = p->Coin();
   box.isPurchaseInGameOver = true;
-  box.listUsedBoosterOrder.push_back(static_cast<int>(BoosterType::Move5));
-  AppEventManager::SendAppEventMovePackPurchased(5, gid, price, box.gameContinueCount, before, after);
-  AppEventManager::SendAppEventCoinConsumed(price, gid, before, after, "Move+ Pack : 5 Moves");
-  AppEventManager::SendAppEventInGameItemUsed(gid, "Move5", MapData::main ? MapData::main->moveCount : 0,
-                                              gm->tally.moveCount);
+  box.listUsedBoosterOrder.push_back(BoosterType::Move5);
+  AppEventManager::SendAppEventMovePackPurchased(BoosterType::Move5, gid, price, box.gameContinueCount, before, after,
+                                                 gm->goals.countOfEachTargetCount);
+  AppEventManager::SendAppEventCoinConsumed(price, gid, before, after, CoinCategory::Move, "Move+ Pack : 5 Moves", 6);
+  AppEventManager::SendAppEventInGameItemUsed(gid, 0, BoosterType::Move5, MapData::main ? MapData::main->moveCount : 0,
+                                              gm->tally.moveCount, gm->goals.countOfEachTargetCount);
   ZorvEventManager::SendAppEventHardCurrencyConsumed(before - after, "Continue", std::to_string(box.gameContinueCount));
+  ZorvEventManager::SendAppEventAddMove(GameMain::LevelEndStateOf(*gm));
   // The moves and the continue are granted now; the HUD shows them flying in.
   if (CPanelGameUI* hud = CPanelGameUI::Instance()) {
     hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy5Move, 5, true);
@@ -214,7 +216,7 @@ void PopupGameOver::OnPressAD() {
     if (CPanelGameUI* hud = CPanelGameUI::Instance())
       hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, true);
     AppEventManager::m_TempBox.gameContinueCount += 1;
-    ZorvEventManager::SendAppEventAdCompleteSimple("Game_Continue");
+    AppEventManager::SendAppEventAdCompleteSimple(AdAccessedBy::Game_Continue);
     if (UIManager* ui = UIManager::Existing()) {
       ui->HideCoinCurrencyMenuLayer(true);
       ui->HideLoading();

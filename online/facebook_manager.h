@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "analytics/app_event_enums.h"  // FacebookLoginFromWhere
 #include "shell/mono_singleton.h"
 
 namespace engine {
@@ -13,9 +14,6 @@ struct SocialLoginResult;
 }
 
 namespace oak {
-
-// Where a login was started from (the analytics values).
-enum class FacebookLoginFromWhere : int { Option_Popup = 9, ETC = 11 };
 
 class FacebookManager : public MonoSingleton<FacebookManager> {
  public:

@@ -189,7 +189,7 @@ void Booster::CompleteUseBooster() {
     gm->life.IsUseBooster = true;
     if (type >= 0 && type <= 2) gm->tally.UsedBoosterCount[static_cast<size_t>(type)] += 1;
   }
-  AppEventManager::m_TempBox.listUsedBoosterOrder.push_back(type);
+  AppEventManager::m_TempBox.listUsedBoosterOrder.push_back(boosterType);
   onSelect = false;
   armedFlag_ = false;
   Unsubscribe();
@@ -205,8 +205,11 @@ void Booster::CompleteUseBooster() {
   }
   engine::Time::SetTargetFrameRate(GlobalSetting::LOW_FPS);
   const int gid = MapData::main ? MapData::main->gid : 0;
-  AppEventManager::SendAppEventInGameItemUsed(gid, std::to_string(type), MapData::main ? MapData::main->moveCount : 0,
-                                              gm ? gm->tally.moveCount : 0);
+  const int before = p ? p->BoosterStock(boosterType) + (infinite ? 0 : 1) : 0;
+  const std::array<int, kCollectBlockTypeCount> none{};
+  AppEventManager::SendAppEventInGameItemUsed(gid, before, boosterType, MapData::main ? MapData::main->moveCount : 0,
+                                              gm ? gm->tally.moveCount : 0,
+                                              gm ? gm->goals.countOfEachTargetCount : none);
 }
 
 void Booster::OrientationChange(int) {

@@ -142,7 +142,7 @@ engine::Task<> SceneTitle::CheckingAssets() {
     p->SaveCurrentEpisodeNo();
     engine::Log::Info("Updated episode -> change to next episode : " + std::to_string(from) + " -> " +
                       std::to_string(from + 1));
-    ZorvEventManager::SendAppEventEpisode_Open(p->CurrentEpisodeNo);
+    ZorvEventManager::SendAppEventEpisode_Open();
   }
   initAssetBundleManager();
   PlayerDataManager* p = PlayerDataManager::Instance();
@@ -289,7 +289,9 @@ void SceneTitle::OnPressGameStart() {
   SceneControlManager* m = SceneControlManager::Instance();
   if (m && m->CurrentSceneType == SceneType::Title) {
     if (auto report = SessionStartReport())
-      AppEventManager::SendAppEventPlayerSessionStart(report->duration, report->startedAs);
+      AppEventManager::SendAppEventPlayerSessionStart(
+          report->duration, std::string_view(report->startedAs) == "First_Launch" ? SessionStartedAs::First_Launch
+                                                                                  : SessionStartedAs::Relaunched);
     AppEventManager::SendAppEventPlayerADSource();
   }
   PlayerDataManager::SetSessionStartDateTimeString();

@@ -87,7 +87,7 @@ void UIManager::OnApplicationPause(bool paused) {
   const int limit = table ? table->SessionTimeMinute : 10;
   if (away.TotalMinutes() >= limit) {
     if (PlayerDataManager* p = PlayerDataManager::Instance()) p->IsFirstSession = false;
-    AppEventManager::SendAppEventPlayerSessionStart(static_cast<int>(away.TotalHours()), "Resumed");
+    AppEventManager::SendAppEventPlayerSessionStart(static_cast<int>(away.TotalHours()), SessionStartedAs::Resumed);
     AppEventManager::SendAppEventPlayerADSource();
     PlayerDataManager::SetSessionEndDateTimeString();
   }

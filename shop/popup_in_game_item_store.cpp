@@ -1,6 +1,8 @@
 #include "shop/popup_in_game_item_store.h"
 
+#include "analytics/app_event_manager.h"
 #include "data/localizing_string_manager.h"
+#include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/obscured_prefs.h"
@@ -73,11 +75,17 @@ PopupInGameItemStoreNew::BuyResult PopupInGameItemStoreNew::OnPressBuyItem() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
   if (!pd) return BuyResult::Refused;
   if (pd->Coin() < itemData->normal_price) {
+    AppEventManager::m_TempBox.coinCategory = CoinCategory::InGameItem;
+    AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Automatic_Popup;
     if (PopupManager* pm = PopupManager::Existing()) pm->OpenPopupShopCoin();
     return BuyResult::TooFewCoins;
   }
+  const int before = pd->Coin();
   if (!BuyBoosterWithCoins(buyBoosterType, itemData->normal_cnt, itemData->normal_price, "PurchaseByJewel"))
     return BuyResult::Refused;
+  const int gid = MapData::main ? MapData::main->gid : -1;
+  AppEventManager::SendAppEventCoinConsumed(itemData->normal_price, gid, before, pd->Coin(), CoinCategory::InGameItem,
+                                            "InGameItem", static_cast<int>(itemData->iid));
   if (showPurchasedBooster) showPurchasedBooster(itemData->spawnEffect, buyBoosterType, itemData->normal_cnt);
   OnEventClose();
   return BuyResult::Bought;
@@ -104,10 +112,18 @@ bool PopupPurchaseBooster::OnEventBuy() {
   if (!pd || i < 0 || i >= 8) return false;
   const int cost = boosterCosts[i];
   if (pd->Coin() < cost) {
+    AppEventManager::m_TempBox.coinCategory = CoinCategory::PreBooster;
+    AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Automatic_Popup;
     if (PopupManager* pm = PopupManager::Existing()) pm->OpenPopupShopCoin();
     return false;
   }
+  const int before = pd->Coin();
   if (!BuyBoosterWithCoins(boosterType, 3, cost, "PurchaseByJewel")) return false;
+  const char* pack = boosterType == BoosterType::PreHBomb        ? "4*1 Booster Pack"
+                     : boosterType == BoosterType::PreRainbow    ? "Rainbow Pack"
+                     : boosterType == BoosterType::PreSimpleBomb ? "3X3 Booster Pack"
+                                                                 : "";
+  AppEventManager::SendAppEventCoinConsumed(cost, -1, before, pd->Coin(), CoinCategory::PreBooster, pack, 0);
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
   Popup::OnEventClose();
   Finish(true);

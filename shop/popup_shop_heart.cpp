@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analytics/app_event_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/obscured_prefs.h"
@@ -35,6 +36,9 @@ PopupShopHeart::BuyResult PopupShopHeart::OnPressBuyItem() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
   if (!pd) return BuyResult::TooFewCoins;
   if (pd->Coin() < itemPrice) {
+    // The coin shop's analytics say what the coins were for.
+    AppEventManager::m_TempBox.coinCategory = CoinCategory::Heart;
+    AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Automatic_Popup;
     if (PopupManager* pm = PopupManager::Existing()) pm->OpenPopupShopCoin();
     return BuyResult::TooFewCoins;
   }
@@ -45,10 +49,12 @@ PopupShopHeart::BuyResult PopupShopHeart::OnPressBuyItem() {
   // The coins and the hearts reach the file together.
   engine::PrefStore& store = engine::ObscuredPrefs::Store();
   store.BeginBatch();
+  const int before = pd->Coin();
   pd->DecreaseCoin(itemPrice);
   pd->IncreaseHeart(PlayerDataManager::MaxHeartCount, ItemEarnedBy::Purchased_with_Coins, "RewardByJewel", PopupName(),
                     false);
   store.EndBatch();
+  AppEventManager::SendAppEventCoinConsumed(itemPrice, -1, before, pd->Coin(), CoinCategory::Heart, "Heart", 0);
   isBuyed = true;
   OnEventClose();
   return BuyResult::Bought;
