@@ -66,12 +66,12 @@ bool PopupShopHeart::OnPressViewRewardedAd() {
   if (!pd || !pd->CanWatchHeartAd() || !ads.CanView() || !ads.showRewardAVIAd) return false;
   engine::Ref<PopupShopHeart> self = this;
   ads.showRewardAVIAd([self](bool rewarded) {
-    PlayerDataManager* pd = PlayerDataManager::Existing();
-    if (!rewarded || !pd || !pd->CanWatchHeartAd()) return;
+    PlayerDataManager* player = PlayerDataManager::Existing();
+    if (!rewarded || !player || !player->CanWatchHeartAd()) return;
     engine::PrefStore& store = engine::ObscuredPrefs::Store();
     store.BeginBatch();
-    pd->IncreaseHeart(1, ItemEarnedBy::AD_Watching_Reward, "RewardByRV", "PopupShopHeart", false);
-    pd->WatchHeartAd();
+    player->IncreaseHeart(1, ItemEarnedBy::AD_Watching_Reward, "RewardByRV", "PopupShopHeart", false);
+    player->WatchHeartAd();
     store.EndBatch();
     if (PopupShopHeart* me = self.Get()) {
       me->isBuyed = true;
