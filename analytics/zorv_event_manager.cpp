@@ -124,15 +124,6 @@ std::string SceneName() {
   }
 }
 
-std::string GetRoute() {
-  if (!SceneControlManager::Existing()) return {};
-  if (const PopupManager* pm = PopupManager::Existing()) {
-    std::string route;
-    if (pm->TryGetPreviousRoute(route)) return route;
-  }
-  return SceneName();
-}
-
 void CurrencyPairs(ParamMap& m, int count, const char* type, const std::string& at, const std::string& atDetail) {
   m.Set("amount", count);
   m.Set("type", type);

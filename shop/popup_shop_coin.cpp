@@ -131,23 +131,23 @@ bool ItemsShopCoinByAD::OnPressViewAD() {
   if (!ads.CanView() || !ads.showRewardAVIAd) return false;
   engine::Ref<ItemsShopCoinByAD> self = this;
   ads.showRewardAVIAd([self](bool rewarded) {
-    PlayerDataManager* pd = PlayerDataManager::Existing();
-    if (!rewarded || !pd) return;
+    PlayerDataManager* player = PlayerDataManager::Existing();
+    if (!rewarded || !player) return;
     // Two adverts started before either ended must not pass the day's allowance.
-    if (pd->RemainAdViewByCoinShop <= 0) {
+    if (player->RemainAdViewByCoinShop <= 0) {
       engine::Log::Warning("[Shop] advert reward past today's allowance; not granted");
       return;
     }
-    pd->RemainAdViewByCoinShop = std::max(0, pd->RemainAdViewByCoinShop - 1);
-    pd->SaveADViewByCoinShop();
-    pd->RewardServerItem(ServerItemIndex::Coin, RewardCoinCount, ItemEarnedBy::AD_Watching_Reward, "PurchaseByRV", "-",
-                         pd->CurrentLevelNo, true);
+    player->RemainAdViewByCoinShop = std::max(0, player->RemainAdViewByCoinShop - 1);
+    player->SaveADViewByCoinShop();
+    player->RewardServerItem(ServerItemIndex::Coin, RewardCoinCount, ItemEarnedBy::AD_Watching_Reward, "PurchaseByRV",
+                             "-", player->CurrentLevelNo, true);
     ItemsShopCoinByAD* me = self.Get();
     if (!me) return;
     me->Refresh();
     if (UIManager* ui = UIManager::Existing()) {
       ui->HideLoading();
-      const bool last = pd->RemainAdViewByCoinShop <= 0;
+      const bool last = player->RemainAdViewByCoinShop <= 0;
       engine::Ref<ItemsShopCoinByAD> again = me;
       ui->ShowGetCoinEffect(
           me->transform(), {0, 0},
