@@ -310,7 +310,7 @@ void ZorvEvent::NetReqDeviceSpecInfo() {
   if (!HasState(EnumEventState::EndOperation)) return;
   if (engine::Prefs::GetInt(kPrefDeviceSpec, 0) == 1) return;
   PostRecord(
-      "device specification", [] { return Data::DeviceSpecInfo(); },
+      "device info", [] { return Data::DeviceSpecInfo(); },
       [](const std::string&) { engine::Prefs::SetInt(ZorvEvent::kPrefDeviceSpec, 1); });
 }
 

@@ -31,6 +31,7 @@
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
 #include "shell/simple_alert.h"
+#include "shell/sound_sfx.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 #include "shop/popup_in_game_item_store.h"
@@ -151,6 +152,19 @@ bool Booster::CheckEnableBooster(bool isTutorial) {
 }
 
 void Booster::UseBooster(bool isTutorial) { BaseUseBooster(isTutorial); }
+
+bool Booster::ArmCellBooster(bool isTutorial, SFXIndex clickSound) {
+  if (onSelect) {
+    CancelBooster();
+    return false;
+  }
+  if (!CheckEnableBooster(isTutorial)) return false;
+  BaseUseBooster(isTutorial);
+  ShowSelectEffect(true);
+  SoundSFX::Play(clickSound);
+  StopAllTasks();
+  return true;
+}
 
 void Booster::BaseUseBooster(bool isTutorial) {
   mIsTutorial = isTutorial;

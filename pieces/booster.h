@@ -19,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
+#include "shell/sfx_index.h"
 
 namespace engine {
 class GameObject;
@@ -98,6 +99,10 @@ class Booster : public engine::Component {
  protected:
   // The base arming: frame rate, the in-use flag, analytics, the dim; the cancel paths open.
   void BaseUseBooster(bool isTutorial);
+  // The tap on a cell-target booster: a second press cancels it; otherwise, when it may be used,
+  // it arms with its click sound and its earlier use task stopped. True when armed: the caller
+  // starts its use.
+  bool ArmCellBooster(bool isTutorial, SFXIndex clickSound);
   void BaseCancelBooster();
   void ShowSelectEffect(bool on);
   // Waits for an idle board, then for a tap on a cell while armed; cancels itself when the board

@@ -21,16 +21,7 @@ void BoosterCandyPack::ForceStart() {
 }
 
 void BoosterCandyPack::UseBooster(bool isTutorial) {
-  if (onSelect) {
-    CancelBooster();
-    return;
-  }
-  if (!CheckEnableBooster(isTutorial)) return;
-  BaseUseBooster(isTutorial);
-  ShowSelectEffect(true);
-  SoundSFX::Play(SFXIndex::GameItemButtonClickCandyBomb);
-  StopAllTasks();
-  StartTask(Use());
+  if (ArmCellBooster(isTutorial, SFXIndex::GameItemButtonClickCandyBomb)) StartTask(Use());
 }
 
 void BoosterCandyPack::CancelBooster() {

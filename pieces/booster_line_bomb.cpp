@@ -14,16 +14,7 @@
 namespace oak {
 
 void BoosterLineBomb::UseBooster(bool isTutorial) {
-  if (onSelect) {
-    CancelBooster();
-    return;
-  }
-  if (!CheckEnableBooster(isTutorial)) return;
-  BaseUseBooster(isTutorial);
-  ShowSelectEffect(true);
-  SoundSFX::Play(SFXIndex::GameItemButtonClickCandyBomb);
-  StopAllTasks();
-  StartTask(Use());
+  if (ArmCellBooster(isTutorial, SFXIndex::GameItemButtonClickCandyBomb)) StartTask(Use());
 }
 
 void BoosterLineBomb::CancelBooster() {

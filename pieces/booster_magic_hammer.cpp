@@ -19,16 +19,7 @@ void BoosterMagicHammer::ForceStart() {
 }
 
 void BoosterMagicHammer::UseBooster(bool isTutorial) {
-  if (onSelect) {
-    CancelBooster();
-    return;
-  }
-  if (!CheckEnableBooster(isTutorial)) return;
-  BaseUseBooster(isTutorial);
-  ShowSelectEffect(true);
-  SoundSFX::Play(SFXIndex::GameItemButtonClickHammer);
-  StopAllTasks();
-  StartTask(Use());
+  if (ArmCellBooster(isTutorial, SFXIndex::GameItemButtonClickHammer)) StartTask(Use());
 }
 
 void BoosterMagicHammer::CancelBooster() {

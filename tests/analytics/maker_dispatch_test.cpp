@@ -169,7 +169,7 @@ TEST_F(MakerTest, StartUpSendsTheSpecificationOnceDelivered) {
   Advance(60.0);
   EXPECT_EQ(Records("session").size(), 2u) << "then every 60 seconds";
 
-  // The specification failed: the next start sends it again, and after a success never again.
+  // The device record failed: the next start sends it again, and after a success never again.
   Script("/analytics/index.php", {{200, "{}"}});
   for (int start = 2; start <= 3; ++start) {
     eng().Reset();
