@@ -20,6 +20,19 @@ class MakerTest : public AnalyticsTest {
  protected:
   void SetUp() override {
     AnalyticsTest::SetUp();
+    StartServer();
+    engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  }
+  void TearDown() override {
+    eng().Reset();
+    server.reset();
+    AnalyticsTest::TearDown();
+  }
+
+  // A fresh server with the scripted handler, installed as the analytics server. A test that
+  // forks stops the server first (server.reset()): a child forked while the server's threads
+  // start or hold a lock could block on that lock for ever.
+  void StartServer() {
     server = std::make_unique<LocalHttpServer>();
     server->server().Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -39,12 +52,6 @@ class MakerTest : public AnalyticsTest {
     oak::AnalyticsSettings s;
     s.analytics_server = server->Url("/analytics/");
     oak::AnalyticsSettings::Install(s);
-    engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
-  }
-  void TearDown() override {
-    eng().Reset();
-    server.reset();
-    AnalyticsTest::TearDown();
   }
 
   // Replies to `path` in turn; the last one repeats.

@@ -80,6 +80,7 @@ TEST_F(WireTest, ACustomEventInItsBatch) {
 TEST_F(WireTest, AKilledProcessLosesNoBufferedEventAndSendsNoneTwice) {
   Ready();
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  server.reset();  // no other thread while the child is forked
   const std::optional<int> killed = RunInChildUntilSignal([&] {
     Record(5, "kept");
     eng().Step(0.016);  // the frame ends: the buffer is in the data folder
@@ -94,9 +95,8 @@ TEST_F(WireTest, AKilledProcessLosesNoBufferedEventAndSendsNoneTwice) {
 
   // The next run: the kept events leave once.
   eng().Reset();
-  oak::AnalyticsSettings s;
-  s.analytics_server = server->Url("/analytics/");
-  oak::AnalyticsSettings::Install(s);
+  StartServer();
+  const oak::AnalyticsSettings s = oak::AnalyticsSettings::Current();
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
   FA::ZorvEvent::AppEventInitialize();
   Advance(1.2);
