@@ -5,6 +5,7 @@
 #include "board/animation_object.h"
 #include "data/game_enums.h"
 #include "engine/core/object.h"
+#include "engine/task/task.h"
 
 namespace oak {
 
@@ -26,6 +27,17 @@ class BlockInterface : public AnimationObject {
   virtual bool CanBeCrushedByNearSlot() { return false; }
   // Brings targetLevel back in line with the block's state (a flight has landed).
   virtual void SetLevel() {}
+
+  // The board's turn after a move hands each obstacle kind its step (GameMain runs them in
+  // order: rails, crows, pastry bags, green slime). A kind without that step does nothing.
+  // A crow hops now; the hops of all crows run at once.
+  virtual void MoveCrow() {}
+  // A pastry bag throws its chocolate; the turn waits for the last bag's throw to end.
+  virtual engine::Task<> ShotChocolate() { co_return; }
+  // A green-slime parent starts its breeding (not waited for).
+  virtual void Breeding() {}
+  // A number-chocolate block whose order number is inOrder comes alive.
+  virtual void ActiveNumberChocolate(int inOrder) {}
 
   // Marks the block as being removed and clears its cell in the board's block grid.
   void Crush();
