@@ -70,10 +70,16 @@ TEST_F(FeatureScreenshot, RailsPortalsAndTheOutline) {
       << "the portal hangs under its cell";
 }
 
-TEST_F(FeatureScreenshot, JellyAndMilkTiles) {
+TEST_F(FeatureScreenshot, JellyTiles) {
   ASSERT_TRUE(Enter(7));
   RunFrames(30);
-  Shoot("board_jelly.png");
+  auto png = Shoot("board_jelly.png");
+  // The first jelly lies on (4, 4): purple shows beside its piece.
+  const Rgba j = AtCell(*png, 4, 4, 0.42f, 0.42f);
+  EXPECT_TRUE(j.r > j.g + 30 && j.b > j.g + 30) << "jelly " << j.r << "," << j.g << "," << j.b;
+}
+
+TEST_F(FeatureScreenshot, MilkTiles) {
   oaktest::LevelSpec milk{oaktest::LevelRows({"R:G R:G R:G R:G R:G R:G R:G", "R R R R R R R", "R R R R R R R",
                                               "R:MK R:MK R:MK R R R R", "R:MK R:MK R:MK R:MK R:MK R:MK R:MK"},
                                              false),
