@@ -203,7 +203,11 @@ engine::Task<> GameMain::DoShotPastryBag() {
     }
     co_await engine::NextFrame();
   }
-  if (started) co_await engine::While([last] { return last.IsRunning(); });
+  // Polled here: a handle captured into the wait's predicate would be a temporary of the
+  // co_await, which this compiler may destroy twice.
+  if (started) {
+    while (last.IsRunning()) co_await engine::NextFrame();
+  }
   obstacles.canMakeChocolateJail = true;
 }
 
