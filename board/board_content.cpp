@@ -63,9 +63,60 @@ void RegisterCell(const char* name, const char* sprite) {
   });
 }
 
+// One outline piece: the half-edges (34 units each) that leave its grid corner, and a joint at
+// the corner. `corner` is the corner's place relative to where the board puts the piece.
+struct OutlinePiece {
+  float cx, cy;
+  bool left, right, up, down, round;
+};
+constexpr float kArm = BoardManager::slotoffset / 2;
+constexpr OutlinePiece kOutlinePieces[18] = {
+    {-19, 19, false, true, false, true, false},   // LT
+    {-14, 14, false, true, false, true, true},    // RoundLT
+    {19, 19, true, false, false, true, false},    // RT
+    {14, 14, true, false, false, true, true},     // RoundRT
+    {-19, -19, false, true, true, false, false},  // LB
+    {-14, -14, false, true, true, false, true},   // RoundLB
+    {19, -19, true, false, true, false, false},   // RB
+    {14, -14, true, false, true, false, true},    // RoundRB
+    {0, 0, true, true, false, false, false},      // HT
+    {0, 0, true, true, false, false, false},      // HB
+    {0, 0, false, false, true, true, false},      // VL
+    {0, 0, false, false, true, true, false},      // VR
+    {19, -19, true, true, true, true, false},     // LT_RB
+    {-19, -19, true, true, true, true, false},    // RT_LB
+    {-14, 14, false, true, false, true, false},   // LT_Edge
+    {14, 14, true, false, false, true, false},    // RT_Edge
+    {-14, -14, false, true, true, false, false},  // LB_Edge
+    {14, -14, true, false, true, false, false},   // RB_Edge
+};
+
+void RegisterOutlinePiece(int type) {
+  const OutlinePiece k = kOutlinePieces[type];
+  Register(BoardManager::OutlineTemplateKey(static_cast<BoardOutlineType>(type)), [k](engine::GameObject& root) {
+    auto part = [&](const char* name, const char* sprite, float x, float y) {
+      engine::GameObject* g = engine::GameObject::Create(name, &root);
+      g->transform()->SetLocalPosition({k.cx + x, k.cy + y, 0});
+      AddSprite(*g, sprite, BoardContent::kOrderOutline);
+    };
+    if (k.left) part("Left", "outline_bar_h", -kArm / 2, 0);
+    if (k.right) part("Right", "outline_bar_h", kArm / 2, 0);
+    if (k.up) part("Up", "outline_bar_v", 0, kArm / 2);
+    if (k.down) part("Down", "outline_bar_v", 0, -kArm / 2);
+    part("Joint", k.round ? "outline_joint_round" : "outline_joint", 0, 0);
+  });
+}
+
 }  // namespace
 
 void BoardContent::RegisterTemplates() {
+  for (int t = 0; t < static_cast<int>(BoardOutlineType::Max); ++t) RegisterOutlinePiece(t);
+  // A rail's portal pair, one colour per pair (R, O, Y, G, B, P as the pieces).
+  for (int k = 0; k < kChipColourCount; ++k) {
+    Register(std::string("EffPotal") + BoardManager::chipTypesSimple[k], [k](engine::GameObject& root) {
+      AddSprite(root, "rail_portal", kOrderPiece + 2)->SetColor(kFlashColors[k]);
+    });
+  }
   RegisterCell("SlotEmpty", "slot_bg_0");
   RegisterCell("SlotEmptyRail", "slot_bg_rail");
   Register("Wall", [](engine::GameObject& root) {

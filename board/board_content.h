@@ -15,6 +15,7 @@ class BoardContent {
   static constexpr int kOrderRockCandy = 1;
   static constexpr int kOrderJelly = 2;
   static constexpr int kOrderMilk = 3;
+  static constexpr int kOrderOutline = 5;
   static constexpr int kOrderPiece = 10;
   static constexpr int kOrderBlock = 20;
   static constexpr int kOrderMarker = 25;

@@ -57,6 +57,30 @@ struct SlotHit {
   bool isSpecialBlock = false;  // passed on to the piece
 };
 
+// The kinds of outline piece drawn at the grid corners; the values index the templates.
+enum class BoardOutlineType : int {
+  Null = -1,
+  LT = 0,
+  RoundLT = 1,
+  RT = 2,
+  RoundRT = 3,
+  LB = 4,
+  RoundLB = 5,
+  RB = 6,
+  RoundRB = 7,
+  HT = 8,
+  HB = 9,
+  VL = 10,
+  VR = 11,
+  LT_RB = 12,
+  RT_LB = 13,
+  LT_Edge = 14,
+  RT_Edge = 15,
+  LB_Edge = 16,
+  RB_Edge = 17,
+  Max = 18,
+};
+
 class BoardManager : public engine::Component {
  public:
   static inline engine::Ref<BoardManager> main;
@@ -106,7 +130,23 @@ class BoardManager : public engine::Component {
   // The entrance: the cells grow back, then the level controller starts play.
   engine::Task<> AnimateBoardStart();
   void AnimateSlotStart(Slot* cell, float delay);
+  // The outline piece of grid corner (x, y), the lower-left corner of cell (x, y), from which
+  // of the four cells around it exist (x, y from 0 to 9).
+  BoardOutlineType GetOutlineType(int x, int y) const;
+  // Draws the frame around the used cells anew (road gates open it, digging boards use edge
+  // corners).
   void DrawBoardOutline();
+  // Fades the outline in or out over 0.42 s (a rotating section turns under it).
+  void FadeBoardOutline(bool isFadeIn);
+  // Every outline piece transparent at once.
+  void OffBoardOutline();
+  // Template key of an outline piece kind ("Outline_0" ... "Outline_17").
+  static std::string OutlineTemplateKey(BoardOutlineType t);
+  engine::Ref<engine::GameObject> BoardOutlineGroup;
+  float outlineRectObjectOffset = 15;
+  float outlineRoundObjectOffset = 20;
+  float outlineStraightHOffsetX = 34, outlineStraightHOffsetY = 34;
+  float outlineStraightVOffsetX = 34, outlineStraightVOffsetY = 34;
   // --- digging board ---
   // The last line along the scroll that still holds a dig block (-1: none).
   int SearchHighestDigBlock() const;
@@ -143,6 +183,13 @@ class BoardManager : public engine::Component {
   static bool IsInvalidChipID(int id) { return IsChipColour(id); }
   // The cell stored under a cell-map key, whatever the slot flags say.
   Slot* SlotAtKey(int key) const { return key >= 0 && key < kMaxCells ? slots_[key].Get() : nullptr; }
+  // A section that turned records its cells under their new keys.
+  void PutSlotAtKey(int key, Slot* cell) {
+    if (key >= 0 && key < kMaxCells) slots_[key] = cell;
+  }
+  void ClearSlotAtKey(int key) {
+    if (key >= 0 && key < kMaxCells) slots_[key].Reset();
+  }
 
   // --- piece factories: each puts the new piece into cell (x, y) at a world position ---
   Chip* GetNewSimpleChip(int x, int y, engine::Vector3 position, int id);
@@ -228,6 +275,7 @@ class BoardManager : public engine::Component {
 
  private:
   engine::Task<> DelayedCrush(float delay, int x, int y, SlotHit hit);
+  engine::Task<> ProcessFadeBoardOutline(bool isFadeIn);
   // A pooled piece of the kind for cell (x, y) at a world position, or none.
   Chip* SpawnPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name);
   Chip* SpecialPiece(SpawnStringBlockType type, int x, int y, engine::Vector3 position, const std::string& name,

@@ -421,6 +421,32 @@ void BoardManager::GenerateWalls() {
 void BoardManager::RefreshWall() {
   // Copied first: a wall that destroys itself leaves the list while it is walked.
   std::vector<engine::Ref<Wall>> walls = listWall;
+  // Walls hang under their cells: where a cell moved or turned, its walls went with it. The
+  // grids the move search reads follow them.
+  struct Place {
+    int x, y;
+    bool h;
+  };
+  std::vector<Place> left;
+  for (auto& w : walls) {
+    Wall* wall = w.Get();
+    if (!wall) continue;
+    const Place before{wall->x, wall->y, wall->h};
+    if (wall->FollowCell() && (before.x != wall->x || before.y != wall->y || before.h != wall->h))
+      left.push_back(before);
+  }
+  if (boardData) {
+    MapBoardData& d = *boardData;
+    for (const Place& p : left) {
+      if (InBoard(p.x, p.y)) (p.h ? d.wallsH : d.wallsV)[p.x][p.y] = false;
+    }
+    if (!left.empty()) {
+      for (auto& w : walls) {
+        const Wall* wall = w.Get();
+        if (wall && InBoard(wall->x, wall->y)) (wall->h ? d.wallsH : d.wallsV)[wall->x][wall->y] = true;
+      }
+    }
+  }
   for (auto& w : walls) {
     if (Wall* wall = w.Get()) wall->Initialize();
   }
@@ -505,32 +531,48 @@ void BoardManager::SetRailSlot() {
     for (int y = 0; y < d.height; ++y) {
       Slot* start = GetSlot(x, y);
       if (!d.slots[x][y] || !d.rail[x][y] || !start || visited.count(start)) continue;
-      listRailStartSlot.emplace_back(start);
+      // Walk the track first; only a track that comes back to its start can shift (an open or
+      // merging one would pass its content nowhere, or round forever).
+      std::vector<Slot*> track{start};
+      const char* fault = nullptr;
       Slot* cur = start;
-      // The walk ends at the start again; a track that joins itself elsewhere, or runs past the
-      // number of cells, never would.
-      for (int steps = 0;; ++steps) {
+      for (;;) {
         const BoardPosition* next = d.dicRailNextPosition.get(BoardPosition(cur->x, cur->y));
-        if (!next) {
-          visited.erase(start);
+        Slot* n = next ? GetSlot(next->x, next->y) : nullptr;
+        if (!n) {
+          fault = "ends without a next cell";
           break;
         }
-        visited.insert(cur);
-        cur->isRailRoad = true;
-        Slot* n = GetSlot(next->x, next->y);
-        cur->railNextSlot = n;
-        if (!n) break;
-        if (std::abs(cur->x - n->x) > 1 || std::abs(cur->y - n->y) > 1) {
-          portal(cur, d.railImage[cur->x][cur->y], true);
+        if (n == start) break;
+        if (visited.count(n) || std::find(track.begin(), track.end(), n) != track.end()) {
+          fault = "joins another track or itself before its start";
+          break;
+        }
+        if (track.size() >= static_cast<size_t>(kMaxCells)) {
+          fault = "runs past the cell count";
+          break;
+        }
+        track.push_back(n);
+        cur = n;
+      }
+      if (fault) {
+        engine::Log::Warning("[Board] the rail track from " + Pos(start->x, start->y) + " " + fault +
+                             "; its cells do not shift");
+        // The cells stay plain cells; later starts do not walk them again.
+        for (Slot* t : track) visited.insert(t);
+        continue;
+      }
+      listRailStartSlot.emplace_back(start);
+      for (size_t i = 0; i < track.size(); ++i) {
+        Slot* t = track[i];
+        Slot* n = track[(i + 1) % track.size()];
+        visited.insert(t);
+        t->isRailRoad = true;
+        t->railNextSlot = n;
+        if (std::abs(t->x - n->x) > 1 || std::abs(t->y - n->y) > 1) {
+          portal(t, d.railImage[t->x][t->y], true);
           portal(n, d.railImage[n->x][n->y], false);
           ++c;
-        }
-        cur = n;
-        if (cur == start) break;
-        if (visited.count(cur) || steps >= kMaxCells) {
-          engine::Log::Warning("[Board] the rail track from " + Pos(start->x, start->y) +
-                               " does not return to its start; its walk stops at " + Pos(cur->x, cur->y));
-          break;
         }
       }
     }
@@ -547,11 +589,21 @@ void BoardManager::GenerateJelly() {
 }
 
 void BoardManager::GenerateJellyFirst() {
+  if (!boardData) return;
+  int started = 0;
   for (int x = 0; x < boardData->width; ++x) {
     for (int y = 0; y < boardData->height; ++y) {
       Slot* s = GetSlot(x, y);
-      if (s && boardData->jellyTile[x][y]) s->PaintJellyFirst();
+      if (!s || !boardData->jellyTile[x][y] || s->IsPaintedJelly) continue;
+      s->PaintJellyFirst();
+      if (s->IsPaintedJelly) ++started;
     }
+  }
+  // Swaps wait for the first jelly to land; a jelly board with no first tile that can take
+  // jelly (none marked, or only on rails) would wait for ever.
+  if (started == 0 && !Slot::isFirstJellyComplete) {
+    engine::Log::Warning("[Board] jelly level without a first jelly tile that can be painted; play starts without one");
+    Slot::isFirstJellyComplete = true;
   }
 }
 

@@ -15,6 +15,9 @@ class Wall : public engine::Component {
   // Cuts the links. A wall beside a position without a cell destroys itself and leaves the
   // board's wall list.
   void Initialize();
+  // Takes x, y and h from where the wall now stands beside its cell (the cell it hangs under
+  // may have moved or turned); false when it hangs under no cell.
+  bool FollowCell();
 };
 
 }  // namespace oak

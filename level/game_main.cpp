@@ -112,8 +112,4 @@ bool GameMain::IsGameSuccess(bool isPreValueCheck) {
   return true;
 }
 
-void GameMain::CheckRescueGingerMan(int x, int y) {
-  // The rescue goal's area check belongs here; a board without rescue areas has nothing to free.
-}
-
 }  // namespace oak

@@ -18,6 +18,8 @@
 #include "data/booster_type.h"
 #include "data/game_enums.h"
 #include "data/item_earned_by.h"
+#include "data/map_data_moving_slot.h"
+#include "data/map_data_rotation_slot.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -40,6 +42,7 @@ namespace oak {
 
 class Chip;
 class MapData;
+class Slot;
 class SlotForChip;
 enum class SpawnStringEffectType : int;
 
@@ -273,6 +276,8 @@ class GameMain : public engine::Component {
   void DecreaseCollectCandy(engine::Vector3 startPos, int id);
   // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
   void CheckRescueGingerMan(int x, int y);
+  // The release of one freed figure: it wakes, then flies to its goal icon and counts.
+  engine::Task<> AnimateRescueGingerManObject(engine::Ref<engine::GameObject> objBear, RescueGingerManSize size);
 
   // Commits a made special piece to its make goal and flies its icon to the HUD.
   void DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Vector3 startPos, int id);
@@ -407,6 +412,24 @@ class GameMain : public engine::Component {
   // obstacle step (nothing when none has burst).
   engine::Task<> DoBombCandyFactory();
   bool HasBurstCandyFactory() const;
+  // --- moving and rotating sections ---
+  // One cell's position before and after a moving section's step.
+  struct FromToCoordinate {
+    int FromX = 0, FromY = 0, ToX = 0, ToY = 0;
+  };
+  // The cells of a moving section's next step, leading edge first.
+  static std::vector<FromToCoordinate> GetMovingPathEachSlot(const MapDataMovingSlot& movingSlot);
+  // A scale pulse of the section's cells.
+  engine::Task<> DoScaleMovingBoard(MapDataMovingSlot movingSlot);
+  engine::Task<> DoScaleRotationBoard(MapDataRotationSlot rotationSlot);
+  // The quarter turn of a rotating section with its pieces, blocks and walls (armed, or
+  // `firstMove`).
+  engine::Task<> DoRotationBoardEachBoard(MapDataRotationSlot rotationSlot, bool firstMove);
+  // Passes every content of the closed track from `start` one cell on along railNextSlot and
+  // starts its moves; the number of cells filled (bounded by the cell count).
+  int ShiftRailTrack(Slot* start, float duration);
+  // Offset (cells) from which content entering a track's entrance slides in, by rail picture.
+  static engine::Vector2 RailEntryOffset(int railImage);
   engine::Task<> DoMoveCrow();
   engine::Task<> DoShotPastryBag();
   engine::Task<> DoBreedingSlime();
@@ -435,6 +458,7 @@ class GameMain : public engine::Component {
   engine::Ref<engine::Component> dimCanvas_;
   engine::Ref<engine::Component> dimRaycaster_;
   int dimGeneration_ = 0;
+  engine::Task<> ScaleCellsAround(std::vector<engine::Ref<Slot>> cells, engine::Vector3 centre);
   void ThrowCollectItemFrom(engine::GameObject* item, CollectBlockType type, float startDelay, engine::Pool* pool,
                             engine::Vector3 startPos);
   // Scratch of the per-frame match finder.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/slot_gravity.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
@@ -60,16 +61,21 @@ engine::Task<> GameMain::DoMoveCrow() {
   obstacles.magicalCrowHitCount = 0;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   BoardManager* bm = BoardManager::main.Get();
-  if (!bm) co_return;
-  bool any = false;
+  if (!bm || life.isGameResult) co_return;
+  // The hops hold the board: no drop and no swap until every crow has landed.
+  life.isPlaying = false;
+  life.isLockDrop = true;
+  ++busy.animate;
   for (const auto& crow : Live<Crow>(bm->listCrowBlock)) {
     if (crow->destroying) continue;
     crow->MoveCrow();
-    any = true;
   }
-  if (!any) co_return;
   co_await engine::Seconds(CrowMovingTime + 0.1f);
   if (obstacles.magicalCrowHitCount > 0) co_await engine::Seconds(0.4f);
+  SlotGravity::Reshading();
+  life.isLockDrop = false;
+  if (!life.isGameResult) life.isPlaying = true;
+  --busy.animate;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
 

@@ -39,6 +39,8 @@ class BlockInterface : public AnimationObject {
   }
   // A hit on the cell reaches this block and can change it.
   virtual bool TakesHits() const { return true; }
+  // A number-chocolate block whose order number is inOrder comes alive; other kinds ignore it.
+  virtual void ActiveNumberChocolate(int /*inOrder*/) {}
 
   // Marks the block as being removed and clears its cell in the board's block grid.
   void Crush();

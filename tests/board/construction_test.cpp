@@ -250,12 +250,13 @@ TEST_F(Construction, BadFeatureDataIsRefusedAndTheBoardStillBuilds) {
     // A 4 x 2 rescue area anchored at (7, 3): it would run to column 10.
     d.rescueGinerManSize[7][3] = RescueGingerManSize::Size4x2;
   });
-  EXPECT_TRUE(LogContains("rail track from (0, 0) does not return"));
+  EXPECT_TRUE(LogContains("rail track from (0, 0) joins another track or itself"));
   EXPECT_TRUE(LogContains("teleport (4, 4) leads to (8, 8)"));
   EXPECT_TRUE(LogContains("teleport (5, 4) leads to (11, 0)"));
   EXPECT_TRUE(LogContains("rescue area at (7, 3)"));
-  EXPECT_EQ(bm->listRailStartSlot.size(), 1u);
-  EXPECT_TRUE(At(1, 0)->isRailRoad);
+  // A track that never comes back would shift for ever: it is left out whole.
+  EXPECT_TRUE(bm->listRailStartSlot.empty());
+  EXPECT_FALSE(At(1, 0)->isRailRoad);
   EXPECT_EQ(bm->boardData->rescueGinerManSize[7][3], RescueGingerManSize::Null);
   ASSERT_NE(At(7, 7), nullptr);
   EXPECT_NE(ChipAt(7, 7), nullptr);

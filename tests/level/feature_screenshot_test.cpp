@@ -1,0 +1,104 @@
+// Headless pictures of boards with their features: the outline, rails with their portals, jelly
+// and milk tiles, a rotating section in the middle of its turn. OAK_SHOT_DIR=dir keeps them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "board/board_manager.h"
+#include "data/map_data_rotation_slot.h"
+#include "engine/presentation.h"
+#include "engine/render/render_system.h"
+#include "level/level_scene.h"
+#include "tests/level/level_flow_fixture.h"
+#include "tests/support/png_image.h"
+
+namespace {
+using namespace oak;
+using oaktest::Png;
+using oaktest::Rgba;
+
+class FeatureScreenshot : public oaktest::LevelFlowTest {
+ protected:
+  void SetUp() override {
+    LevelFlowTest::SetUp();
+    engine::Presentation::Install();
+    render_ = std::make_unique<engine::RenderSystem>();
+  }
+  void TearDown() override {
+    render_.reset();
+    LevelFlowTest::TearDown();
+  }
+  std::unique_ptr<Png> Shoot(const std::string& name) {
+    const std::string path = dataDir().str() + "/" + name;
+    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
+    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
+      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
+    auto png = std::make_unique<Png>(path);
+    EXPECT_TRUE(png->ok());
+    return png;
+  }
+  // The pixel at a cell's centre moved by (fx, fy) cells.
+  Rgba AtCell(const Png& png, int x, int y, float fx = 0, float fy = 0) const {
+    const engine::Vector2 c = ScreenOf(x, y), n = ScreenOf(x + 1, y + 1);
+    const float px = c.x + (n.x - c.x) * fx, py = c.y + (n.y - c.y) * fy;
+    return png.At(static_cast<int>(px), png.h() - 1 - static_cast<int>(py));
+  }
+  static bool Cream(Rgba p) { return p.r > 220 && p.g > 200 && p.b > 160 && p.r > p.b; }
+  bool Enter(int gid) {
+    if (!LevelScene::LoadBuiltInLevelAsMain(gid)) return false;
+    LevelScene::Build();
+    return WaitForInput();
+  }
+  std::unique_ptr<engine::RenderSystem> render_;
+};
+
+TEST_F(FeatureScreenshot, RailsPortalsAndTheOutline) {
+  ASSERT_TRUE(Enter(23));
+  RunFrames(30);
+  ASSERT_EQ(bm()->listRailStartSlot.size(), 2u);
+  auto png = Shoot("board_rails.png");
+  // The frame runs along the board's top edge above (4, 7) and along its left edge.
+  const Rgba top = AtCell(*png, 4, 7, 0, 0.5f), left = AtCell(*png, 1, 4, -0.5f, 0);
+  EXPECT_TRUE(Cream(top)) << "top edge " << top.r << "," << top.g << "," << top.b;
+  EXPECT_TRUE(Cream(left)) << "left edge " << left.r << "," << left.g << "," << left.b;
+  // The row track jumps from (6, 5) back to (2, 5): a portal pair of one colour.
+  EXPECT_EQ(bm()->GetSlot(6, 5)->gameObject()->transform()->childCount() >
+                bm()->GetSlot(5, 5)->gameObject()->transform()->childCount(),
+            true)
+      << "the portal hangs under its cell";
+}
+
+TEST_F(FeatureScreenshot, JellyTiles) {
+  ASSERT_TRUE(Enter(7));
+  RunFrames(30);
+  auto png = Shoot("board_jelly.png");
+  // The first jelly lies on (4, 4): purple shows beside its piece.
+  const Rgba j = AtCell(*png, 4, 4, 0.42f, 0.42f);
+  EXPECT_TRUE(j.r > j.g + 30 && j.b > j.g + 30) << "jelly " << j.r << "," << j.g << "," << j.b;
+}
+
+TEST_F(FeatureScreenshot, MilkTiles) {
+  oaktest::LevelSpec milk{oaktest::LevelRows({"R:G R:G R:G R:G R:G R:G R:G", "R R R R R R R", "R R R R R R R",
+                                              "R:MK R:MK R:MK R R R R", "R:MK R:MK R:MK R:MK R:MK R:MK R:MK"},
+                                             false),
+                          GoalTarget::CollectCracker, 20, "N1:10"};
+  milk.gid = 12;  // a level number without a tutorial popup
+  ASSERT_TRUE(StartLevel(milk));
+  RunFrames(30);
+  auto png = Shoot("board_milk.png");
+  const Rgba tile = AtCell(*png, 1, 0, 0.45f, 0.45f), plain = AtCell(*png, 5, 1, 0.45f, 0.45f);
+  EXPECT_GT(tile.r + tile.g + tile.b, plain.r + plain.g + plain.b) << "milk lightens its cells";
+}
+
+TEST_F(FeatureScreenshot, ARotatingSectionMidTurn) {
+  ASSERT_TRUE(Enter(23));
+  gm()->StartTask(gm()->DoRotationBoardEachBoard(MapDataRotationSlot(false, 4, 4, 3, true), true));
+  RunFrames(30);  // swelled, a quarter of the way round
+  EXPECT_EQ(gm()->busy.animate, 1);
+  Shoot("board_rotating.png");
+  ASSERT_TRUE(WaitForInput());
+}
+
+}  // namespace
