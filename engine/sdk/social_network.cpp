@@ -109,22 +109,22 @@ void LocalSocialNetwork::LogInWithReadPermissions(std::vector<std::string> permi
   Later([weak, o, onDone = std::move(onDone)] {
     auto self = weak.lock();
     if (!self) return;
-    bool& loggedIn_ = self->loggedIn_;
-    std::string& token_ = self->token_;
+    bool& loggedIn = self->loggedIn_;
+    std::string& token = self->token_;
     SocialLoginResult r;
     r.error = o.error;
     r.cancelled = o.cancelled;
     r.rawJson = o.rawJson;
     if (o.error.empty() && !o.cancelled && o.loggedIn) {
-      loggedIn_ = true;
+      loggedIn = true;
       // Not from the game's seeded random source: a login must not change play.
       char hex[17];
       std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Entropy::Next64()));
-      token_ = std::string("local-") + hex;
-      if (r.rawJson.empty()) r.rawJson = nlohmann::json{{"access_token", token_}}.dump();
+      token = std::string("local-") + hex;
+      if (r.rawJson.empty()) r.rawJson = nlohmann::json{{"access_token", token}}.dump();
     }
     if (o.cancelled && r.rawJson.empty()) r.rawJson = R"({"cancelled":true})";
-    self->Record("LoginResult", o.error.empty() ? (loggedIn_ ? "logged in" : "not logged in") : o.error);
+    self->Record("LoginResult", o.error.empty() ? (loggedIn ? "logged in" : "not logged in") : o.error);
     if (onDone) onDone(r);
   });
 }

@@ -178,7 +178,9 @@ void Image::EmitRadial(DrawList& out, const UiDrawContext& ctx, Rect r, Color c)
     if (off < 0) off += 360;
     if (off > 1e-3f && off < amount - 1e-3f) cuts[n++] = off;
   }
-  std::sort(cuts + 1, cuts + n);
+  // At most four cuts: an insertion sort (std::sort's unrolled paths draw a false bounds warning).
+  for (int i = 2; i < n; ++i)
+    for (int j = i; j > 1 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
   cuts[n++] = amount;
   const std::string& s = activeSprite();
   const float h = ctx.screenHeight;

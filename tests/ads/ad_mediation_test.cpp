@@ -149,8 +149,8 @@ TEST_F(AdMediationTest, TheCallLogHoldsOneJsonLinePerCallAndEventAndNeverTheKey)
     auto j = nlohmann::json::parse(text->substr(start, end - start), nullptr, false);
     ASSERT_TRUE(j.is_object()) << text->substr(start, end - start);
     whats.push_back(j.value("what", ""));
-    if (j.value("what", "") == "LoadRewarded") EXPECT_EQ(j.value("unit", ""), "unit-a");
-    if (j.value("what", "") == "SetSdkKey") EXPECT_EQ(j.value("detail", ""), "length 86");
+    if (j.value("what", "") == "LoadRewarded") { EXPECT_EQ(j.value("unit", ""), "unit-a"); }
+    if (j.value("what", "") == "SetSdkKey") { EXPECT_EQ(j.value("detail", ""), "length 86"); }
     start = end + 1;
   }
   EXPECT_EQ(whats, (Order{"SetSdkKey", "Initialize", "initialized", "LoadRewarded", "rewardedLoaded", "ShowRewarded",

@@ -305,9 +305,9 @@ TEST_F(AdNetworkManagerTest, AReturnFromTheBackground) {
     const int shownBefore = c.before == Before::Interstitial ? 1 : 0;
     EXPECT_EQ(sdk->Count("ShowInterstitial") - shownBefore, c.newInterstitial ? 1 : 0);
     EXPECT_EQ(Reports("SendAppEventInterstitialADStart"), c.newInterstitial ? 1 : 0);
-    if (c.newInterstitial) EXPECT_EQ(analytics->Named("SendAppEventInterstitialADStart")[0].Param("idx"), "5");
+    if (c.newInterstitial) { EXPECT_EQ(analytics->Named("SendAppEventInterstitialADStart")[0].Param("idx"), "5"); }
     EXPECT_EQ(Reports("SendAppEventInterstitialADEnd"), c.ends);
-    if (c.before == Before::Interstitial) EXPECT_FALSE(ads()->isWatchingInterstitialVideo);
+    if (c.before == Before::Interstitial) { EXPECT_FALSE(ads()->isWatchingInterstitialVideo); }
     if (c.before == Before::RewardedReady || c.before == Before::RewardedWaited ||
         c.before == Before::RewardedPolledFirst)
       EXPECT_EQ(answers.yes, 1);

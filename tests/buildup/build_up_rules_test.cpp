@@ -182,7 +182,7 @@ TEST_F(BuildUpRules, CompletingEpisodes) {
     EXPECT_TRUE(engine::ObscuredPrefs::GetBool(text + "-RewardPending", false)) << c.what;
     EXPECT_EQ(Player().CurrentEpisodeNo, c.wantCurrent) << c.what;
     EXPECT_EQ(Player().AllClearedEpisode, c.wantAllCleared) << c.what;
-    if (c.event) EXPECT_FALSE(Player().IsPlayingEventEpisode) << c.what;
+    if (c.event) { EXPECT_FALSE(Player().IsPlayingEventEpisode) << c.what; }
     // A new variant or a new showing changes nothing more.
     ASSERT_TRUE(m->UpdateUserEpisodeData(2, 3));
     Show(c.episode, {{1, 1}, {2, 2}});

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "buildup/build_button_event.h"
@@ -23,6 +24,9 @@
 namespace oaktest {
 
 struct TestObject {
+  // A constructor, so the tables below can leave the trailing members out.
+  TestObject(int i = 0, int order = 0, std::vector<int> afterIndices = {}, std::vector<int> linked = {}, int effect = 1)
+      : index(i), buildorder(order), after(std::move(afterIndices)), link(std::move(linked)), effecttype(effect) {}
   int index = 0;
   int buildorder = 0;
   std::vector<int> after;

@@ -103,8 +103,8 @@ TEST(FirstFill, EndsOnBoardsWhereMatchesCannotBeAvoided) {
   for (int x = 0; x < 9; ++x) {
     for (int y = 0; y < 9; ++y) {
       EXPECT_TRUE(g.chips[x][y] >= 0 && g.chips[x][y] <= 3) << x << "," << y;
-      if (x >= 2) EXPECT_FALSE(g.chips[x][y] == g.chips[x - 1][y] && g.chips[x][y] == g.chips[x - 2][y]);
-      if (y >= 2) EXPECT_FALSE(g.chips[x][y] == g.chips[x][y - 1] && g.chips[x][y] == g.chips[x][y - 2]);
+      if (x >= 2) { EXPECT_FALSE(g.chips[x][y] == g.chips[x - 1][y] && g.chips[x][y] == g.chips[x - 2][y]); }
+      if (y >= 2) { EXPECT_FALSE(g.chips[x][y] == g.chips[x][y - 1] && g.chips[x][y] == g.chips[x][y - 2]); }
     }
   }
 }

@@ -69,7 +69,7 @@ TEST_F(EndlessLevels, WeightsThatAllowNoColourPlayWithTheDefaults) {
     spec.dropBlockProb = c.weights;
     ASSERT_TRUE(StartLevel(spec)) << "the board comes back to the player";
     EXPECT_EQ(Warnings("allow no colour; the board plays with the default weights") - before, c.fallsBack ? 1 : 0);
-    if (c.fallsBack) EXPECT_EQ(Colours(), (std::set<int>{0, 1, 2, 3})) << "the default colours";
+    if (c.fallsBack) { EXPECT_EQ(Colours(), (std::set<int>{0, 1, 2, 3})) << "the default colours"; }
     EXPECT_TRUE(gm()->FindSolutions().empty());
     PlayAMove();
     EXPECT_TRUE(WaitForInput(30)) << "and again after a move";

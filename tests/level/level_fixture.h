@@ -29,6 +29,17 @@ namespace oaktest {
 std::string LevelRows(const std::vector<std::string>& rowsTopFirst, bool background = true);
 
 struct LevelSpec {
+  // A constructor, so a spec can name only its leading members.
+  LevelSpec(std::string boardText = {}, oak::GoalTarget goalTarget = oak::GoalTarget::Score, int moveCount = 20,
+            std::string collectText = {}, std::string dropProb = "25,25,25,25,0,0", int level = 1,
+            std::string dropText = {})
+      : board(std::move(boardText)),
+        goal(goalTarget),
+        moves(moveCount),
+        collect(std::move(collectText)),
+        dropBlockProb(std::move(dropProb)),
+        gid(level),
+        drop(std::move(dropText)) {}
   std::string board;
   oak::GoalTarget goal = oak::GoalTarget::Score;
   int moves = 20;

@@ -98,7 +98,7 @@ TEST_F(CommonPopupsTest, RewardsSpreadOverTheTwoRows) {
     EXPECT_EQ(p->group2->activeSelf(), c.second > 0);
     EXPECT_FALSE(p->ObjUserCSRewardPanel->activeSelf());
     // In array order: the second row goes on from where the first stopped.
-    if (c.second > 0) EXPECT_EQ(p->rewardCount[6], c.first + 1);
+    if (c.second > 0) { EXPECT_EQ(p->rewardCount[6], c.first + 1); }
     pm()->CloseAllPopup(false);
     RunFrames(20);
   }

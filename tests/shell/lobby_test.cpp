@@ -161,7 +161,9 @@ TEST_F(LobbyTest, AutomaticPopupsOpenInTheirOrderAndTheAnniversaryBonusWaitsForT
     ASSERT_TRUE(popups());
     EXPECT_EQ(popups()->CurrentPopupType, PopupType::PopupUpdateMigration) << "the migration popup comes last";
     for (const auto& p : popups()->listOpenedPopupObject)
-      if (p.IsLive() && p->popupType == PopupType::Popup1stHappyAnniversaryDailyBonus) EXPECT_TRUE(p->DisableBackKey);
+      if (p.IsLive() && p->popupType == PopupType::Popup1stHappyAnniversaryDailyBonus) {
+        EXPECT_TRUE(p->DisableBackKey);
+      }
   }
 }
 

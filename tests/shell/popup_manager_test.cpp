@@ -45,7 +45,7 @@ TEST_F(PopupManagerTest, CreateAliasesTheBVariantsAndReturnsTheOpenPopupOfTheAsk
     EXPECT_FALSE(p->gameObject()->activeSelf() && !c.sameAsOpen) << "made inactive until BaseOpen";
     if (!c.sameAsOpen) {
       EXPECT_EQ(p->gameObject()->parent(), pm()->ParentPopupGroup.Get());
-      if (open) EXPECT_FALSE(open->MainView->activeSelf()) << "the covered popup hides its main view";
+      if (open) { EXPECT_FALSE(open->MainView->activeSelf()) << "the covered popup hides its main view"; }
     }
     pm()->CloseAllPopup(false);
     if (p && !(p == open)) engine::GameObject::Destroy(p->gameObject());
@@ -335,11 +335,11 @@ TEST_F(PopupManagerTest, CloseAllClosesEveryPopupAndRunsCloseEventsOnlyWhenAsked
 
 TEST_F(PopupManagerTest, RoutesNameThePopupBelowTheTop) {
   std::string route = "x";
-  engine::Ref<Popup> a = Open(T::PopupCommonInfo);
+  Open(T::PopupCommonInfo);
   EXPECT_FALSE(pm()->TryGetPreviousRoute(route));
   EXPECT_EQ(route, "");
   engine::Ref<Popup> b = Open(T::PopupCommonYesNo);
-  engine::Ref<Popup> c = Open(T::PopupGameStart);
+  Open(T::PopupGameStart);
   EXPECT_TRUE(pm()->TryGetPreviousRoute(route));
   EXPECT_EQ(route, "PopupCommonYesNo");
   b->popupName = "Shop";
@@ -366,7 +366,7 @@ TEST_F(PopupManagerTest, TheLobbyArrangementKeepsTheImportantPopupsAndFillsToTwo
   RunFrames(30);
   engine::Ref<Popup> keep = Open(T::PopupCommonInfo);
   pm()->listPriorityPopupAtLobby.clear();
-  engine::Ref<Popup> gone = Open(T::PopupCommonYesNo);
+  Open(T::PopupCommonYesNo);
   pm()->Close();
   RunFrames(1);
   pm()->ShowArrangedPopupAtLobby();

@@ -83,7 +83,7 @@ TEST_F(UIManagerTest, TheBackKeyClosesTheTopPopupOrAsksTheSceneWhatToDo) {
     oaktest::Back();
     Settle();
     EXPECT_EQ(popups()->CurrentPopupType, c.topAfter);
-    if (wasOpen) EXPECT_EQ(!open, c.closedTheOpenOne);
+    if (wasOpen) { EXPECT_EQ(!open, c.closedTheOpenOne); }
     EXPECT_FALSE(engine::Engine::Current()->quitRequested());
   }
 }

@@ -186,9 +186,9 @@ TEST(LiveEvents, WheelPaysDrawsAndGrantsAtThePressThenTurns) {
   ASSERT_TRUE(wheel->OnPressSpin());
   EXPECT_EQ(e.SpinTicketCount, 0);
   EXPECT_EQ(wheel->selectedRewardItemDataIndex, slot);
-  if (prize.rewardIndex == S::SoftCoin) EXPECT_EQ(p.SoftCoin(), soft + prize.rewardCount);
-  if (prize.rewardIndex == S::Coin) EXPECT_EQ(p.Coin(), coin + prize.rewardCount);
-  if (prize.rewardIndex == S::BoosterHammer) EXPECT_EQ(p.BoosterStock(BoosterType::Hammer), hammer + 1);
+  if (prize.rewardIndex == S::SoftCoin) { EXPECT_EQ(p.SoftCoin(), soft + prize.rewardCount); }
+  if (prize.rewardIndex == S::Coin) { EXPECT_EQ(p.Coin(), coin + prize.rewardCount); }
+  if (prize.rewardIndex == S::BoosterHammer) { EXPECT_EQ(p.BoosterStock(BoosterType::Hammer), hammer + 1); }
   EXPECT_FALSE(wheel->OnPressSpin()) << "nothing while it turns";
   run.Frames(90);
   EXPECT_NE(wheel->WheelAngle(), 0) << "mid-spin";

@@ -21,7 +21,7 @@ using P = oak::IAPManager::StoreProductType;
 
 struct Wallet {
   int coin, soft, hammer, candy, hbomb, vbomb, shuffle, preHBomb, preBomb;
-  bool unlimited;
+  bool unlimited = false;
 };
 
 Wallet Read(oak::PlayerDataManager& p) {
@@ -103,8 +103,8 @@ TEST(OfferPurchase, EachOfferGrantsItsBundleOnceAndRecordsIt) {
       EXPECT_EQ(after.preBomb - before.preBomb, c.gained.preBomb);
       EXPECT_EQ(after.unlimited, c.unlimited || before.unlimited);
       EXPECT_EQ(run.store().PendingCount(), 0u);
-      if (c.popup == PopupType::PopupSpecialOffer) EXPECT_TRUE(p.specialOfferSaveDatas[1].AlreadyPurchased);
-      if (c.popup == PopupType::PopupDontGiveUp) EXPECT_FALSE(p.IsDontGiveUpPackAvailable());
+      if (c.popup == PopupType::PopupSpecialOffer) { EXPECT_TRUE(p.specialOfferSaveDatas[1].AlreadyPurchased); }
+      if (c.popup == PopupType::PopupDontGiveUp) { EXPECT_FALSE(p.IsDontGiveUpPackAvailable()); }
     }
     OfferRun next(dir.str(), oaktest::LocalDay(2024, 5, 4, 13));
     ASSERT_TRUE(next.Start());
