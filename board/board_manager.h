@@ -148,10 +148,30 @@ class BoardManager : public engine::Component {
   float outlineStraightHOffsetX = 34, outlineStraightHOffsetY = 34;
   float outlineStraightVOffsetX = 34, outlineStraightVOffsetY = 34;
   // --- digging board ---
-  // The last line along the scroll that still holds a dig block (-1: none).
+  // Set while one line scrolls in.
+  bool isProcessDigBoard = false;
+  // Scrolls line by line while the level controller's digging condition holds and the dig data
+  // lasts; ends at once while a scroll runs.
+  engine::Task<> ProcessDigMoveNextLine();
+  // One line: every cell one step on, the leading line off the board, a new trailing line.
+  engine::Task<> ProcessDigBoard();
+  void DigExecuteForLoopContents(int x, int y);
+  engine::Task<> ProcessDigDestroySlot(BoardPosition grid);
+  // The new cell of the trailing line at (x, y) from the dig data; none where a cell still is.
+  Slot* DigCreateSlot(int x, int y);
+  void DigCreateBlock(int x, int y);
+  void DigCreateChip(int x, int y);
+  void DigCreatePowerups(int x, int y);
+  void DigDestroySlotData(int x, int y);
+  void DigDestroySlot(Slot* fromSlot, Slot* toSlot);
+  // (x, y) plus the scroll's step lies off the board.
+  bool DigCheckRangeOut(int x, int y) const;
+  bool IsDigBlock(int x, int y) const;
+  // How far the farthest dig block lies from the trailing line (0 when there is none).
   int SearchHighestDigBlock() const;
-  // Whether every line of the dig data has been shown.
+  // Whether every line of the dig data has been shown (always, without a scroll direction).
   bool DigCheckLineDataIndexEnd() const;
+  void DigAddUpLineDataIndex();
 
   // --- build and tear-down ---
   void StartBoard();

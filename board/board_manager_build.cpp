@@ -18,6 +18,7 @@
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
+#include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"
@@ -64,6 +65,11 @@ void BoardManager::CreateBoard() {
     default: break;
   }
   if (level_->GetRescueGingerManCount() > 0) GenerateRescueGingerMan();
+  isProcessDigBoard = false;
+  if (level_->target == GoalTarget::Digging) {
+    if (CPanelGameUI* hud = CPanelGameUI::Instance())
+      hud->InitGameCameraMasking(CPanelGameUI::GameCameraMaskingType::Digging);
+  }
 
   // The entrance grows the cells back.
   for (int x = 0; x < boardData->width; ++x) {

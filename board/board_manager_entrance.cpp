@@ -187,14 +187,4 @@ void BoardManager::OffBoardOutline() {
   for (engine::SpriteRenderer* sr : renderers) sr->SetColor({1, 1, 1, 0});
 }
 
-int BoardManager::SearchHighestDigBlock() const {
-  // Only a digging board holds dig blocks.
-  return -1;
-}
-
-bool BoardManager::DigCheckLineDataIndexEnd() const {
-  // Without a digging board there is no further line to show.
-  return true;
-}
-
 }  // namespace oak

@@ -44,6 +44,14 @@ void BoardManager::RefreshNearSlots() {
       for (Side side : Utils::allSides) s->nearSlot[Slot::Index(side)] = GetNearSlot(x, y, side);
     }
   }
+  // Dig blanks wall themselves in when made; the links just restored would open them again.
+  for (int x = 0; x < boardData->width; ++x) {
+    for (int y = 0; y < boardData->height; ++y) {
+      Slot* s = GetSlot(x, y);
+      if (!s || boardData->blocks[x][y] != IBlockType::DiggingBlank) continue;
+      for (Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right}) s->SetWall(side);
+    }
+  }
   SlotGravity::Relink(*this);
   RefreshTunnelWall();
   RefreshWall();

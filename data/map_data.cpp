@@ -219,6 +219,8 @@ void MapData::SetWidthDigAndHeightDig() {
 
 void MapData::InitForDiggingMode() {
   SetWidthDigAndHeightDig();
+  // A board built again shows the dig data from its first line.
+  currentLineDataIndex = 0;
   blocksDig.Reset(widthDig, heightDig, IBlockType::None);
   chipsDig.Reset(widthDig, heightDig);
   tunnelDig.Reset(widthDig, heightDig);

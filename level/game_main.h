@@ -411,6 +411,9 @@ class GameMain : public engine::Component {
   // The candy-factory phase: burst factories spew, one after the other, before the rest of the
   // obstacle step (nothing when none has burst).
   engine::Task<> DoBombCandyFactory();
+  // After a move's matches have settled: the candy factories' phase, then on a digging level the
+  // scroll to the next lines while the digging condition holds.
+  engine::Task<> DoMatchEndProcess();
   bool HasBurstCandyFactory() const;
   // --- moving and rotating sections ---
   // One cell's position before and after a moving section's step.

@@ -5,6 +5,7 @@
 
 #include "board/board_manager.h"
 #include "board/slot_gravity.h"
+#include "data/map_data.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
@@ -55,6 +56,20 @@ engine::Task<> GameMain::DoBombCandyFactory() {
   }
   obstacles.canBombCandyFactory = false;
   obstacles.completeBombCandyFactory = true;
+}
+
+engine::Task<> GameMain::DoMatchEndProcess() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  BoardManager* bm = BoardManager::main.Get();
+  if (bm && !bm->listCandyFactory.empty()) co_await DoBombCandyFactory();
+  co_await Utils::WaitFor([this] { return CanISpewCandyFactory(); }, 0.2f);
+  const MapData* level = MapData::main.get();
+  if (!level || level->target != GoalTarget::Digging || life.isGameResult || !CheckDiggingCondition()) co_return;
+  bm = BoardManager::main.Get();
+  if (!bm) co_return;
+  // The scroll runs on the board: it stops with the board, and this step then goes on.
+  engine::TaskHandle scroll = bm->StartTask(bm->ProcessDigMoveNextLine());
+  while (scroll.IsRunning()) co_await engine::NextFrame();
 }
 
 engine::Task<> GameMain::DoMoveCrow() {

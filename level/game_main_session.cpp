@@ -391,6 +391,11 @@ void GameMain::TurnEnd(bool) {
 engine::Task<> GameMain::waitPlayResult() {
   co_await engine::NextFrame();
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  // A digging board brings its next lines in before the win test and the board's own turn.
+  if (MapData::main && MapData::main->target == GoalTarget::Digging && !life.isGameResult) {
+    co_await DoMatchEndProcess();
+    co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  }
   if (!(life.isGameResult || life.isConnectedMarigrove || IsGameSuccess(true))) {
     co_await waitDynamicBoard(false, 0);
     if (!life.isGameResult) {

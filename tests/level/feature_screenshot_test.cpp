@@ -1,7 +1,9 @@
 // Headless pictures of boards with their features: the outline, rails with their portals, jelly
-// and milk tiles, a rotating section in the middle of its turn. OAK_SHOT_DIR=dir keeps them.
+// and milk tiles, a rotating section in the middle of its turn, a digging board in the middle of
+// its scroll. OAK_SHOT_DIR=dir keeps them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,8 +11,11 @@
 #include "board/board_manager.h"
 #include "data/map_data_rotation_slot.h"
 #include "engine/presentation.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "level/c_panel_game_ui.h"
 #include "level/level_scene.h"
+#include "shell/ui_style.h"
 #include "tests/level/level_flow_fixture.h"
 #include "tests/support/png_image.h"
 
@@ -99,6 +104,36 @@ TEST_F(FeatureScreenshot, ARotatingSectionMidTurn) {
   EXPECT_EQ(gm()->busy.animate, 1);
   Shoot("board_rotating.png");
   ASSERT_TRUE(WaitForInput());
+}
+
+TEST_F(FeatureScreenshot, ADiggingBoardMidScroll) {
+  ASSERT_TRUE(Enter(25));
+  // The dig blocks lie in the lowest three rows: the first move's match end scrolls a line in.
+  ASSERT_TRUE(PlayAnyMove());
+  ASSERT_TRUE(RunUntil([this] { return bm()->isProcessDigBoard; }, 20));
+  RunFrames(12);
+  CPanelGameUI* hud = CPanelGameUI::Instance();
+  ASSERT_TRUE(hud->ObjBGMask->activeSelf()) << "the mask is up while the line comes in";
+  // A cell of the new line is still below the board, where the mask is opaque.
+  Slot* incoming = bm()->GetSlot(4, 0);
+  ASSERT_NE(incoming, nullptr);
+  const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(incoming->transform()->position());
+  EXPECT_LT(at.y, ScreenOf(4, 0).y - 10) << "still sliding in";
+  EXPECT_EQ(hud->MaskTexture().GetPixel32(static_cast<int>(at.x), static_cast<int>(ScreenOf(4, 0).y - 50)).a, 255);
+  auto png = Shoot("board_digging.png");
+  // Below the board's bottom edge the mask shows the level's background colour, not the cells
+  // sliding in; inside the board a piece shows.
+  const Rgba below = AtCell(*png, 4, 0, 0, -0.75f);
+  const engine::Color32 bg = engine::Color32::From(ui::palette::kLevelBackground);
+  EXPECT_NEAR(below.r, bg.r, 6);
+  EXPECT_NEAR(below.g, bg.g, 6);
+  EXPECT_NEAR(below.b, bg.b, 6);
+  const Rgba inside = AtCell(*png, 4, 5);
+  EXPECT_FALSE(std::abs(inside.r - bg.r) < 6 && std::abs(inside.g - bg.g) < 6 && std::abs(inside.b - bg.b) < 6);
+  ASSERT_TRUE(WaitForInput());
+  EXPECT_GE(MapData::main->currentLineDataIndex, 1);
+  EXPECT_FALSE(hud->ObjBGMask->activeSelf()) << "the mask goes with the scroll";
+  EXPECT_EQ(gm()->busy.animate, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Random and hinted swaps through the whole level scene on the built-in levels whose boards
-// carry features (jelly, rails with portals, a rotating section): every move must
+// carry features (jelly, rails with portals, a rotating section, a digging board): every move must
 // bring the board back to input with its counters at 0 and every piece in a cell.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "board/animation_assistant.h"
 #include "board/board_manager.h"
+#include "data/map_data.h"
 #include "engine/core/random.h"
 #include "level/level_scene.h"
 #include "tests/level/level_flow_fixture.h"
@@ -59,9 +60,10 @@ TEST_P(FeatureSoak, SwapsOnFeatureBoardsNeverHang) {
     }
     EXPECT_EQ(played, kMovesPerLevel) << "every move was played";
     if (gid == 24) EXPECT_GT(turned, 0) << "matches inside the section turned it";
+    if (gid == 25) EXPECT_GT(MapData::main->currentLineDataIndex, 1) << "the digging board scrolled";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24));
+INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 25));
 
 }  // namespace
