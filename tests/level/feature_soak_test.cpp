@@ -1,6 +1,7 @@
 // Random and hinted swaps through the whole level scene on the built-in levels whose boards
-// carry features (jelly, rails with portals, a rotating section): every move must
-// bring the board back to input with its counters at 0 and every piece in a cell.
+// carry features (jelly, rails with portals, a rotating section, number chocolate, rescue
+// friends): every move must bring the board back to input with its counters at 0 and every piece
+// in a cell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,6 @@ TEST_P(FeatureSoak, SwapsOnFeatureBoardsNeverHang) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24));
+INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 28, 29));
 
 }  // namespace
