@@ -129,7 +129,7 @@ TEST_F(CollectBlocks, ANumberChocolateIgnoresHitsAndTurnsIntoItsPieceWhenItsNumb
   CrushCell(1, 1);
   ASSERT_TRUE(RunUntil([&] { return Goal(CollectBlockType::NumberChocolate) == 4; }, 3));
   EXPECT_EQ(BlockAt<NumberChocolateBlock>(2, 2), nullptr);
-  EXPECT_TRUE(Settle());
+  RunFrames(60);
   int twos = 0;
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y)
@@ -230,7 +230,12 @@ TEST_F(CollectBlocksWithoutPieces, ANumberChocolateWithoutItsPooledPieceStillCou
   EXPECT_EQ(At(3, 1)->GetBlock(), nullptr);
   EXPECT_TRUE(At(0, 1)->gravity);
   EXPECT_TRUE(LogContains("no numbered piece"));
-  EXPECT_TRUE(Settle()) << "the board fills and comes to rest";
+  // Nothing waits for the missing piece.
+  RunFrames(60);
+  EXPECT_EQ(gm->busy.matching, 0);
+  EXPECT_EQ(gm->busy.gravity, 0);
+  EXPECT_EQ(gm->busy.dropLockCount, 0);
+  EXPECT_EQ(PiecesOutsideCells(), 0);
 }
 
 // ---------------------------------------------------------------- pocket
@@ -324,7 +329,9 @@ TEST_F(CollectBlocks, ARescueFriendIsFreedByTheTurnOnceNoCrackerBesideItHoldsIt)
   EXPECT_FALSE(gm->HasRescueFriend());
   EXPECT_EQ(gm->obstacles.actingCount, 0);
   EXPECT_TRUE(gm->life.isPlaying);
-  EXPECT_TRUE(Settle());
+  RunFrames(30);
+  EXPECT_EQ(PiecesOutsideCells(), 0);
+  ExpectAllCountersZero("after the rescue");
 }
 
 TEST_F(CollectBlocks, AFriendRescuedTwiceCountsOnceAndTheBoardCountsEveryFriend) {
@@ -415,7 +422,8 @@ TEST_F(CollectBlocks, AFruitsBoxKnowsItsCellForTheDragAndLeavesBackToItsPool) {
   EXPECT_TRUE(cell->gravity);
   EXPECT_FALSE(pool->IsSpawned(go.Get())) << "back in its pool";
   engine::GameObject::Destroy(pieceDrag);
-  EXPECT_TRUE(Settle());
+  RunFrames(30);
+  EXPECT_EQ(PiecesOutsideCells(), 0);
 }
 
 }  // namespace
