@@ -170,6 +170,18 @@ TEST_F(CollectBlocks, BlocksOfOneNumberTurnTogetherAndASecondWakeMakesNoSecondPi
   EXPECT_EQ(PiecesOutsideCells(), 0);
 }
 
+TEST_F(CollectBlocks, AMagicalCrowBesideANumberedPieceMovesInsteadOfEatingIt) {
+  Build(Board(4, 3, {{{1, 1}, "O7"}, {{2, 1}, "O13.6:1"}}));
+  gm->ActiveNumberChocolate(1);
+  ASSERT_NE(NumberedAt(2, 1), nullptr);
+  ASSERT_TRUE(Run(gm->DoMoveCrow()));
+  EXPECT_EQ(gm->obstacles.magicalCrowHitCount, 0);
+  int numbered = 0;
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) numbered += NumberedAt(x, y) ? 1 : 0;
+  EXPECT_EQ(numbered, 1) << "the chain's piece is still on the board";
+}
+
 TEST_F(CollectBlocks, APlainNumberChocolateDrawsItsColourByTheLevelsRuleAndKeepsIt) {
   std::set<int> seen;
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
