@@ -436,6 +436,9 @@ class GameMain : public engine::Component {
   engine::Task<> DoMoveCrow();
   engine::Task<> DoShotPastryBag();
   engine::Task<> DoBreedingSlime();
+  // Every rescue friend that nothing holds any more is freed; the step ends when all have left.
+  engine::Task<> DoRescueFriend();
+  bool HasRescueFriend() const;
   // Every chameleon on the board changes colour (the board's last step of a turn).
   engine::Task<> DoChameleonChangeColor();
   bool HasChameleon() const;

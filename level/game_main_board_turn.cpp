@@ -1,5 +1,5 @@
-// The board's own turn after a move (rails, crows, pastry bags, green slime, then the event
-// counter); the start of play and its items are in game_main_start_items.cpp. The controller
+// The board's own turn after a move (rails, crows, pastry bags, green slime, rescue friends, then
+// the event counter); the start of play and its items are in game_main_start_items.cpp. The controller
 // shifts the rails itself; the crows, pastry bags and slimes take their turn in
 // game_main_obstacles.cpp.
 #include <cmath>
@@ -46,6 +46,7 @@ engine::Task<> GameMain::waitDynamicBoard(bool firstMove, float delayTime) {
     if (bm && !bm->listPastryBag.empty()) co_await DoShotPastryBag();
     bm = BoardManager::main.Get();
     if (bm && !bm->listSlime.empty()) co_await DoBreedingSlime();
+    if (HasRescueFriend()) co_await DoRescueFriend();
     // Chameleons change colour after the player's move, not at the start of play.
     if (!firstMove && HasChameleon()) co_await DoChameleonChangeColor();
   }

@@ -1,17 +1,20 @@
 // The obstacles' part of the board's own turn: the candy-factory phase, the crows, the pastry
-// bags, the slimes and the number chocolates. Each step waits for an idle board and then hands
+// bags, the slimes and the rescue friends. Each step waits for an idle board and then hands
 // the obstacles of its kind their turn.
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/slot.h"
 #include "board/slot_gravity.h"
 #include "data/map_data.h"
+#include "data/map_board_data.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
 #include "pieces/crow.h"
 #include "pieces/green_slime.h"
 #include "pieces/pastry_bag.h"
+#include "pieces/rescue_friend.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -120,6 +123,33 @@ engine::Task<> GameMain::DoBreedingSlime() {
     co_await engine::NextFrame();
   }
   co_await WaitAll(breeding);
+}
+
+namespace {
+std::vector<engine::Ref<RescueFriend>> Friends(const BoardManager& bm) {
+  std::vector<engine::Ref<RescueFriend>> out;
+  if (!bm.boardData) return out;
+  for (int x = 0; x < bm.boardData->width; ++x)
+    for (int y = 0; y < bm.boardData->height; ++y)
+      if (const Slot* s = bm.GetSlot(x, y))
+        if (auto* f = engine::ComponentAs<RescueFriend>(s->GetBlock())) out.emplace_back(f);
+  return out;
+}
+}  // namespace
+
+bool GameMain::HasRescueFriend() const {
+  const BoardManager* bm = BoardManager::main.Get();
+  return bm && bm->remainRescueFriendInBoard > 0 && !Friends(*bm).empty();
+}
+
+engine::Task<> GameMain::DoRescueFriend() {
+  co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+  BoardManager* bm = BoardManager::main.Get();
+  if (!bm || life.isGameResult) co_return;
+  bool freed = false;
+  for (const auto& f : Friends(*bm))
+    if (f->IsFree()) freed |= f->Rescue();
+  if (freed) co_await WaitAll({});
 }
 
 }  // namespace oak

@@ -77,6 +77,7 @@ bool Booster::KindTakesHammer(int blockType) {
   switch (t) {
     case IBlockType::FruitsBox:
     case IBlockType::RescueFriend:
+    case IBlockType::Pocket:
     case IBlockType::DiggingBlank:
     case IBlockType::NumberChocolate:
     case IBlockType::NumberChocolate_1:

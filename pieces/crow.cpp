@@ -116,7 +116,10 @@ engine::Task<> MagicalCrow::DoMoveCrow() {
       if (!n || n->GetBlock()) continue;
       Chip* c = n->GetChip();
       if (!c || c->destroing || c->targetAttakMagicCrow.Get()) continue;
-      if (c->chipType == ChipType::SimpleChip || c->chipType == ChipType::BringDown) continue;
+      // Plain and goal pieces are no prey: a numbered piece eaten would end its number chain.
+      if (c->chipType == ChipType::SimpleChip || c->chipType == ChipType::BringDown ||
+          c->chipType == ChipType::NumberChocolate)
+        continue;
       prey.push_back(n);
     }
   }

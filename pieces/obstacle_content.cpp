@@ -12,9 +12,13 @@
 #include "pieces/crow.h"
 #include "pieces/crunky.h"
 #include "pieces/dig.h"
+#include "pieces/fruits_box.h"
 #include "pieces/generic_block.h"
 #include "pieces/green_slime.h"
+#include "pieces/number_chocolate.h"
 #include "pieces/pastry_bag.h"
+#include "pieces/pocket.h"
+#include "pieces/rescue_friend.h"
 #include "pieces/sprite_drink.h"
 
 namespace oak {
@@ -70,11 +74,29 @@ void ObstacleContent::RegisterTemplates() {
     } else if (kDiggingRun.Contains(t) || kDiggingCandyRun.Contains(t) || kDiggingBombRun.Contains(t) ||
                kDiggingTreasureRun.Contains(t)) {
       Block<Dig>(key, Dig::SpriteFor(t, 1));
+    } else if (kNumberChocolateRun.Contains(t)) {
+      Block<NumberChocolateBlock>(key, NumberChocolateBlock::SpriteFor(0));
+    } else if (t == IBlockType::Pocket) {
+      Block<Pocket>(key, "obstacle_pocket");
+    } else if (t == IBlockType::RescueFriend) {
+      Block<RescueFriend>(key, "obstacle_rescue_friend");
     } else {
       Block<GenericBlock>(key, "block_hp1");
     }
   }
   Block<GreenSlimeChild>("Obstacle_Slime_idle", "obstacle_slime_child", over);
+  // Kinds the board builder never places: whatever makes them takes them by these names.
+  Block<ConnectionObj>(kConnectionTemplate, "obstacle_connection");
+  Register(kFruitsBoxTemplate, [](engine::GameObject& root) {
+    root.Add<engine::SpriteRenderer>("obstacle_fruits_box")->SetSortingOrder(BoardContent::kOrderBlock);
+    root.Add<FruitsBox>();
+    root.Add<FruitsBoxDragEnable>();
+  });
+  // The crush flash of a box the drag takes off.
+  Register("BlockCrush", [](engine::GameObject& root) {
+    auto* r = root.Add<engine::SpriteRenderer>("special_flash");
+    r->SetSortingLayerName("GameEffect");
+  });
 }
 
 }  // namespace oak

@@ -5,6 +5,9 @@ namespace oak {
 
 class ObstacleContent {
  public:
+  static constexpr const char* kConnectionTemplate = "Obstacle_Connection";
+  static constexpr const char* kFruitsBoxTemplate = "Obstacle_FruitsBox";
+
   static void RegisterTemplates();
 };
 

@@ -17,6 +17,7 @@
 #include "pieces/color_v_bomb.h"
 #include "pieces/lightning.h"
 #include "pieces/line_mix_effects.h"
+#include "pieces/number_chocolate.h"
 #include "pieces/oreo_cracker_chip.h"
 #include "pieces/rainbow_bomb.h"
 #include "pieces/rainbow_chip_mix_effect.h"
@@ -154,6 +155,11 @@ void RegisterPieces() {
     Sprite(root, "piece_cracker", BoardContent::kOrderPiece);
     Collider(root);
     root.Add<OreoCrackerChip>();
+  });
+  Register(SpawnStringBlock::Get(SpawnStringBlockType::NumberChocolate), [](engine::GameObject& root) {
+    Sprite(root, NumberChocolateChip::SpriteFor(0, 1), BoardContent::kOrderPiece);
+    Collider(root);
+    root.Add<NumberChocolateChip>();
   });
   // The combination effects. Each sits in the swapped cell while it works; the rainbow ones
   // look like the rainbow bomb, the others like a flash of the pieces that met.

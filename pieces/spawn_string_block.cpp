@@ -40,6 +40,7 @@ void Fill(SpawnStringBlock::Table& t) {
   t.Set(K::RainbowBombMake, "EffRainbowMake");
   t.Set(K::RainbowRainbowMixMake, "EffRainbowRainbowMixMake");
   t.Set(K::OreoCracker, "EffOreoCracker");
+  t.Set(K::NumberChocolate, "EffNumberChocolate");
 }
 }  // namespace
 

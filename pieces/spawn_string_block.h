@@ -1,9 +1,9 @@
 #pragma once
 // Pooled names of pieces and combination effects by kind number, and the spawn from the
 // "Blocks" pool. Code never spells these names: it asks by kind. Every kind the game spawns has a
-// name (the plus-move chips and the cracker were given theirs here, so the board never asks the
-// pool for the empty text); kinds nothing spawns yet (the small-candy family, the number
-// chocolate) stay empty. A name the pool cannot make gives none, logged once per kind.
+// name (the plus-move chips, the cracker and the numbered chocolate piece were given theirs here,
+// so the board never asks the pool for the empty text); kinds nothing spawns yet (the small-candy
+// family) stay empty. A name the pool cannot make gives none, logged once per kind.
 #include <string>
 #include <utility>
 

@@ -96,11 +96,11 @@ void Fill(SpawnStringEffect::Table& t) {
   t.Set(K::GreenSlimeBreedingEndR, "Eff_GreenSlimeBreedingEndR");
   t.Set(K::GreenSlimeBreedingEndL, "Eff_GreenSlimeBreedingEndL");
   t.Set(K::GreenSlimePop, "Eff_GreenSlimePop");
-  t.Set(K::PocketGoalIn, "Eff_PocketGoalIn");
-  t.Set(K::PocketReachedTarget, "Eff_PocketReachedTarget");
-  t.Set(K::PocketIdle, "Eff_PocketIdle");
-  t.Set(K::PocketCollectTail, "Eff_PocketCollectTail");
-  t.Set(K::PocketRemove, "Eff_PocketRemove");
+  t.Set(K::PocketCollectFinish, "Eff_PocketCollectFinish");
+  t.Set(K::PocketGoalInTop, "Eff_PocketGoalInTop");
+  t.Set(K::PocketGoalInBottom, "Eff_PocketGoalInBottom");
+  t.Set(K::PocketGoalInRight, "Eff_PocketGoalInRight");
+  t.Set(K::PocketGoalInLeft, "Eff_PocketGoalInLeft");
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 // levels get a shorter run of the same.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/slot_for_chip.h"
 #include "data/level_file.h"
 #include "engine/core/random.h"
@@ -78,7 +80,7 @@ TEST_F(Soak, TenThousandFramesOfRandomCrushesEndOnAFullIdleBoard) {
 }
 
 TEST_F(Soak, EveryBuiltInLevelBuildsAndComesBackToRest) {
-  for (int gid = 1; gid <= 25; ++gid) {
+  for (int gid = 1; gid <= 29; ++gid) {
     auto file = LoadBuiltInLevel(gid);
     ASSERT_TRUE(file) << gid;
     MapData::main = std::make_shared<MapData>(file->ToMapData());

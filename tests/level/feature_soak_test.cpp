@@ -1,6 +1,7 @@
 // Random and hinted swaps through the whole level scene on the built-in levels whose boards
-// carry features (jelly, rails with portals, a rotating section, a digging board): every move must
-// bring the board back to input with its counters at 0 and every piece in a cell.
+// carry features (jelly, rails with portals, a rotating section, a digging board, number
+// chocolate, rescue friends): every move must bring the board back to input with its counters at
+// 0 and every piece in a cell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,6 @@ TEST_P(FeatureSoak, SwapsOnFeatureBoardsNeverHang) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 25));
+INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 25, 28, 29));
 
 }  // namespace

@@ -152,6 +152,19 @@ TEST_F(BoosterTest, TheHammerRefusesACellItCannotSmashAndStaysArmed) {
   EXPECT_EQ(BlueLeft(), 39);
 }
 
+TEST_F(BoosterTest, TheHammerTappedOnAPocketIsNotUsedUp) {
+  Player().UpdateBoosterData(BoosterType::Hammer, 1);
+  ASSERT_TRUE(Start());
+  bm()->CompatibleCreateBlock(2, 2, IBlockType::Pocket);  // no hit changes a pocket
+  ASSERT_NE(bm()->GetSlot(2, 2)->GetBlock(), nullptr);
+  ASSERT_TRUE(Arm(BoosterType::Hammer));
+  TapCell(2, 2);
+  RunFrames(30);
+  EXPECT_TRUE(Armed()) << "still armed";
+  EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 1);
+  EXPECT_NE(bm()->GetSlot(2, 2)->GetBlock(), nullptr);
+}
+
 TEST_F(BoosterTest, ALineBombOnARainbowBombDisarmsWithoutCost) {
   Player().UpdateBoosterData(BoosterType::VBomb, 1);
   ASSERT_TRUE(Start());

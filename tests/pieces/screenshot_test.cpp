@@ -141,4 +141,55 @@ TEST_F(SpecialsScreenshot, EachObstacleKindShowsItsOwnPicture) {
   EXPECT_GT(drink.b, drink.r + 40) << drink.r << "," << drink.g << "," << drink.b;
 }
 
+// The blocks hits never change, drawn headless: number chocolates waiting with their numbers,
+// a numbered piece that has turned, a pocket and a rescue friend between crackers. Set
+// OAK_COLLECT_SCREENSHOT to a file path to keep the picture.
+TEST_F(SpecialsScreenshot, NumberChocolatePocketAndFriendShowTheirOwnPictures) {
+  engine::RenderSystem render;
+  std::map<std::pair<int, int>, std::string> cells;
+  const char* cols[4] = {"N1", "N2", "N3", "N4"};
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y) cells[{x, y}] = cols[(x + 2 * y) % 4];
+  const std::map<std::pair<int, int>, std::string> kinds = {
+      {{1, 7}, "O13.6:1"}, {{3, 7}, "O13.1:2"}, {{5, 7}, "O13.3:3"}, {{7, 7}, "O13.5:9"}, {{1, 4}, "O12"},
+      {{5, 4}, "O5"},      {{4, 4}, "O2.1"},    {{6, 4}, "O2.2"},    {{5, 5}, "O2.1"},    {{5, 3}, "O2.1"}};
+  for (const auto& [cell, token] : kinds) cells[cell] = token;
+  Build(oaktest::BoardText(cells));
+  gm->ActiveNumberChocolate(1);
+  RunFrames(60, 1.0 / 60);
+
+  engine::GameObject* go = engine::GameObject::Create("BoardCamera");
+  engine::Vector3 centre = bm->GetSlotPosition(4, 4);
+  go->transform()->SetPosition({centre.x, centre.y, -10});
+  auto* cam = go->Add<engine::Camera>();
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
+  cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
+  cam->SetMain(true);
+  RunFrames(1);
+
+  const char* keep = std::getenv("OAK_COLLECT_SCREENSHOT");
+  const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/collect.png";
+  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  auto pixel = [&](int x, int y, float dx, float dy) {
+    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
+    return png.At(static_cast<int>(s.x), png.h() - 1 - static_cast<int>(s.y));
+  };
+  // A waiting block is dark chocolate with a light number in its middle.
+  Rgb block = pixel(3, 7, -20, -20), number = pixel(3, 7, 0, 0);
+  EXPECT_GT(block.r, block.b + 20) << block.r << "," << block.g << "," << block.b;
+  EXPECT_LT(block.r + block.g + block.b, 330) << block.r << "," << block.g << "," << block.b;
+  EXPECT_GT(number.r + number.g + number.b, block.r + block.g + block.b + 150) << "the number shows";
+  // The turned piece is purple, ringed in chocolate.
+  Rgb piece = pixel(1, 7, -12, 4);
+  EXPECT_GT(piece.b, piece.g + 30) << piece.r << "," << piece.g << "," << piece.b;
+  // The rescue friend is orange, the pocket a dark ring.
+  Rgb friendBody = pixel(5, 4, -12, 6);
+  EXPECT_GT(friendBody.r, friendBody.b + 80) << friendBody.r << "," << friendBody.g << "," << friendBody.b;
+  Rgb ring = pixel(1, 4, 0, 22);
+  EXPECT_LT(ring.r + ring.g + ring.b, 300) << ring.r << "," << ring.g << "," << ring.b;
+}
+
 }  // namespace

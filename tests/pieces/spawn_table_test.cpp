@@ -52,7 +52,7 @@ TEST_F(SpawnTables, RegisteredNamesByKind) {
   EXPECT_EQ(SpawnStringGamePlaying::Get(0), "");
   EXPECT_EQ(SpawnStringGamePlaying::Get(16), "Obstacle_Pocket_collect_02");
   // Kinds nothing spawns keep no name; out-of-range kinds read as empty.
-  for (int t : {26, 38, 44, 74, 76, 78, 80, 85, 87, -1, 94}) EXPECT_EQ(SpawnStringBlock::Get(t), "") << t;
+  for (int t : {26, 38, 44, 74, 76, 78, 80, 85, -1, 94}) EXPECT_EQ(SpawnStringBlock::Get(t), "") << t;
   for (int t : {135, 137, 143, -1, 186}) EXPECT_EQ(SpawnStringEffect::Get(t), "") << t;
 }
 
@@ -65,6 +65,7 @@ TEST_F(SpawnTables, KindsTheGameSpawnsWithoutAListedNameHaveANameAndATemplate) {
     for (int first : {32, 38, 44, 50, 56, 62, 68, 74}) names.push_back(SpawnStringEffect::Get(first + k));
   }
   names.push_back(SpawnStringBlock::Get(SpawnStringBlockType::OreoCracker));
+  names.push_back(SpawnStringBlock::Get(SpawnStringBlockType::NumberChocolate));
   names.push_back(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipIdle));
   names.push_back(SpawnStringEffect::Get(SpawnStringEffectType::ChameleonChipAction));
   names.push_back(SpawnStringEffect::Get(87));
@@ -139,6 +140,7 @@ TEST_F(SpawnTables, AKindThePoolCannotMakeIsReportedOncePerNameAndAMissingEffect
     return n;
   };
   const int kind = static_cast<int>(SpawnStringBlockType::NumberChocolate);
+  const std::string own = SpawnStringBlock::Get(kind);
   SpawnStringBlock::Register(kind, "NoSuchBlockObject");
   EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
   EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
@@ -147,7 +149,7 @@ TEST_F(SpawnTables, AKindThePoolCannotMakeIsReportedOncePerNameAndAMissingEffect
   SpawnStringBlock::Register(kind, "OtherMissingObject");
   EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(kind), nullptr);
   EXPECT_EQ(count("block kind 87 ('OtherMissingObject')"), 1);
-  SpawnStringBlock::Register(kind, "");
+  SpawnStringBlock::Register(kind, own);
   // Kinds outside the table are none without touching a neighbour's report.
   EXPECT_EQ(SpawnStringBlock::GetSpawnBlockObject(SpawnStringBlock::kCount), nullptr);
   EXPECT_EQ(SpawnStringBlock::Get(SpawnStringBlock::kCount), "");
