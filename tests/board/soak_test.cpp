@@ -78,7 +78,7 @@ TEST_F(Soak, TenThousandFramesOfRandomCrushesEndOnAFullIdleBoard) {
 }
 
 TEST_F(Soak, EveryBuiltInLevelBuildsAndComesBackToRest) {
-  for (int gid = 1; gid <= 24; ++gid) {
+  for (int gid = 1; gid <= 27; ++gid) {
     auto file = LoadBuiltInLevel(gid);
     ASSERT_TRUE(file) << gid;
     MapData::main = std::make_shared<MapData>(file->ToMapData());
