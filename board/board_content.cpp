@@ -136,6 +136,11 @@ void BoardContent::RegisterTemplates() {
   Register("BringDownStartInfo",
            [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_start", kOrderMarker); });
   Register("CowBell", [](engine::GameObject& root) { AddSprite(root, "marker_cowbell", kOrderMarker); });
+  // The road gates stand outside the board's edge, their open side toward the board.
+  Register("MarigroveGate", [](engine::GameObject& root) { AddSprite(root, "road_gate", kOrderMarker); });
+  Register("Eff_straw_arrow2", [](engine::GameObject& root) { AddSprite(root, "road_gate_arrow", kOrderMarker + 1); });
+  Register("Eff_MGmode_fillmilk",
+           [](engine::GameObject& root) { AddSprite(root, "road_gate_milk", kOrderMarker + 1); });
 
   for (int k = 0; k < kChipColourCount; ++k) {
     Register(SpawnStringBlock::Get(k), [k](engine::GameObject& root) {

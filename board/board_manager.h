@@ -38,6 +38,7 @@ class MapData;
 class Slot;
 class SlotGravity;
 class Wall;
+class Yarn;
 enum class SpawnStringBlockType : int;
 
 // One hit of BoardManager::SlotCrush with named parts, for call sites that say what they mean:
@@ -114,6 +115,8 @@ class BoardManager : public engine::Component {
   std::array<std::string, 2> SpritesSlotBackground{"slot_bg_0", "slot_bg_1"};
   std::map<std::string, engine::Ref<engine::GameObject>> ObjRescueGingerMan;
   engine::Ref<engine::GameObject> rescueGingerManGroup;
+  engine::Ref<engine::GameObject> objMarigroveGateEnter, objMarigroveGateExit, objMarigroveGateExitArrow;
+  float arrowOffset = 68;
 
   BoardManager();
   void Awake() override;
@@ -267,6 +270,20 @@ class BoardManager : public engine::Component {
   void GenerateChips();
   void GeneratePowerups();
   void SetRailSlot();
+  // Yarn lines between cloth buttons: the blocks of every line that ends at two buttons, then
+  // the links between them.
+  void SetYarnBlocks();
+  // Steps from a button along `side` to the next button through unbroken yarn cells (the walk
+  // starts at the button's neighbour (x, y) with distance d); -1 when the line leads nowhere.
+  int FindYarnPath(Side side, int x, int y, int distance) const;
+  void CreateYarnAndClothButton(Side side, int x, int y, int distance);
+  void LinkYarns(Yarn* curYarn, Side side, int x, int y);
+  // The road gates: the enter gate and, on every board but the level's last, the exit gate,
+  // each standing `arrowOffset` outside its cell on the board's edge.
+  void GenerateMarigroveGate();
+  void StartEffectMarigroveGateFillMilk(bool isEnterGate);
+  // The board side a gate lies on.
+  Side GetGateDirection(int gateX, int gateY) const;
   void GenerateJelly();
   void GenerateJellyFirst();
   void GenerateEmptyTile();

@@ -21,6 +21,7 @@
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
+#include "pieces/milk_carton.h"
 #include "pieces/simple_chip.h"
 #include "shell/game_pools.h"
 #include "shell/utils.h"
@@ -53,6 +54,7 @@ void BoardManager::CreateBoard() {
 
   GenerateSlots();
   GenerateBlocks();
+  SetYarnBlocks();
   RefreshTunnelWall();
   GenerateWalls();
   GenerateDropWalls();
@@ -60,6 +62,7 @@ void BoardManager::CreateBoard() {
   GeneratePowerups();
   SetRailSlot();
   switch (level_->target) {
+    case GoalTarget::Marigrove: GenerateMarigroveGate(); break;
     case GoalTarget::Jelly: GenerateJelly(); break;
     case GoalTarget::CollectCracker: GenerateMilkTileFirst(); break;
     default: break;
@@ -99,6 +102,9 @@ void BoardManager::ClearBoardState() {
   bringDownGenerator = MakeGrid(false);
   ObjRescueGingerMan.clear();
   remainRescueFriendInBoard = 0;
+  objMarigroveGateEnter.Reset();
+  objMarigroveGateExit.Reset();
+  objMarigroveGateExitArrow.Reset();
 }
 
 void BoardManager::DestroySlotGroup() {
@@ -115,6 +121,10 @@ void BoardManager::RemoveBoard() {
   DestroySlotGroup();
   if (engine::GameObject* g = rescueGingerManGroup.Get()) engine::GameObject::Destroy(g);
   rescueGingerManGroup.Reset();
+  // A gate without a cell never joined the board's root.
+  for (auto* gate : {&objMarigroveGateEnter, &objMarigroveGateExit, &objMarigroveGateExitArrow}) {
+    if (engine::GameObject* go = gate->Get()) engine::GameObject::Destroy(go);
+  }
   // Nothing of the old board may be reached once it is gone.
   ClearBoardState();
 }
@@ -636,6 +646,12 @@ void BoardManager::GenerateMilkTileFirst() {
       if (gm) gm->obstacles.curOreoMilkHeight = std::max(gm->obstacles.curOreoMilkHeight, y);
       s->FillMilkTile();
     }
+  }
+  // Milk that starts at or past the bells would never meet them exactly: the crackers may come
+  // from the start.
+  if (gm && !listCowBell.empty() && gm->obstacles.curOreoMilkHeight >= gm->obstacles.targetOreoMilkHeight) {
+    engine::Log::Info("[Board] the milk starts at its target row; crackers drop from the start");
+    MilkCarton::MilkReachedTarget();
   }
 }
 

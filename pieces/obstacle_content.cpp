@@ -16,10 +16,12 @@
 #include "pieces/generic_block.h"
 #include "pieces/green_slime.h"
 #include "pieces/number_chocolate.h"
+#include "pieces/milk_carton.h"
 #include "pieces/pastry_bag.h"
 #include "pieces/pocket.h"
 #include "pieces/rescue_friend.h"
 #include "pieces/sprite_drink.h"
+#include "pieces/yarn.h"
 
 namespace oak {
 
@@ -69,6 +71,8 @@ void ObstacleContent::RegisterTemplates() {
       Block<PastryBag>(key, "obstacle_pastry_bag");
     } else if (kCandyFactoryRun.Contains(t)) {
       Block<CandyFactory>(key, CandyFactory::SpriteFor(kCandyFactoryRun.GroupOf(t), 0));
+    } else if (t == IBlockType::MilkCarton) {
+      Block<MilkCarton>(key, "obstacle_milk_carton");
     } else if (t == IBlockType::DiggingBlank) {
       Block<DigBlank>(key, "block_blank");
     } else if (kDiggingRun.Contains(t) || kDiggingCandyRun.Contains(t) || kDiggingBombRun.Contains(t) ||
@@ -97,6 +101,17 @@ void ObstacleContent::RegisterTemplates() {
     auto* r = root.Add<engine::SpriteRenderer>("special_flash");
     r->SetSortingLayerName("GameEffect");
   });
+  // A yarn cell draws only its thread pieces and, on a button, the button of its level.
+  Register("Yarn", [](engine::GameObject& root) { root.Add<Yarn>(); });
+  Register("YarnImg", [](engine::GameObject& root) {
+    root.Add<engine::SpriteRenderer>("yarn_thread")->SetSortingOrder(BoardContent::kOrderBlock);
+  });
+  for (int level = 1; level <= Yarn::kMaxButtonLevel; ++level) {
+    const std::string sprite = "yarn_button_" + std::to_string(level);
+    Register(Yarn::ButtonSprite(level), [sprite](engine::GameObject& root) {
+      root.Add<engine::SpriteRenderer>(sprite)->SetSortingOrder(BoardContent::kOrderBlock + 1);
+    });
+  }
 }
 
 }  // namespace oak

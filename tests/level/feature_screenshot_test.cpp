@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board_manager.h"
+#include "data/map_data.h"
 #include "data/map_data_rotation_slot.h"
 #include "engine/presentation.h"
 #include "engine/render/camera.h"
@@ -134,6 +135,61 @@ TEST_F(FeatureScreenshot, ADiggingBoardMidScroll) {
   EXPECT_GE(MapData::main->currentLineDataIndex, 1);
   EXPECT_FALSE(hud->ObjBGMask->activeSelf()) << "the mask goes with the scroll";
   EXPECT_EQ(gm()->busy.animate, 0);
+}
+
+TEST_F(FeatureScreenshot, YarnLinesAndClothButtons) {
+  ASSERT_TRUE(Enter(26));
+  RunFrames(30);
+  auto png = Shoot("board_yarn.png");
+  // A thread crosses the edge between (1, 0) and (2, 0): orange, with no piece in its cells.
+  const Rgba thread = AtCell(*png, 1, 0, 0.5f, 0);
+  EXPECT_TRUE(thread.r > 180 && thread.g < 160 && thread.b < 120)
+      << "thread " << thread.r << "," << thread.g << "," << thread.b;
+  // The level-2 button at (0, 0) is darker orange than the level-1 button at (4, 0).
+  const Rgba b2 = AtCell(*png, 0, 0, 0.2f, 0.2f), b1 = AtCell(*png, 4, 0, 0.2f, 0.2f);
+  EXPECT_GT(b1.g, b2.g) << "button levels look different";
+  // Above the bottom row the column of (8, *) carries the upright thread to the button at (8, 3).
+  const Rgba up = AtCell(*png, 8, 1, 0, 0.5f);
+  EXPECT_TRUE(up.r > 180 && up.b < 120) << "upright thread " << up.r << "," << up.g << "," << up.b;
+}
+
+TEST_F(FeatureScreenshot, MilkCartonsAndCowBells) {
+  ASSERT_TRUE(Enter(27));
+  RunFrames(30);
+  ASSERT_EQ(bm()->listMilkCarton.size(), 4u);
+  auto png = Shoot("board_milk_cartons.png");
+  // A carton's white top at (1, 0) is brighter than a piece's cell beside it.
+  const Rgba carton = AtCell(*png, 1, 0, 0, 0.25f);
+  EXPECT_GT(carton.r + carton.g + carton.b, 600) << "carton " << carton.r << "," << carton.g << "," << carton.b;
+}
+
+TEST_F(FeatureScreenshot, RoadGatesWithTheirMilk) {
+  oaktest::LevelSpec road{
+      oaktest::LevelRows(
+          {"R:G R:G R:G R:G R:G R:G R:G", "R R R R R R R", "R R R R R R R", "R R R R R R R", "R R R R R R R"}, false),
+      GoalTarget::Marigrove, 20, "N1:99"};
+  road.gid = 12;
+  road.road = "30:-1-1";
+  ASSERT_TRUE(StartLevel(road));
+  // A second board makes this one keep its exit gate, here on the left edge.
+  const MapBoardData first = *bm()->boardData;
+  MapData::main->listBoardData.push_back(first);
+  bm()->boardData = &MapData::main->CurrentMapBoardData();  // the list has moved
+  bm()->boardData->gateExitX = 0;
+  bm()->boardData->gateExitY = 3;
+  bm()->GenerateMarigroveGate();
+  RunFrames(30);
+  ASSERT_NE(bm()->objMarigroveGateEnter.Get(), nullptr);
+  ASSERT_NE(bm()->objMarigroveGateExit.Get(), nullptr);
+  auto png = Shoot("board_road_gates.png");
+  // The enter gate stands a cell below (3, 0), brown with the white milk in its middle.
+  const Rgba milk = AtCell(*png, 3, -1), gate = AtCell(*png, 3, -1, 0.4f, 0);
+  EXPECT_GT(milk.r + milk.g + milk.b, 660) << "milk " << milk.r << "," << milk.g << "," << milk.b;
+  EXPECT_TRUE(gate.r > gate.b + 20 && gate.r < 200) << "gate " << gate.r << "," << gate.g << "," << gate.b;
+  // The exit gate left of (0, 3) shows its yellow arrow.
+  const Rgba arrow = AtCell(*png, -1, 3);
+  EXPECT_TRUE(arrow.r > 200 && arrow.g > 170 && arrow.b < 140)
+      << "arrow " << arrow.r << "," << arrow.g << "," << arrow.b;
 }
 
 }  // namespace

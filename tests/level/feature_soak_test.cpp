@@ -1,7 +1,7 @@
 // Random and hinted swaps through the whole level scene on the built-in levels whose boards
 // carry features (jelly, rails with portals, a rotating section, a digging board, number
-// chocolate, rescue friends): every move must bring the board back to input with its counters at
-// 0 and every piece in a cell.
+// chocolate, rescue friends, yarn, milk cartons): every move must bring the board back to input
+// with its counters at 0 and every piece in a cell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +34,14 @@ TEST_P(FeatureSoak, SwapsOnFeatureBoardsNeverHang) {
         gm()->goals.countOfEachTargetCountPreValue[i] = 9999;
       }
     }
+    gm()->goals.targetBringDownCount = gm()->goals.targetBringDownRemainCount = 9999;
+    auto yarnBlocks = [&] {
+      int n = 0;
+      for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) n += bm()->boardData->blocks[x][y] == IBlockType::Yarn;
+      return n;
+    };
+    const int yarnAtStart = yarnBlocks();
     engine::Random rng(static_cast<uint64_t>(gid) * 7919);
     int turned = 0, played = 0;
     for (int move = 0; move < kMovesPerLevel; ++move) {
@@ -62,9 +70,10 @@ TEST_P(FeatureSoak, SwapsOnFeatureBoardsNeverHang) {
     EXPECT_EQ(played, kMovesPerLevel) << "every move was played";
     if (gid == 24) EXPECT_GT(turned, 0) << "matches inside the section turned it";
     if (gid == 25) EXPECT_GT(MapData::main->currentLineDataIndex, 1) << "the digging board scrolled";
+    if (gid == 26) { EXPECT_LT(yarnBlocks(), yarnAtStart) << "buttons broke and their threads were cut"; }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 25, 28, 29));
+INSTANTIATE_TEST_SUITE_P(Levels, FeatureSoak, ::testing::Values(7, 11, 23, 24, 25, 26, 27, 28, 29));
 
 }  // namespace

@@ -120,7 +120,7 @@ void LevelTest::MakeLevel(const LevelSpec& spec) {
   board.board_data = spec.board;
   board.drop_block_prob = spec.dropBlockProb;
   board.drop = spec.drop;
-  board.road = "-1-1:-1-1";
+  board.road = spec.road;
   MapData::main = std::make_shared<MapData>(MapData::FromRecords(level, {board}));
 }
 

@@ -46,7 +46,8 @@ struct LevelSpec {
   std::string collect;  // "N1:12,B:3"
   std::string dropBlockProb = "25,25,25,25,0,0";
   int gid = 1;
-  std::string drop;  // the drop lists' text
+  std::string drop;                // the drop lists' text
+  std::string road = "-1-1:-1-1";  // the road gates, enter then exit
 };
 
 // The special pieces the match resolution makes, as they read back.
