@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/pool/pools.h"
 #include "level/game_main.h"
+#include "pieces/block_interface.h"
 #include "pieces/booster_use_guard.h"
 #include "pieces/line_bomb.h"
 #include "pieces/spawn_string_block.h"
@@ -24,9 +25,18 @@ void BoosterLineBomb::CancelBooster() {
 
 engine::Task<> BoosterLineBomb::Use() {
   engine::Ref<Slot> target;
-  co_await WaitForTarget(&target);
-  Slot* cell = target.Get();
-  if (!cell) co_return;
+  Slot* cell = nullptr;
+  for (;;) {
+    co_await WaitForTarget(&target);
+    cell = target.Get();
+    if (!cell) co_return;  // disarmed
+    // A block that the bomb cannot change keeps the booster armed and unspent.
+    BlockInterface* block = cell->GetBlock();
+    if (!block || block->CanBeHitByBooster(vertical_ ? BoosterType::VBomb : BoosterType::HBomb)) break;
+    EffectSelectFail(cell->transform());
+    ReleasePressedChip();
+    co_await engine::NextFrame();
+  }
   if (Chip* piece = cell->GetChip(); piece && piece->chipType == ChipType::RainbowBomb) {
     CancelBooster();
     co_return;

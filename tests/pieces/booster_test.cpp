@@ -22,6 +22,7 @@
 #include "level/c_panel_game_ui.h"
 #include "level/in_game_booster_button.h"
 #include "level/in_game_ui_orientation_variable.h"
+#include "pieces/block_interface.h"
 #include "pieces/booster_magic_hammer.h"
 #include "pieces/booster_shuffle.h"
 #include "shell/popup_manager.h"
@@ -163,6 +164,27 @@ TEST_F(BoosterTest, TheHammerTappedOnAPocketIsNotUsedUp) {
   EXPECT_TRUE(Armed()) << "still armed";
   EXPECT_EQ(Player().BoosterStock(BoosterType::Hammer), 1);
   EXPECT_NE(bm()->GetSlot(2, 2)->GetBlock(), nullptr);
+}
+
+// A carbonated drink takes no booster hit: a tap on it keeps the booster armed and unspent.
+TEST_F(BoosterTest, NoBoosterIsUsedUpOnADrink) {
+  for (BoosterType type : {BoosterType::Hammer, BoosterType::HBomb, BoosterType::VBomb}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    Fresh();
+    Player().CurrentLevelNo = 30;
+    Player().UpdateBoosterData(type, 1);
+    ASSERT_TRUE(Start());
+    bm()->CompatibleCreateBlock(2, 2, IBlockType::SpriteDrink_1_HP2);
+    engine::Ref<BlockInterface> drink = bm()->GetSlot(2, 2)->GetBlock();
+    ASSERT_TRUE(drink);
+    ASSERT_TRUE(Arm(type));
+    TapCell(2, 2);
+    RunFrames(30);
+    EXPECT_TRUE(Armed()) << "still armed";
+    EXPECT_EQ(Player().BoosterStock(type), 1);
+    EXPECT_EQ(bm()->GetSlot(2, 2)->GetBlock(), drink.Get());
+    EXPECT_EQ(bm()->boardData->blocks[2][2], IBlockType::SpriteDrink_1_HP2) << "the drink kept its level";
+  }
 }
 
 TEST_F(BoosterTest, ALineBombOnARainbowBombDisarmsWithoutCost) {
