@@ -210,8 +210,9 @@ TEST_F(BoardTurn, ObstaclesActInTheirFixedOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Build(LevelText{BoardRows({kTurnBoard[0], kTurnBoard[1], kTurnBoard[2], kTurnBoard[3]})},
-          [](MapBoardData& d) { MakeTrack(d, {{0, 0}, {1, 0}}); });
+    Build(LevelText{BoardRows({kTurnBoard[0], kTurnBoard[1], kTurnBoard[2], kTurnBoard[3]})}, [](MapBoardData& d) {
+      MakeTrack(d, {{0, 0}, {1, 0}});
+    });
     ASSERT_TRUE(Settle());
     gm->life.isPlaying = true;
     gm->obstacles.canMakeChocolateJail = c.bagsMayShoot;
@@ -251,8 +252,9 @@ TEST_F(BoardTurn, ObstaclesActInTheirFixedOrder) {
 // After a booster the board takes only the rail and crow steps; a crow destroyed before its turn
 // is skipped and the other still hops.
 TEST_F(BoardTurn, AfterABoosterOnlyRailsAndCrowsMove) {
-  Build(LevelText{BoardRows({kTurnBoard[0], "O4 N1 O4 N3", kTurnBoard[2], kTurnBoard[3]})},
-        [](MapBoardData& d) { MakeTrack(d, {{0, 0}, {1, 0}}); });
+  Build(LevelText{BoardRows({kTurnBoard[0], "O4 N1 O4 N3", kTurnBoard[2], kTurnBoard[3]})}, [](MapBoardData& d) {
+    MakeTrack(d, {{0, 0}, {1, 0}});
+  });
   ASSERT_TRUE(Settle());
   gm->obstacles.canMakeChocolateJail = true;
   engine::Ref<BlockInterface> gone = At(0, 2)->GetBlock();
