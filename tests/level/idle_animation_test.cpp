@@ -106,9 +106,7 @@ TEST_F(IdleAnimation, EachGoalQueuesItsEntryAndTwoPausesAndALevelStartsAfresh) {
         const AC::Entry& e = ac->animationQueueGoal[i];
         EXPECT_EQ(e.first, c.queue[i].first) << i;
         EXPECT_NEAR(e.second->time, c.queue[i].second, 1e-4) << i;
-        if (e.first != T::Pause) {
-          EXPECT_EQ(e.second->numOfAniObj, c.objects);
-        }
+        if (e.first != T::Pause) { EXPECT_EQ(e.second->numOfAniObj, c.objects); }
       }
     }
   }
