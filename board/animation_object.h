@@ -1,10 +1,13 @@
 #pragma once
 // Base of every animated board object (pieces and blocks): its idle-animation kind and the hook
 // through which the idle-animation controller plays it.
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/render/animator.h"
+#include "engine/task/task.h"
 
 namespace oak {
 
@@ -31,7 +34,8 @@ enum class IdleAnimationType : int {
   Chip2x2 = 19,
 };
 
-// One queued idle animation.
+// One queued idle animation. Shared by every object the entry plays: their staggered starts
+// count on `aniCount` together, and it outlives the queue entry while they still wait.
 struct AnimationProperty {
   int aniCount = 0;
   bool isLoop = false;
@@ -45,8 +49,25 @@ class AnimationObject : public engine::Component {
   engine::Ref<engine::Animator> animator;
   IdleAnimationType aniType = IdleAnimationType::None;
 
-  void Start() override { animator = gameObject()->Get<engine::Animator>(); }
-  virtual void PlayIdleAnimation(IdleAnimationType type, AnimationProperty& prop) {}
+  // Kinds that animate on their own keep their animation; the rest stand still until the
+  // idle-animation controller plays them.
+  void Start() override;
+  virtual void PlayIdleAnimation(IdleAnimationType type, const std::shared_ptr<AnimationProperty>& prop) {}
+  // Ends what PlayIdleAnimation started: starts still waiting are dropped and the object goes
+  // back to its still state.
+  virtual void StopIdleAnimation();
+
+ protected:
+  // The animation state machine, read again when the start hook has not run yet.
+  engine::Animator* IdleAnimator();
+  // The idle animation the goal obstacles share: every object at once for an entry that plays
+  // them all, otherwise one after another through the entry's shared count.
+  void PlaySharedIdleAnimation(const std::shared_ptr<AnimationProperty>& prop);
+  virtual void SetTriggerIdleAnimation();
+
+ private:
+  engine::Task<> ProcessIdleAnimation(std::shared_ptr<AnimationProperty> prop);
+  engine::TaskHandle idleTask_;
 };
 
 }  // namespace oak

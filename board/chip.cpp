@@ -306,6 +306,43 @@ void Chip::RunDrop() {
   }
 }
 
+void Chip::ClipEntry(engine::Vector3 edge, engine::Vector3 inward, engine::Vector3 until) {
+  // Far enough to pass every screen edge; the renderer keeps the clip inside the viewport.
+  constexpr float far = 1e5f;
+  engine::Rect visible{-far, -far, 2 * far, 2 * far};
+  if (inward.y < 0) {
+    visible.height = edge.y + far;
+  } else if (inward.y > 0) {
+    visible.y = edge.y;
+    visible.height = far;
+  } else if (inward.x > 0) {
+    visible.x = edge.x;
+    visible.width = far;
+  } else if (inward.x < 0) {
+    visible.width = edge.x + far;
+  } else {
+    return;
+  }
+  entryClip_ = true;
+  entryInward_ = inward;
+  entryUntil_ = until;
+  auto& list = RendererScratch();
+  list.clear();
+  gameObject()->GetAllInChildren<engine::SpriteRenderer>(list, true);
+  for (auto* r : list) r->SetClipRect(visible);
+  list.clear();
+  Wake();
+}
+
+void Chip::EndEntryClip() {
+  entryClip_ = false;
+  auto& list = RendererScratch();
+  list.clear();
+  gameObject()->GetAllInChildren<engine::SpriteRenderer>(list, true);
+  for (auto* r : list) r->ClearClipRect();
+  list.clear();
+}
+
 void Chip::Awake() {
   velocity = 1;
   SetMove(true);
@@ -322,6 +359,10 @@ void Chip::Update() {
     } else {
       mutekiDurationTime += engine::Time::deltaTime();
     }
+  }
+  if (entryClip_) {
+    const engine::Vector3 d = transform()->position() - entryUntil_;
+    if (d.x * entryInward_.x + d.y * entryInward_.y >= 0) EndEntryClip();
   }
   if (!KindUpdate() && AtRest()) SleepUntilMoved();
 }
@@ -365,7 +406,11 @@ void Chip::OnDespawned() {
   auto& list = RendererScratch();
   list.clear();
   gameObject()->GetAllInChildren<engine::SpriteRenderer>(list, true);
-  for (auto* r : list) r->SetColor(engine::Color::white());
+  for (auto* r : list) {
+    r->SetColor(engine::Color::white());
+    r->ClearClipRect();
+  }
+  entryClip_ = false;
   list.clear();
   if (engine::GameObject* inner = baseBlockAnimatedObject.Get()) inner->transform()->SetLocalPosition({});
 }

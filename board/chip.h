@@ -109,6 +109,11 @@ class Chip : public AnimationObject {
   bool StopBounceEffect();
   void SetBoundEffect();
 
+  // A piece coming in over a board edge is drawn only on the board's side of the line through
+  // `edge` (world) across `inward` (a unit axis), until its centre has reached `until`.
+  void ClipEntry(engine::Vector3 edge, engine::Vector3 inward, engine::Vector3 until);
+  bool entryClipped() const { return entryClip_; }
+
   // Hint animations; each ends once GameMain::eventCount moves past the count given.
   engine::TaskHandle Flashing(int eventCount);
   engine::TaskHandle LookAtMe(int eventCount);
@@ -146,12 +151,15 @@ class Chip : public AnimationObject {
   engine::Task<> LookAtMeTask(int eventCount);
   engine::Task<> CloseToYouTask(int eventCount, engine::Vector3 dir);
   void ReleaseBusyUnits();
+  void EndEntryClip();
   // Update would change nothing until the piece moves, changes holder, falls or turns invincible.
   bool AtRest() const;
 
   bool move_ = false;
   bool isMatching_ = false;
   bool isMuteki_ = false;
+  bool entryClip_ = false;
+  engine::Vector3 entryInward_{}, entryUntil_{};
   BusyUnit gravityUnit_{BusyUnit::Counter::Gravity};
   BusyUnit matchingUnit_{BusyUnit::Counter::Matching};
 };

@@ -94,6 +94,15 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   return nullptr;
 }
 
+void SlotGenerator::ClipEntering(Chip* c) const {
+  // The new piece starts one pitch outside the cell: only what has crossed the cell's outer
+  // edge is drawn, so nothing shows beyond the board.
+  const float pitch = BoardManager::slotoffset;
+  const engine::Vector3 centre = transform()->position();
+  const engine::Vector3 inward = vCreateOffset * (-1.0f / pitch);
+  c->ClipEntry(centre + vCreateOffset * 0.5f, inward, centre);
+}
+
 void SlotGenerator::Update() {
   GameMain* gm = GameMain::main.Get();
   BoardManager* bm = BoardManager::main.Get();
@@ -105,8 +114,12 @@ void SlotGenerator::Update() {
 
   const engine::Vector3 p = transform()->position() + vCreateOffset;
   // A goal piece ends this frame's refill; a level whose goal pieces cannot be made goes on.
-  if (GenerateGoalPiece(s->x, s->y, p)) return;
+  if (Chip* goal = GenerateGoalPiece(s->x, s->y, p)) {
+    ClipEntering(goal);
+    return;
+  }
   if (Chip* c = Generate(s->x, s->y, p)) {
+    ClipEntering(c);
     if (auto* simple = engine::ComponentAs<SimpleChip>(c)) simple->AttachOCCToken();
   }
   bm->SetChipPositionNextDownChip(s->x, s->y);

@@ -27,6 +27,7 @@ class SlotGenerator : public engine::Component {
   Chip* Generate(int x, int y, engine::Vector3 p);
   // A goal piece for this frame at p, or none.
   Chip* GenerateGoalPiece(int x, int y, engine::Vector3 p);
+  void ClipEntering(Chip* c) const;
 };
 
 }  // namespace oak

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/app_event_manager.h"
+#include "board/animation_controller.h"
 #include "board/board_manager.h"
 #include "board/slot.h"
 #include "buildup/build_up_manager.h"
@@ -251,6 +252,7 @@ void GameMain::StartSession(int, int) {
   StartTask(ShowingHintRoutine());
   if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(FindingSolutionsRoutine(), this);
   turn.bestMove.reset();
+  if (AnimationController* ac = AnimationController::Instance()) ac->ProcessAnimation();
 }
 
 // ---------------------------------------------------------------- the level loop

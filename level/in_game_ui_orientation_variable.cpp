@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/animation_controller.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/game_object.h"
@@ -135,6 +136,7 @@ void InGameUIOrientationVariable::Reset(const std::array<MapDataCollectBlock, kM
   starPoint_ = star;
   shownStars_ = 0;
   ShowStarGauge(0);
+  if (AnimationController* ac = AnimationController::Instance()) ac->RegistGoalAnimation();
 }
 
 void InGameUIOrientationVariable::ShowStarGauge(int score) {

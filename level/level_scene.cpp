@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/animation_assistant.h"
+#include "board/animation_controller.h"
 #include "board/board_content.h"
 #include "board/board_manager.h"
 #include "board/content_assistant.h"
@@ -123,6 +124,7 @@ void LevelScene::BuildContent() {
   assist->Add<ContentAssistant>();
   assist->Add<AnimationAssistant>();
   assist->Add<ControlAssistant>()->controlCamera = cam;
+  assist->Add<AnimationController>();
 
   engine::GameObject* hud = engine::GameObject::Create("HUD");
   hud->Add<CPanelGameUI>();

@@ -15,6 +15,9 @@ class ChocolateJail : public ObstacleBlock {
   void BlockCrush(int fromCrushId, int subId) override;
   bool EnableBoosterHammer() const override { return true; }
   bool EnableBoosterCandyPack() const override { return true; }
+  void PlayIdleAnimation(IdleAnimationType, const std::shared_ptr<AnimationProperty>& prop) override {
+    PlaySharedIdleAnimation(prop);
+  }
   void OnDestroy() override;
 
  private:

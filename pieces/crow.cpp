@@ -27,6 +27,14 @@ void Crow::Initialize() {
 
 void MagicalCrow::Initialize() { Crow::Initialize(); }
 
+void Crow::PlayIdleAnimation(IdleAnimationType, const std::shared_ptr<AnimationProperty>& prop) {
+  PlaySharedIdleAnimation(prop);
+}
+
+void MagicalCrow::PlayIdleAnimation(IdleAnimationType type, const std::shared_ptr<AnimationProperty>& prop) {
+  if (type != IdleAnimationType::Crow) PlaySharedIdleAnimation(prop);
+}
+
 void Crow::BlockCrush(int, int) {
   if (destroying || eventCountBorn == EventCount()) return;
   destroying = true;

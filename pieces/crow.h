@@ -18,6 +18,7 @@ class Crow : public ObstacleBlock {
   bool CanBeCrushedByNearSlot() override { return false; }
   bool EnableBoosterHammer() const override { return true; }
   bool EnableBoosterCandyPack() const override { return true; }
+  void PlayIdleAnimation(IdleAnimationType type, const std::shared_ptr<AnimationProperty>& prop) override;
 
   // Starts this turn's move (the controller waits the move's time after starting every crow's).
   void MoveCrow();
@@ -38,6 +39,8 @@ class MagicalCrow : public Crow {
  public:
   void Initialize() override;
   engine::Task<> DoMoveCrow() override;
+  // A crow entry finds the magical crows too; they play only their own.
+  void PlayIdleAnimation(IdleAnimationType type, const std::shared_ptr<AnimationProperty>& prop) override;
   CollectBlockType Goal() const override { return CollectBlockType::MagicalCrow; }
   bool Magical() const override { return true; }
 };

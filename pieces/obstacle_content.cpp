@@ -1,11 +1,14 @@
 #include "pieces/obstacle_content.h"
 
+#include <memory>
 #include <string>
 
 #include "board/board_content.h"
 #include "board/board_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/templates.h"
+#include "engine/render/animator.h"
+#include "engine/render/animator_controller.h"
 #include "engine/render/sprite_renderer.h"
 #include "pieces/candy_factory.h"
 #include "pieces/chocolate_jail.h"
@@ -39,6 +42,31 @@ void Block(const std::string& key, const std::string& sprite, int order = BoardC
   });
 }
 
+// The goal obstacles' idle: a looping stir by default (the start hook stills the kinds the
+// idle-animation controller plays), a one-off warm swell when played, still again
+// when stopped.
+constexpr const char* kObstacleIdle = "ObstacleIdle";
+
+void RegisterObstacleIdle() {
+  if (engine::AnimatorController::Find(kObstacleIdle)) return;
+  auto c = std::make_shared<engine::AnimatorController>(kObstacleIdle);
+  c->State("Idle", 1.2f, true, {}, {1, 0.9f, 0.75f, 1}, 0.05f)
+      .State("NoMotion", 1, true)
+      .State("IdleOnce", 1.2f, false, "NoMotion", {1, 0.8f, 0.5f, 1}, 0.14f)
+      .OnTrigger("", "SetIdle", "IdleOnce")
+      .OnTrigger("", "StopIdle", "NoMotion");
+  engine::AnimatorController::Register(std::move(c));
+}
+
+template <class T>
+void AnimatedBlock(const std::string& key, const std::string& sprite, int order = BoardContent::kOrderBlock) {
+  Register(key, [sprite, order](engine::GameObject& root) {
+    root.Add<engine::SpriteRenderer>(sprite)->SetSortingOrder(order);
+    root.Add<engine::Animator>()->SetController(kObstacleIdle);
+    root.Add<T>();
+  });
+}
+
 // The kind a template key stands for (the first kind with that key).
 IBlockType KindOf(const std::string& key) {
   for (int v = 0; v < kBlockTypeCount; ++v) {
@@ -53,18 +81,19 @@ IBlockType KindOf(const std::string& key) {
 void ObstacleContent::RegisterTemplates() {
   // A jail and a slime child lie over their piece; the rest stand in its place.
   const int over = BoardContent::kOrderBlock + 2;
+  RegisterObstacleIdle();
   for (const std::string& key : BoardManager::AllBlockTemplateKeys()) {
     const IBlockType t = KindOf(key);
     if (t == IBlockType::ChocolateJail) {
-      Block<ChocolateJail>(key, "obstacle_jail", over);
+      AnimatedBlock<ChocolateJail>(key, "obstacle_jail", over);
     } else if (kCrunkyRun.Contains(t)) {
       Block<Crunky>(key, Crunky::SpriteFor(kCrunkyRun.LevelOf(t)));
     } else if (kSpriteDrinkRun.Contains(t)) {
       Block<SpriteDrink>(key, SpriteDrink::SpriteFor(kSpriteDrinkRun.GroupOf(t), 3));
     } else if (t == IBlockType::Crow) {
-      Block<Crow>(key, "obstacle_crow");
+      AnimatedBlock<Crow>(key, "obstacle_crow");
     } else if (t == IBlockType::MagicalCrow) {
-      Block<MagicalCrow>(key, "obstacle_crow_magical");
+      AnimatedBlock<MagicalCrow>(key, "obstacle_crow_magical");
     } else if (t == IBlockType::GreenSlime) {
       Block<GreenSlimeParent>(key, "obstacle_slime_parent");
     } else if (t == IBlockType::PastryBag) {

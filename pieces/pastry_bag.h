@@ -24,6 +24,9 @@ class PastryBag : public ObstacleBlock {
   void BlockCrush(int fromCrushId, int subId) override;
   bool EnableBoosterHammer() const override { return !isCrushed; }
   bool TakesHits() const override { return !isCrushed; }
+  void PlayIdleAnimation(IdleAnimationType, const std::shared_ptr<AnimationProperty>&) override {
+    SetTriggerIdleAnimation();
+  }
   void CrushByBooster(BoosterType type);
   // This turn's task: counts the turn and shoots when the count is reached.
   engine::Task<> ShotChocolate();

@@ -64,6 +64,8 @@ class DrawList {
  public:
   void Clear() { commands_.clear(); }
   DrawCommand& Add() { return commands_.emplace_back(); }
+  // The command added last (the list must not be empty).
+  DrawCommand& Last() { return commands_.back(); }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   size_t size() const { return commands_.size(); }
 

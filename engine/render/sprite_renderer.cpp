@@ -54,8 +54,31 @@ void SpriteRenderer::EmitDraws(const CameraView& view, DrawList& out) {
   Vector2 ax, ay;
   Frame(t, o, ax, ay);
   Rect uv{flipX_ ? 1.0f : 0.0f, flipY_ ? 1.0f : 0.0f, flipX_ ? -1.0f : 1.0f, flipY_ ? -1.0f : 1.0f};
+  Rect screenClip{};
+  if (clipped_) {
+    // The clip's corners in draw pixels, kept inside the viewport so far-off edges stay finite.
+    const Vector2 p[4] = {view.ToDraw({clip_.x, clip_.y, 0}), view.ToDraw({clip_.xMax(), clip_.y, 0}),
+                          view.ToDraw({clip_.xMax(), clip_.yMax(), 0}), view.ToDraw({clip_.x, clip_.yMax(), 0})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vector2& q : p) {
+      x0 = std::min(x0, q.x);
+      x1 = std::max(x1, q.x);
+      y0 = std::min(y0, q.y);
+      y1 = std::max(y1, q.y);
+    }
+    x0 = std::max(x0, view.viewport.x);
+    y0 = std::max(y0, view.viewport.y);
+    x1 = std::min(x1, view.viewport.xMax());
+    y1 = std::min(y1, view.viewport.yMax());
+    if (!(x1 > x0 && y1 > y0)) return;
+    screenClip = {x0, y0, x1 - x0, y1 - y0};
+  }
   // The command keeps a view of the resolved name, which lives as long as the atlas entry.
-  EmitWorldQuad(view, out, d->name, o, ax, ay, local, c, uv);
+  if (EmitWorldQuad(view, out, d->name, o, ax, ay, local, c, uv) && clipped_) {
+    DrawCommand& cmd = out.Last();
+    cmd.clip = true;
+    cmd.clipRect = screenClip;
+  }
 }
 
 }  // namespace engine

@@ -30,6 +30,16 @@ class SpriteRenderer : public RenderComponent {
   bool flipY() const { return flipY_; }
   void SetFlipY(bool f) { flipY_ = f; }
 
+  // Draws only the part of the sprite inside a world-space rectangle (what enters a board is
+  // hidden outside it); nothing at all when the two do not meet.
+  void SetClipRect(Rect world) {
+    clip_ = world;
+    clipped_ = true;
+  }
+  void ClearClipRect() { clipped_ = false; }
+  bool hasClipRect() const { return clipped_; }
+  Rect clipRect() const { return clip_; }
+
   // World-space box around the drawn quad (empty without a sprite).
   Rect bounds() const;
 
@@ -39,6 +49,8 @@ class SpriteRenderer : public RenderComponent {
   std::string sprite_;
   Color color_{1, 1, 1, 1};
   bool flipX_ = false, flipY_ = false;
+  bool clipped_ = false;
+  Rect clip_{};
 };
 
 }  // namespace engine

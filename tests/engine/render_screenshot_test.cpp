@@ -272,3 +272,46 @@ TEST_F(RenderScreenshotTest, BrokenNumbersDrawNothingAndNeverCrash) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world clip rectangle cuts a sprite at its edge, a far-reaching one (a half-plane) leaves the
+// rest whole, and one the sprite does not meet draws nothing.
+TEST_F(RenderScreenshotTest, ASpritesClipRectangleCutsItAtTheEdgeAndOneThatMissesDrawsNothing) {
+  engine::RenderSystem render;
+  const Color kBack{0.1f, 0.1f, 0.2f, 1};
+  MakeCamera(0, kBack, ~0u);
+  // 300 px tiles: one at the centre kept above y = 0, one to the left kept below y = 3 (all of
+  // it), one at the right whose clip lies far away.
+  auto* cut = MakeSprite("cell_light", {0, 0}, 0, 3);
+  cut->SetClipRect({-1e5f, 0, 2e5f, 1e5f});
+  auto* whole = MakeSprite("cell_dark", {0, -4}, 0, 3);
+  whole->SetClipRect({-1e5f, -1e5f, 2e5f, 1e5f + 3});
+  auto* gone = MakeSprite("cell_light", {0, 4}, 0, 3);
+  gone->SetClipRect({50, 50, 1, 1});
+  RunFrames(2);
+  EXPECT_EQ(render.backend().lastFrame().sprites, 2) << "the missed sprite makes no command";
+
+  oaktest::TempDir dir;
+  const std::string path = dir.str() + "/clip.png";
+  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
+  if (const char* keep = std::getenv("OAK_SHOT_DIR"))
+    engine::RenderSystem::Screenshot(std::string(keep) + "/render_clip.png");
+  Png png(path);
+  ASSERT_TRUE(png.ok());
+  const Rgba back{26, 26, 51, 255};
+  EXPECT_TRUE(Near(png.At(360, 640 - 100), {0x5d, 0x6d, 0x8a, 255})) << "above the edge";
+  EXPECT_TRUE(Near(png.At(360, 640 + 100), back)) << "below the edge";
+  EXPECT_TRUE(Near(png.At(360, 640 + 400 + 100), {0x4a, 0x58, 0x74, 255})) << "a half-plane keeps it whole";
+  EXPECT_TRUE(Near(png.At(360, 640 + 400 - 100), {0x4a, 0x58, 0x74, 255}));
+  EXPECT_TRUE(Near(png.At(360, 640 - 400), back)) << "the missed one";
+  // Cleared, the cut tile is whole again.
+  cut->ClearClipRect();
+  RunFrames(1);
+  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
+  Png again(path);
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(Near(again.At(360, 640 + 100), {0x5d, 0x6d, 0x8a, 255}));
+}
+
+}  // namespace
