@@ -34,12 +34,10 @@ namespace {
 constexpr int kPiecesPerColour = 12;
 
 // Goal items that fly to the HUD: a small copy of the piece, one effect kind per colour.
+// The template goes under the kind's own name in the effect table, which stays as it is.
 void RegisterFlyingPiece(SpawnStringEffectType red, int colour) {
-  const int kind = static_cast<int>(ForColour(red, colour));
-  char name[40];
-  std::snprintf(name, sizeof name, "CollectFly_%d", kind);
-  SpawnStringEffect::Register(kind, name);
-  if (engine::Templates::Has(name)) return;
+  const std::string& name = SpawnStringEffect::Get(ForColour(red, colour));
+  if (name.empty() || engine::Templates::Has(name)) return;
   engine::Templates::Register(name, [colour](engine::GameObject& root) {
     auto* r = root.Add<engine::SpriteRenderer>("piece_" + std::to_string(colour));
     r->SetSortingLayerName("GameEffect");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "engine/pool/pools.h"
 #include "engine/render/sprite_renderer.h"
 #include "level/c_panel_game_ui.h"
+#include "pieces/spawn_string_effect.h"
 #include "tests/level/level_fixture.h"
 
 namespace {
@@ -26,11 +28,20 @@ class Collect : public oaktest::LevelTest {
     pool = engine::Pools::Get("GameEffect");
     ASSERT_NE(pool, nullptr);
   }
+  // The effect names of the goal items that fly to the HUD: a plain piece or a special, per colour.
+  static bool IsFlyingGoalItem(const std::string& name) {
+    for (int k = 0; k < kChipColourCount; ++k) {
+      if (name == SpawnStringEffect::Get(ForColour(SpawnStringEffectType::CandyCollectTailBlockRed, k)) ||
+          name == SpawnStringEffect::Get(ForColour(SpawnStringEffectType::CandyCollectTailRed, k)))
+        return true;
+    }
+    return false;
+  }
   // Flying goal items out of the effect pool, in the order they were made.
   std::vector<engine::Ref<engine::GameObject>> Flying() {
     std::vector<engine::Ref<engine::GameObject>> out;
     for (const auto& child : pool->gameObject()->children()) {
-      if (child->name().rfind("CollectFly_", 0) == 0 && pool->IsSpawned(child.get())) out.emplace_back(child.get());
+      if (IsFlyingGoalItem(child->name()) && pool->IsSpawned(child.get())) out.emplace_back(child.get());
     }
     return out;
   }
@@ -105,7 +116,7 @@ TEST_F(Collect, AGoalWithOneLeftTakesOnlyTheFirstOfTwoPieces) {
 
 TEST_F(Collect, TwoItemsThrownRegardlessLowerTheGoalOnlyOnce) {
   for (int i = 0; i < 2; ++i) {
-    engine::GameObject* item = pool->Spawn("CollectFly_96").Get();
+    engine::GameObject* item = pool->Spawn(SpawnStringEffect::Get(96)).Get();
     ASSERT_NE(item, nullptr);
     item->transform()->SetPosition(from);
     gm()->ThrowCollectItem(item, CollectBlockType::NormalOrange, 0, pool);
@@ -118,7 +129,7 @@ TEST_F(Collect, TwoItemsThrownRegardlessLowerTheGoalOnlyOnce) {
 
 TEST_F(Collect, AnItemForAMetGoalStaysPutAndCountsNothing) {
   gm()->goals.countOfEachTargetCount[1] = 0;
-  engine::GameObject* item = pool->Spawn("CollectFly_96").Get();
+  engine::GameObject* item = pool->Spawn(SpawnStringEffect::Get(96)).Get();
   item->transform()->SetPosition(from);
   engine::Ref<engine::GameObject> ref(item);
   gm()->ThrowCollectItem(item, CollectBlockType::NormalOrange, 0, pool);
@@ -133,7 +144,7 @@ TEST_F(Collect, RoadAndRescueGoalsFollowTheirOwnRules) {
   std::vector<std::pair<CollectBlockType, int>> told;
   gm()->collectChanged.Add([&](CollectBlockType t, int n) { told.emplace_back(t, n); });
   // The road goal's item flies even with its count at 0 and ticks the goal.
-  engine::GameObject* road = pool->Spawn("CollectFly_97").Get();
+  engine::GameObject* road = pool->Spawn(SpawnStringEffect::Get(97)).Get();
   road->transform()->SetPosition(from);
   gm()->ThrowCollectItem(road, CollectBlockType::MarigroveConnect, 0, pool);
   ASSERT_TRUE(RunUntil([&] { return gm()->busy.throwingCollectItemCount == 0; }, 3));

@@ -29,6 +29,8 @@ class FeatureScreenshot : public oaktest::LevelFlowTest {
  protected:
   void SetUp() override {
     LevelFlowTest::SetUp();
+    realSpecials = true;  // a special made in play is drawn as in the game
+    Fresh();
     engine::Presentation::Install();
     render_ = std::make_unique<engine::RenderSystem>();
   }

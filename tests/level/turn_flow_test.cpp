@@ -208,10 +208,12 @@ TEST_F(TurnFlow, AGoalItemThatCanNeverLandStillCompletesItsGoal) {
     bool destroyInFlight;     // the object is destroyed during its flight
   };
   const Case cases[] = {{"no object to fly", true, false}, {"the object destroyed in flight", false, true}};
+  // The effect table is the process's: the name taken away is given back for the next case.
+  const std::string flightName = SpawnStringEffect::Get(95);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    if (c.removeFlightObject) SpawnStringEffect::Register(95, "");
+    SpawnStringEffect::Register(95, c.removeFlightObject ? "" : flightName);
     ASSERT_TRUE(StartLevel(Spec(5, "N1:3")));
     Swipe(0, 0, 1, 0);
     if (c.destroyInFlight) {
@@ -222,7 +224,7 @@ TEST_F(TurnFlow, AGoalItemThatCanNeverLandStillCompletesItsGoal) {
       std::vector<engine::GameObject*> flying;
       for (const auto& child : pool->gameObject()->children()) flying.push_back(child.get());
       for (engine::GameObject* go : flying) {
-        if (go->name() == "CollectFly_95" && pool->IsSpawned(go)) {
+        if (go->name() == flightName && pool->IsSpawned(go)) {
           engine::GameObject::Destroy(go);
           ++destroyed;
         }
@@ -234,6 +236,7 @@ TEST_F(TurnFlow, AGoalItemThatCanNeverLandStillCompletesItsGoal) {
     EXPECT_EQ(gm()->busy.throwingCollectItemCount, 0);
     EXPECT_FALSE(LogContains("never landed")) << "the items landed at their time, without the loop's help";
   }
+  SpawnStringEffect::Register(95, flightName);
 }
 
 TEST_F(TurnFlow, APendingGoalWithNothingInFlightIsCountedByTheLoop) {
