@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "board/board_content.h"
 #include "board/board_manager.h"
 #include "board/chip.h"
@@ -21,29 +22,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "level/game_main.h"
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-// Counting replacements of the global allocation functions (malloc underneath, so the compiler's
-// pairing check, which sees both in this file, has nothing to say).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-void* Allocate(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace oak;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "board/animation_controller.h"
 #include "board/board_content.h"
 #include "board/board_manager.h"
@@ -25,27 +26,6 @@
 #include "level/game_main.h"
 #include "pieces/crow.h"
 #include "pieces/obstacle_content.h"
-
-namespace {
-std::atomic<size_t> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-void* Allocate(size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace oak;

@@ -24,6 +24,7 @@
 #include "tests/support/input_helpers.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/png_image.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -88,15 +89,7 @@ class EditorSceneTest : public oaktest::EngineTest {
     oaktest::Tap(oaktest::ScreenCentre(go));
     RunFrames(2);
   }
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    const std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
+  std::unique_ptr<Png> Shoot(const std::string& name) { return oaktest::ShootScreen(dataDir().str(), name); }
   static Rgba At(const Png& png, engine::Vector2 screen) {
     return png.At(static_cast<int>(screen.x), SceneMapTool::kHeight - 1 - static_cast<int>(screen.y));
   }

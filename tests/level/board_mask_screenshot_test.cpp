@@ -14,7 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "tests/level/level_flow_fixture.h"
+#include "tests/level/level_screenshot_fixture.h"
 #include "tests/support/png_image.h"
 
 namespace {
@@ -22,26 +22,8 @@ using namespace oak;
 using oaktest::Png;
 using oaktest::Rgba;
 
-class BoardMask : public oaktest::LevelFlowTest {
+class BoardMask : public oaktest::LevelScreenshotTest {
  protected:
-  void SetUp() override {
-    LevelFlowTest::SetUp();
-    engine::Presentation::Install();
-    render_ = std::make_unique<engine::RenderSystem>();
-  }
-  void TearDown() override {
-    render_.reset();
-    LevelFlowTest::TearDown();
-  }
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    const std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
   // The pixel at a world point.
   static Rgba AtWorld(const Png& png, engine::Vector3 w) {
     const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(w);
@@ -51,7 +33,6 @@ class BoardMask : public oaktest::LevelFlowTest {
   static std::string Text(Rgba p) {
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
   }
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 TEST_F(BoardMask, APieceFallingInShowsOnlyInsideTheBoard) {

@@ -17,7 +17,7 @@
 #include "level/c_panel_game_ui.h"
 #include "level/level_scene.h"
 #include "shell/ui_style.h"
-#include "tests/level/level_flow_fixture.h"
+#include "tests/level/level_screenshot_fixture.h"
 #include "tests/support/png_image.h"
 
 namespace {
@@ -25,27 +25,12 @@ using namespace oak;
 using oaktest::Png;
 using oaktest::Rgba;
 
-class FeatureScreenshot : public oaktest::LevelFlowTest {
+class FeatureScreenshot : public oaktest::LevelScreenshotTest {
  protected:
   void SetUp() override {
-    LevelFlowTest::SetUp();
+    LevelScreenshotTest::SetUp();
     realSpecials = true;  // a special made in play is drawn as in the game
     Fresh();
-    engine::Presentation::Install();
-    render_ = std::make_unique<engine::RenderSystem>();
-  }
-  void TearDown() override {
-    render_.reset();
-    LevelFlowTest::TearDown();
-  }
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    const std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
   }
   // The pixel at a cell's centre moved by (fx, fy) cells.
   Rgba AtCell(const Png& png, int x, int y, float fx = 0, float fy = 0) const {
@@ -59,7 +44,6 @@ class FeatureScreenshot : public oaktest::LevelFlowTest {
     LevelScene::Build();
     return WaitForInput();
   }
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 TEST_F(FeatureScreenshot, RailsPortalsAndTheOutline) {

@@ -19,7 +19,7 @@
 #include "level/level_scene.h"
 #include "level/popup_game_clear.h"
 #include "level/popup_game_over.h"
-#include "tests/level/level_flow_fixture.h"
+#include "tests/level/level_screenshot_fixture.h"
 #include "tests/support/png_image.h"
 
 namespace {
@@ -27,26 +27,8 @@ using namespace oak;
 using oaktest::Png;
 using oaktest::Rgba;
 
-class LevelScreenshot : public oaktest::LevelFlowTest {
+class LevelScreenshot : public oaktest::LevelScreenshotTest {
  protected:
-  void SetUp() override {
-    LevelFlowTest::SetUp();
-    engine::Presentation::Install();
-    render_ = std::make_unique<engine::RenderSystem>();
-  }
-  void TearDown() override {
-    render_.reset();
-    LevelFlowTest::TearDown();
-  }
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    const std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
   // The pixel (top-left origin) at a point of an object's rectangle, (0.5, 0.5) its centre.
   static Rgba At(const Png& png, engine::GameObject* go, float fx = 0.5f, float fy = 0.5f) {
     auto* rt = static_cast<engine::RectTransform*>(go->transform());
@@ -58,7 +40,6 @@ class LevelScreenshot : public oaktest::LevelFlowTest {
   static bool Bluish(Rgba p) { return p.b > p.r + 40 && p.b > p.g + 20; }
   static bool Cream(Rgba p) { return p.r > 220 && p.g > 200 && p.b > 160 && p.r > p.b; }
   static bool Reddish(Rgba p) { return p.r > p.g + 70 && p.r > p.b + 70; }
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 TEST_F(LevelScreenshot, TheHudInTheMiddleOfALevel) {

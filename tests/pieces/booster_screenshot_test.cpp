@@ -18,7 +18,7 @@
 #include "level/in_game_booster_button.h"
 #include "level/in_game_ui_orientation_variable.h"
 #include "pieces/booster.h"
-#include "tests/level/level_flow_fixture.h"
+#include "tests/level/level_screenshot_fixture.h"
 #include "tests/support/png_image.h"
 
 namespace {
@@ -26,26 +26,8 @@ using namespace oak;
 using oaktest::Png;
 using oaktest::Rgba;
 
-class BoosterScreenshot : public oaktest::LevelFlowTest {
+class BoosterScreenshot : public oaktest::LevelScreenshotTest {
  protected:
-  void SetUp() override {
-    LevelFlowTest::SetUp();
-    engine::Presentation::Install();
-    render_ = std::make_unique<engine::RenderSystem>();
-  }
-  void TearDown() override {
-    render_.reset();
-    LevelFlowTest::TearDown();
-  }
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    const std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
   static Rgba AtUi(const Png& png, engine::GameObject* go, float fx = 0.5f, float fy = 0.5f) {
     auto* rt = static_cast<engine::RectTransform*>(go->transform());
     engine::Vector3 c[4];
@@ -66,7 +48,6 @@ class BoosterScreenshot : public oaktest::LevelFlowTest {
     RunFrames(40);
     return WaitForInput();
   }
-  std::unique_ptr<engine::RenderSystem> render_;
 };
 
 TEST_F(BoosterScreenshot, TheHammerArmed) {

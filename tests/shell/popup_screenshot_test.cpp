@@ -16,6 +16,7 @@
 #include "shell/ui_style.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/png_image.h"
+#include "tests/support/screenshot.h"
 
 using oaktest::Near;
 using oaktest::Png;
@@ -43,15 +44,7 @@ class PopupScreenshotTest : public oaktest::EngineTest {
     EngineTest::TearDown();
   }
   // The picture of this frame, kept under OAK_SHOT_DIR when set.
-  std::unique_ptr<Png> Shoot(const std::string& name) {
-    std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
+  std::unique_ptr<Png> Shoot(const std::string& name) { return oaktest::ShootScreen(dataDir().str(), name); }
   // Draw pixel (top-left origin) of a point of an object's rectangle, (0.5, 0.5) its centre.
   static std::pair<int, int> At(engine::GameObject* go, float fx = 0.5f, float fy = 0.5f) {
     auto* rt = static_cast<engine::RectTransform*>(go->transform());

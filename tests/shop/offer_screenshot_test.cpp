@@ -18,6 +18,7 @@
 #include "shop/store_catalogue.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/png_image.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -41,15 +42,7 @@ class OfferScreenshotTest : public oaktest::EngineTest {
     engine::Clock::Reset();
     EngineTest::TearDown();
   }
-  std::unique_ptr<oaktest::Png> Shoot(const std::string& name) {
-    std::string path = dataDir().str() + "/" + name;
-    EXPECT_TRUE(engine::RenderSystem::Screenshot(path));
-    if (const char* keep = std::getenv("OAK_SHOT_DIR"))
-      engine::RenderSystem::Screenshot(std::string(keep) + "/" + name);
-    auto png = std::make_unique<oaktest::Png>(path);
-    EXPECT_TRUE(png->ok());
-    return png;
-  }
+  std::unique_ptr<oaktest::Png> Shoot(const std::string& name) { return oaktest::ShootScreen(dataDir().str(), name); }
   // Pixels far from the panel's cream: drawn things on it.
   static int Drawn(const oaktest::Png& png) {
     int n = 0;
