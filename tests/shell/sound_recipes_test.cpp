@@ -12,6 +12,8 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/sound_manager.h"
 #include "engine/platform/files.h"
+#include "shell/sfx_index.h"
+#include "shell/sound_sfx.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,6 +73,27 @@ TEST(SoundRecipes, TheShippedRecipesCoverWhatTheGamePlaysAndAreAudible) {
       EXPECT_LT(seconds, 2.0);
     }
   }
+}
+
+// Every clip the effect table names is made, so no effect the game plays is silent: a recipe, or a
+// file of that name in the assets folder.
+TEST(SoundRecipes, EveryClipOfTheEffectTableHasARecipeOrAFile) {
+  nlohmann::json doc = Shipped();
+  ASSERT_TRUE(doc.is_object() && doc["clips"].is_object());
+  int named = 0;
+  for (int i = 0; i < oak::kSFXIndexCount; ++i) {
+    const std::string clip(oak::SoundSFX::ClipName(static_cast<oak::SFXIndex>(i)));
+    if (clip.empty()) continue;
+    ++named;
+    SCOPED_TRACE(clip);
+    const std::string dir = engine::SoundManager::SoundsDir() + "/";
+    if (fs::exists(dir + clip + ".wav") || fs::exists(dir + clip + ".ogg")) continue;
+    ASSERT_TRUE(doc["clips"].contains(clip));
+    std::vector<int16_t> s = oak::SoundRecipes::Render(doc["clips"][clip]);
+    EXPECT_GT(Rms(s), 0.01) << "audible";
+    EXPECT_GT(double(s.size()) / oak::SoundRecipes::kSampleRate, 0.02);
+  }
+  EXPECT_EQ(named, 104);
 }
 
 TEST(SoundRecipes, NoteNames) {
