@@ -69,9 +69,9 @@ void AnalyticsLifeCycle::Update() {
 }
 
 void AnalyticsLifeCycle::OnApplicationPause(bool paused) {
-  if (!paused) return;
-  ZorvEventDataManager::SaveData();
-  ZorvEventManager::SendAppEventOnApplicationPause();
+  // Only the user record: the pause event is the boot's handler on the life-cycle manager, and
+  // sending it here too would count every pause twice.
+  if (paused) ZorvEventDataManager::SaveData();
 }
 
 void AnalyticsServices::InstallPlayerHooks() {

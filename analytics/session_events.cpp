@@ -4,6 +4,8 @@
 
 #include "analytics/analytics_sink.h"
 #include "analytics/app_event_manager.h"
+#include "analytics/fernwick_analytics.h"
+#include "analytics/fernwick_zorv_event.h"
 #include "analytics/zorv_event_manager.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/prefs.h"
@@ -18,10 +20,13 @@ constexpr const char* kLoginDayCount = "LoginDayCount";
 constexpr const char* kLastLoginDay = "LoginDayLast";  // yyyymmdd of the local day counted last
 }  // namespace
 
-void ZorvEventManager::SetUID(long long uid) { Send("SetUID", {{"uid", std::to_string(uid)}}); }
-void ZorvEventManager::ReportProgress(int step) { Send("ReportProgress", {{"step", std::to_string(step)}}); }
-void ZorvEventManager::OnGlobalPopupCloseEvent(int popupType) {
-  Send("OnGlobalPopupCloseEvent", {{"popup", std::to_string(popupType)}});
+void ZorvEventManager::SetUID(long long uid) {
+  Send("SetUID", {{"uid", std::to_string(uid)}});
+  FernWick::Analytics::ZorvEvent::SetUID(uid);
+}
+void ZorvEventManager::ReportProgress(int step) {
+  Send("ReportProgress", {{"step", std::to_string(step)}});
+  fernwick::analytics::ZorvEvent::ReportProgress(step);
 }
 
 void ZorvEventDataManager::StartTickEvent() { Send("StartTickEvent"); }

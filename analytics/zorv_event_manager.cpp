@@ -15,6 +15,7 @@
 #include "engine/platform/entropy.h"
 #include "engine/platform/invariant.h"
 #include "engine/platform/obscured_prefs.h"
+#include "shell/popup.h"
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/utils.h"
@@ -443,6 +444,39 @@ void ZorvEventManager::SendAppEventPopupOpen(const std::string& type, const std:
   m.Set("route", route);
   m.Set("state_unlimited", UnlimitedState());
   Send("POPUP_OPEN", m);
+}
+
+std::string ZorvEventManager::GetRoute() {
+  if (!SceneControlManager::Existing()) return {};
+  std::string route;
+  if (const PopupManager* pm = PopupManager::Existing(); pm && pm->TryGetPreviousRoute(route)) return route;
+  return SceneName();
+}
+
+void ZorvEventManager::OnPopupOpenCheck() {
+  const SceneControlManager* scm = SceneControlManager::Existing();
+  if (!scm) return;
+  // The level editor and its test play are not a player's session.
+  if (scm->CurrentSceneType == SceneType::MapTool || scm->OldSceneType == SceneType::MapTool) return;
+  const PopupManager* pm = PopupManager::Existing();
+  const Popup* current = pm ? pm->CurrentPopup.Get() : nullptr;
+  if (!current) return;
+  SendAppEventPopupOpen(current->PopupName(), GetRoute());
+}
+
+void ZorvEventManager::OnGlobalPopupCloseEvent(const Popup& closedPopup) {
+  Trace("OnGlobalPopupCloseEvent", {{"popup", std::to_string(static_cast<int>(closedPopup.popupType))}});
+  for (const Popup::PopupIAPAppEventData& e : closedPopup.iapAppEventDataList) {
+    if (e.appEventPopupType == PopupTypeForIAPAppEvent::None) continue;
+    const double open = engine::Time::realtimeSinceStartup() - static_cast<double>(closedPopup.openTime);
+    SendAppEventInAppPurchasePopupOpen(
+        {{"at", GetRoute()},
+         {"type", e.appEventPopupType == PopupTypeForIAPAppEvent::HasInAppPurchase ? "purchase_pop" : "shop_move_pop"},
+         {"id", closedPopup.PopupName()},
+         {"product_id", e.productId},
+         {"image_name", e.imageNameHash},
+         {"time", engine::Invariant::ToString(open)}});
+  }
 }
 
 void ZorvEventManager::SendAppEventShopOpen(const std::string& route, const std::string& routeDetail, int time,

@@ -14,6 +14,8 @@
 
 namespace oak {
 
+class Popup;
+
 class ZorvEventManager {
  public:
   enum class AppEventType : int { MobileAnalytics = 0, Fernwick = 1, All = 2 };
@@ -97,14 +99,19 @@ class ZorvEventManager {
                                             const Pairs& pairs);
   static void SendAppEventInAppPurchasePopupOpen(const Pairs& pairs);
   static void SendAppEventPopupOpen(const std::string& type, const std::string& route);
+  // Where the player came from: the popups below the current one that ask for it, else the
+  // scene's name; empty without a scene manager.
+  static std::string GetRoute();
+  // Every popup's open: POPUP_OPEN for the current popup.
+  static void OnPopupOpenCheck();
   static void SendAppEventShopOpen(const std::string& route, const std::string& routeDetail, int time,
                                    int purchaseCount, double purchasePrice);
   static void SendAppEventLobbyOpen();
   // Boot bookkeeping, in the order the boot scene calls it.
   static void SetUID(long long uid);
   static void ReportProgress(int step);
-  // The popup-close hook of every popup.
-  static void OnGlobalPopupCloseEvent(int popupType);
+  // The popup-close hook of every popup: one IAP_POPUP_OPEN per purchase-analytics entry.
+  static void OnGlobalPopupCloseEvent(const Popup& closedPopup);
 
   // --- the city and stories ---
   static void SendAppEventEpisode_Open();

@@ -219,13 +219,14 @@ void PlayerDataManager::IncreaseHeart(int incHeart, ItemEarnedBy earnedBy, const
   int current = heartCount;
   // Only what fits is added and reported; a negative amount takes hearts, down to 0.
   incHeart = std::clamp(incHeart, -current, std::max(0, MaxHeartCount - current));
-  Hooks().analytics->HeartEarned(incHeart, By(earnedBy));
-  Hooks().analytics->LifeEarned(incHeart, at, atDetail);
   // Leaving the full state starts the refill clock, as a lost level does.
   if (current >= MaxHeartCount && incHeart < 0) lastHeartTick = static_cast<int>(UtcNow());
   heartCount = current + incHeart;
   if (autoInc) lastHeartTick = static_cast<int>(UtcNow());
   SaveHeartData();
+  // Reported once the hearts are kept: a report never stands for a grant that was lost.
+  Hooks().analytics->HeartEarned(incHeart, By(earnedBy));
+  Hooks().analytics->LifeEarned(incHeart, at, atDetail);
 }
 
 void PlayerDataManager::DecreaseHeart(PlayerAction playerAction, int gid) {
@@ -338,9 +339,9 @@ bool PlayerDataManager::IncreaseBoosterData(BoosterType boosterType, int incValu
   }
   // A negative count lowers the stock, down to 0; what really changed is reported.
   const int after = static_cast<int>(std::max<int64_t>(0, next));
+  UpdateBoosterData(boosterType, after);  // saves
   Hooks().analytics->InGameItemEarned(boosterType, By(earnedBy), after - before, 0, before);
   Hooks().analytics->BoosterEarn(boosterType, after - before, at, atDetail);
-  UpdateBoosterData(boosterType, after);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/app_event_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "board/board_manager.h"
 #include "board/chip.h"
 #include "board/control_assistant.h"
@@ -174,6 +175,7 @@ void Booster::BaseUseBooster(bool isTutorial) {
   armedFlag_ = true;
   if (isTutorial) onSelect = false;
   Subscribe();
+  if (!GameMain::IsEditorTestPlay()) ZorvEventManager::SendAppEventIngameItemClick(boosterType);
   if (GameMain* gm = GameMain::main.Get()) gm->ActivateBoosterDim(boosterType, gameObject());
 }
 
@@ -219,12 +221,15 @@ void Booster::CompleteUseBooster() {
     gm->EventCounter();
   }
   engine::Time::SetTargetFrameRate(GlobalSetting::LOW_FPS);
+  // A designer's test play from the editor is not a player's use.
+  if (GameMain::IsEditorTestPlay()) return;
   const int gid = MapData::main ? MapData::main->gid : 0;
   const int before = p ? p->BoosterStock(boosterType) + (infinite ? 0 : 1) : 0;
   const std::array<int, kCollectBlockTypeCount> none{};
   AppEventManager::SendAppEventInGameItemUsed(gid, before, boosterType, MapData::main ? MapData::main->moveCount : 0,
                                               gm ? gm->tally.moveCount : 0,
                                               gm ? gm->goals.countOfEachTargetCount : none);
+  if (gm) ZorvEventManager::SendAppEventIngameItemUse(GameMain::LevelEndStateOf(*gm), boosterType);
 }
 
 void Booster::OrientationChange(int) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/zorv_event_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -75,6 +76,7 @@ void Popup::BaseOpen() {
   StartPopupTween();
   if (auto* list = gameObject()->Get<UITweenList>()) list->PlayTweenListOpen();
   OnOpenEvent().Invoke(engine::Ref<Popup>(this));
+  ZorvEventManager::OnPopupOpenCheck();
 }
 
 void Popup::SoundPlayShow() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "analytics/app_event_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -328,6 +329,8 @@ engine::Ref<PopupCommon> PopupManager::OpenCommonPopup(PopupType type, const std
 }
 
 void PopupManager::OpenPopupShopCoin() {
+  if (AppEventManager::m_TempBox.adAccessedBy == AdAccessedBy::Coin_Store_Automatic_Popup)
+    AppEventManager::m_TempBox.ShopAccessWay = "Lack of coins";
   engine::Ref<Popup> p = Create(PopupType::PopupShopCoin);
   if (!p) return;
   p->eventClose = [] {

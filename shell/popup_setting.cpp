@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analytics/analytics_sink.h"
+#include "analytics/zorv_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/audio/sound_manager.h"
@@ -425,7 +425,7 @@ std::string PopupSetting::SupportLink() {
 }
 
 void PopupSetting::OnPressSupport() {
-  AnalyticsSink::Deliver({"HELP_BUTTON_CLICKED", {}});
+  ZorvEventManager::SendAppEventCSButtonClicked();
   const std::string link = SupportLink();
   if (link.empty()) {
     engine::Log::Warning("[Settings] the support portal is not set (app_settings.json); nothing opened");

@@ -85,7 +85,7 @@ void SceneFirstLoad::Start() {
     // Static event: hooked once per run, the boot scene is built once.
     popupCloseHooked = true;
     Popup::OnCloseEvent().Add([](engine::Ref<Popup> p) {
-      if (Popup* popup = p.Get()) ZorvEventManager::OnGlobalPopupCloseEvent(static_cast<int>(popup->popupType));
+      if (Popup* popup = p.Get()) ZorvEventManager::OnGlobalPopupCloseEvent(*popup);
     });
   }
   if (UIManager* ui = UIManager::Instance()) ui->HideCoinCurrencyMenuLayer(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "data/game_data_load_manager.h"
@@ -511,6 +512,7 @@ void SceneLobby::OnPressSeasonEventShop() {
 void SceneLobby::OnPressSeasonEventSale() { OpenPopup(PopupType::PopupSeasonEventPackageSale); }
 
 void SceneLobby::OnPressShopCoin() {
+  AppEventManager::m_TempBox.ShopAccessWay = "Shop btn";
   if (UIManager* ui = UIManager::Instance()) ui->OnPopupShopCoin(nullptr);
 }
 

@@ -211,12 +211,17 @@ void UIManager::OnPopupShopCoin(engine::Button* addButton) {
     return;
   }
   buttonAddCoin = addButton;
-  if (addButton) addButton->SetInteractable(false);
+  if (addButton) {
+    AppEventManager::m_TempBox.ShopAccessWay = "Currency btn";
+    addButton->SetInteractable(false);
+  }
   // The store stand-in is always ready, so the store wait is never needed here.
   OpenShopCoin();
 }
 
 void UIManager::OpenShopCoin() {
+  AppEventManager::m_TempBox.coinCategory = CoinCategory::Null;
+  AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Popup;
   PopupManager* pm = Popups();
   Popup* p = pm ? pm->Create(PopupType::PopupShopCoin).Get() : nullptr;
   if (!p) {

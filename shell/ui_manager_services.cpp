@@ -75,6 +75,7 @@ void UIManager::StartAppServices() {
 void UIManager::OnApplicationPause(bool paused) {
   if (!IsInit) return;
   if (paused) {
+    AppEventManager::m_TempBox.remotePushAs = SessionStartedAs::Resumed;
     appPauseLastTime = engine::Clock::Current().UtcNow();
     IsAppPause = true;
     return;

@@ -9,12 +9,16 @@
 #include <csignal>
 #include <string>
 
+#include "analytics/fernwick_analytics.h"
+#include "analytics/outside_sdks.h"
 #include "board/chip.h"
 #include "board/control_assistant.h"
 #include "board/slot.h"
 #include "data/player_data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
@@ -26,6 +30,7 @@
 #include "pieces/booster_magic_hammer.h"
 #include "pieces/booster_shuffle.h"
 #include "shell/popup_manager.h"
+#include "shell/scene_control_manager.h"
 #include "shell/ui_manager.h"
 #include "shop/popup_in_game_item_store.h"
 #include "shop/shop_popup_templates.h"
@@ -120,6 +125,74 @@ TEST_F(BoosterTest, EachBoosterClearsItsCellsCostsOneAndNoMove) {
     EXPECT_EQ(gm()->tally.UsedBoosterCount[static_cast<size_t>(c.type)], c.usedCount);
     EXPECT_TRUE(gm()->life.IsUseBooster);
     EXPECT_EQ(Button(c.type)->textCount->text(), "1");
+  }
+}
+
+// The maker library's records of that event kept in the data folder's buffer (it is written at
+// the end of each frame; this build has no analytics server, so nothing leaves it).
+std::vector<nlohmann::json> MakerRecords(const std::string& event) {
+  std::vector<nlohmann::json> out;
+  auto text = engine::Files::ReadText(engine::DataFolder::PathOf(FernWick::Analytics::ZorvEvent::kBufferFile));
+  if (!text) return out;
+  auto all = nlohmann::json::parse(*text, nullptr, false);
+  if (!all.is_array()) return out;
+  for (auto& r : all)
+    if (r.value("event_name", "") == event) out.push_back(r["event_params"]);
+  return out;
+}
+
+TEST_F(BoosterTest, APressAndAUseEachReportOnceAndEditorTestPlayReportsNothing) {
+  struct Case {
+    BoosterType type;
+    const char* name;
+    int x, y;
+    bool cancel;  // pressed again instead of used
+    bool editor;  // a test play from the level editor
+  };
+  const Case cases[] = {
+      {BoosterType::Hammer, "Hammer", 0, 2, false, false}, {BoosterType::HBomb, "HBomb", 0, 2, false, false},
+      {BoosterType::VBomb, "VBomb", 1, 1, false, false},   {BoosterType::Shuffle, "Shuffle", 3, 3, false, false},
+      {BoosterType::Hammer, "Hammer", 0, 2, true, false},  {BoosterType::Hammer, "Hammer", 0, 2, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.cancel ? " cancelled" : "") + (c.editor ? " editor" : ""));
+    Fresh();
+    FernWick::Analytics::ZorvEvent::Initialized = true;
+    FernWick::Analytics::ZorvEvent::EventState = 1;
+    Player().CurrentLevelNo = 30;
+    Player().UpdateBoosterData(c.type, 2);
+    ASSERT_TRUE(Start());
+    if (c.editor) SceneControlManager::Instance()->OldSceneType = SceneType::MapTool;
+    RunFrames(1);
+    const size_t clicks = MakerRecords("INGAME_ITEM_CLICK").size();
+    const size_t uses = MakerRecords("INGAME_ITEM_USED").size();
+    const size_t mobileUses = MobileAnalyticsSdk::Current().Events("ITEM_INGAME_USED_M").size();
+    ASSERT_TRUE(Arm(c.type));
+    if (c.cancel) {
+      Button(c.type)->OnPress();
+      RunFrames(30);
+    } else {
+      TapCell(c.x, c.y);
+      ASSERT_TRUE(Settle());
+    }
+    RunFrames(1);
+    const auto clickRecords = MakerRecords("INGAME_ITEM_CLICK");
+    const auto useRecords = MakerRecords("INGAME_ITEM_USED");
+    const size_t sent = c.editor ? 0 : 1;
+    ASSERT_EQ(clickRecords.size(), clicks + sent);
+    if (sent) EXPECT_EQ(clickRecords.back()["type"], c.name);
+    const size_t used = c.editor || c.cancel ? 0 : 1;
+    ASSERT_EQ(useRecords.size(), uses + used);
+    EXPECT_EQ(MobileAnalyticsSdk::Current().Events("ITEM_INGAME_USED_M").size(), mobileUses + used);
+    if (!used) continue;
+    const nlohmann::json& u = useRecords.back();
+    EXPECT_EQ(u["type"], c.name);
+    EXPECT_EQ(u["property"], "1") << "the stock after the use";
+    EXPECT_EQ(u["amount"], "1");
+    EXPECT_EQ(u["at"], "Game");
+    EXPECT_EQ(u["at_detail"], "Game");
+    EXPECT_EQ(u["left_move"], "20");
+    EXPECT_EQ(u["condition1_count"], "40") << "the goal as the use ends: what it cleared is still flying to it";
   }
 }
 

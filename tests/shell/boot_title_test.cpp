@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analytics_services.h"
 #include "analytics/analytics_sink.h"
+#include "analytics/fernwick_analytics.h"
 #include "analytics/zorv_event_manager.h"
 #include "data/built_in_resources.h"
 #include "data/game_data_load_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
+#include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
 #include "online/game_server.h"
@@ -167,6 +172,30 @@ TEST_F(BootTitleTest, BootCallsRunInOrderAndTheResumeRequestGoesOutBeforeTheLogi
   RunFrames(3);
   ASSERT_TRUE(title());
   EXPECT_EQ(title()->TextVersion.Get()->text().rfind("Ver : 1.2.3-", 0), 0u) << title()->TextVersion.Get()->text();
+}
+
+TEST_F(BootTitleTest, APauseOfTheBootedAppReportsOnceAndKeepsTheUserRecord) {
+  oak::AnalyticsServices::Install();
+  BootOnly();
+  auto pauses = [] {
+    auto text = engine::Files::ReadText(engine::DataFolder::PathOf(oak::FernWick::Analytics::ZorvEvent::kBufferFile));
+    int n = 0;
+    auto all = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (all.is_array())
+      for (const auto& r : all) n += r.value("event_name", "") == "ON_APPLICATION_PAUSE" ? 1 : 0;
+    return n;
+  };
+  RunFrames(1);
+  const int before = pauses();
+  engine::ObscuredPrefs::DeleteKey(oak::ZorvEventDataManager::kKeyNew);
+  eng().SendApplicationPause(true);
+  RunFrames(1);
+  EXPECT_EQ(pauses(), before + 1);
+  EXPECT_FALSE(engine::ObscuredPrefs::GetString(oak::ZorvEventDataManager::kKeyNew, "").empty())
+      << "the user record is kept on pause";
+  eng().SendApplicationPause(false);
+  RunFrames(1);
+  EXPECT_EQ(pauses(), before + 1) << "the return sends no pause";
 }
 
 TEST_F(BootTitleTest, MissingConfigKeepsTheDefaultVersion) {

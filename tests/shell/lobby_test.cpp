@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "analytics/analytics_sink.h"
+#include "analytics/app_event_manager.h"
+#include "analytics/fernwick_analytics.h"
 #include "data/player_data_manager.h"
 #include "data/server_data_table.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/reachability.h"
 #include "engine/pool/templates.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -167,6 +172,47 @@ TEST_F(LobbyTest, AutomaticPopupsOpenInTheirOrderAndTheAnniversaryBonusWaitsForT
   }
 }
 
+// The shop report names the way into the coin shop; each way writes it before the shop opens.
+TEST_F(LobbyTest, EachWayIntoTheCoinShopIsNamedForTheShopReport) {
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  BootToLobby();
+  auto& box = oak::AppEventManager::m_TempBox;
+  auto* lobby = dynamic_cast<oak::SceneLobby*>(flow()->CurrentScene.Get());
+  ASSERT_TRUE(lobby);
+  oak::UIManager* ui = oak::UIManager::Existing();
+  ASSERT_TRUE(ui && ui->ButtonCoin);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* way;
+    oak::AdAccessedBy accessedBy;
+  };
+  const Case cases[] = {
+      {"the lobby's shop button", [&] { lobby->OnPressShopCoin(); }, "Shop btn", oak::AdAccessedBy::Coin_Store_Popup},
+      {"the currency bar's add button", [&] { ui->ButtonCoin->onClick.Invoke(); }, "Currency btn",
+       oak::AdAccessedBy::Coin_Store_Popup},
+      {"short of coins",
+       [&] {
+         box.adAccessedBy = oak::AdAccessedBy::Coin_Store_Automatic_Popup;
+         popups()->OpenPopupShopCoin();
+       },
+       "Lack of coins", oak::AdAccessedBy::Coin_Store_Automatic_Popup},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.ShopAccessWay.clear();
+    box.coinCategory = oak::CoinCategory::Heart;
+    box.adAccessedBy = oak::AdAccessedBy::Etc;
+    c.open();
+    RunFrames(2);
+    EXPECT_EQ(box.ShopAccessWay, c.way);
+    EXPECT_EQ(box.adAccessedBy, c.accessedBy);
+    if (c.accessedBy == oak::AdAccessedBy::Coin_Store_Popup) { EXPECT_EQ(box.coinCategory, oak::CoinCategory::Null); }
+    popups()->CloseAllPopup(true);
+    RunFrames(30);
+  }
+}
+
 TEST_F(LobbyTest, AFirstInstallMarksTheMigrationRewardAndShowsNoPopup) {
   oak::PlayerDataManager* p = oak::PlayerDataManager::Instance();
   p->IsFirstAppInstall = true;
@@ -284,6 +330,33 @@ TEST_F(SettingsTest, SwitchesChangeTheSettingsAtOnceAndOutliveARestart) {
   EXPECT_TRUE(again->TogglePushButton.Get()->isOn());
   EXPECT_FALSE(again->buttonHome.Get()->activeSelf()) << "from a level: quit, not home";
   EXPECT_TRUE(again->buttonQuit.Get()->activeSelf());
+}
+
+TEST_F(SettingsTest, TheSupportButtonReportsItsClickAtOnceWhetherOrNotAPortalIsSet) {
+  BootToLobby();
+  oak::FernWick::Analytics::ZorvEvent::Initialized = true;
+  oak::FernWick::Analytics::ZorvEvent::EventState = 1;
+  oak::PopupSetting* s = Open(oak::UIOptionButton::OptionMenuType::Lobby);
+  ASSERT_TRUE(s);
+  auto clicks = [] {
+    auto text = engine::Files::ReadText(engine::DataFolder::PathOf(oak::FernWick::Analytics::ZorvEvent::kBufferFile));
+    int n = 0;
+    auto all = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (all.is_array())
+      for (const auto& r : all) n += r.value("event_name", "") == "HELP_BUTTON_CLICKED" ? 1 : 0;
+    return n;
+  };
+  RunFrames(1);
+  const int before = clicks();
+  s->OnPressSupport();
+  RunFrames(1);
+  EXPECT_EQ(clicks(), before + 1) << "no portal set: the click still counts";
+  oak::AppServiceSettings portal;
+  portal.support_portal = "https://help.example.com/portals/finder";
+  oak::AppServiceSettings::Install(portal);
+  s->OnPressSupport();
+  RunFrames(1);
+  EXPECT_EQ(clicks(), before + 2);
 }
 
 TEST_F(SettingsTest, TheLanguageSwitchLaysTheTextsOutAgainAndIsKept) {
@@ -421,7 +494,9 @@ TEST_F(LobbyTest, TheOutsideServicesStartInOrderAndAResumeAfterTheSessionTimeIsA
     heard->posts.clear();
     oak::UIManager* ui = oak::UIManager::Existing();
     ASSERT_TRUE(ui);
+    oak::AppEventManager::m_TempBox.remotePushAs = oak::SessionStartedAs::Relaunched;
     ui->OnApplicationPause(true);
+    EXPECT_EQ(oak::AppEventManager::m_TempBox.remotePushAs, oak::SessionStartedAs::Resumed);
     clock.SetUtcMs(clock.UtcNow().UnixMs() + int64_t{c.minutesAway} * 60000);
     ui->OnApplicationPause(false);
     int sessions = 0;
