@@ -445,6 +445,13 @@ void ZorvEventManager::SendAppEventPopupOpen(const std::string& type, const std:
   Send("POPUP_OPEN", m);
 }
 
+std::string ZorvEventManager::GetRoute() {
+  if (!SceneControlManager::Existing()) return {};
+  std::string route;
+  if (const PopupManager* pm = PopupManager::Existing(); pm && pm->TryGetPreviousRoute(route)) return route;
+  return SceneName();
+}
+
 void ZorvEventManager::SendAppEventShopOpen(const std::string& route, const std::string& routeDetail, int time,
                                             int purchaseCount, double purchasePrice) {
   Trace("SendAppEventShopOpen");

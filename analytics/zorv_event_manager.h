@@ -103,6 +103,9 @@ class ZorvEventManager {
   // Boot bookkeeping, in the order the boot scene calls it.
   static void SetUID(long long uid);
   static void ReportProgress(int step);
+  // Where the player is: the open popups' route when there is one, else the scene's name; empty
+  // without a scene manager.
+  static std::string GetRoute();
   // The popup-close hook of every popup.
   static void OnGlobalPopupCloseEvent(int popupType);
 
