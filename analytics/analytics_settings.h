@@ -22,6 +22,7 @@ struct AnalyticsSettings {
   std::string app_event_token;  // the older in-game client's token
   std::string attribution_app_token;
   std::vector<std::string> attribution_event_tokens;  // one per attribution event slot
+  std::string attribution_purchase_token;             // the purchase revenue event
 
   static constexpr auto Fields() {
     using engine::jsonrec::Field;
@@ -32,7 +33,8 @@ struct AnalyticsSettings {
         Field("common_server", &R::common_server), Field("studio_id", &R::studio_id),
         Field("cross_promotion_app_code", &R::cross_promotion_app_code), Field("app_event_token", &R::app_event_token),
         Field("attribution_app_token", &R::attribution_app_token),
-        Field("attribution_event_tokens", &R::attribution_event_tokens));
+        Field("attribution_event_tokens", &R::attribution_event_tokens),
+        Field("attribution_purchase_token", &R::attribution_purchase_token));
   }
 
   static const AnalyticsSettings& Current();

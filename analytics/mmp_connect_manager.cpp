@@ -77,6 +77,26 @@ void MMPConnectManager::SendEvent(MMPBase::EventName eventName) {
   Adapter()->SendEvent(eventName);
 }
 
+void MMPConnectManager::TrackPurchaseRevenue(double revenue, const std::string& currency, const std::string& receipt) {
+  if (!Adapter()) {
+    if (!WarnedBeforeInit()) {
+      WarnedBeforeInit() = true;
+      engine::Log::Warning("[Attribution] an event came before the adapter was made; dropped");
+    }
+    return;
+  }
+  const std::string& token = AnalyticsSettings::Current().attribution_purchase_token;
+  if (token.empty()) {
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      engine::Log::Warning("[Attribution] no purchase event token is set; revenue is not tracked");
+    }
+    return;
+  }
+  AttributionSdk::Current().TrackRevenue(token, revenue, currency, receipt);
+}
+
 void MMPConnectManager::SendLevelClear(int gid) {
   switch (gid) {
     case 21: SendEvent(MMPBase::EventName::LevelClear21); break;

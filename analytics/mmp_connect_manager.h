@@ -48,6 +48,9 @@ class MMPConnectManager {
   static bool IsInitialized();
   // Before Init the event is dropped with a log line.
   static void SendEvent(MMPBase::EventName eventName);
+  // A completed purchase's revenue, under the purchase event token of the settings (none set:
+  // not tracked, logged once). Before Init it is dropped with a log line.
+  static void TrackPurchaseRevenue(double revenue, const std::string& currency, const std::string& receipt);
   // The level controller's milestone wins (21, 41, 61, 81); other levels send nothing.
   static void SendLevelClear(int gid);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/platform/invariant.h"
 
 namespace oak {
 
@@ -59,6 +60,16 @@ void AttributionSdk::Start(const std::string& appToken) {
 void AttributionSdk::TrackEvent(const std::string& eventToken) {
   auto j = Line("TrackEvent");
   j["token"] = eventToken;
+  log_.Write(std::move(j));
+}
+
+void AttributionSdk::TrackRevenue(const std::string& eventToken, double revenue, const std::string& currency,
+                                  const std::string& receipt) {
+  auto j = Line("TrackRevenue");
+  j["token"] = eventToken;
+  j["revenue"] = engine::Invariant::ToString(revenue);
+  j["currency"] = currency;
+  j["receiptLength"] = receipt.size();
   log_.Write(std::move(j));
 }
 

@@ -39,6 +39,10 @@ class AttributionSdk {
   virtual void Start(const std::string& appToken);
   virtual bool IsEnabled() const { return enabled_; }
   virtual void TrackEvent(const std::string& eventToken);
+  // A revenue event: the amount in the store's currency and the purchase's receipt (recorded by
+  // its length only).
+  virtual void TrackRevenue(const std::string& eventToken, double revenue, const std::string& currency,
+                            const std::string& receipt);
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   const SdkCallLog& calls() const { return log_; }
   std::vector<std::string> Tracked() const;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/app_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "buildup/city_art.h"
 #include "data/localizing_string_manager.h"
@@ -252,6 +253,8 @@ bool BuildButtonEvent::OnDrop() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (!p || p->SoftCoin() < price) {
     NeedSoftCoinMessage::Create(price);
+    AppEventManager::SendAppEventBuildProbFailed(BuildUpManager::EpisodeNo, objectIndex, price,
+                                                 BuildFailedReason::InsufficientSoftCoin);
     return false;
   }
   SoundSFX::Play(SFXIndex::EpisodeObjectInstall);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analytics/app_event_manager.h"
+#include "analytics/fernwick_zorv_event.h"
+#include "analytics/zorv_event_manager.h"
 #include "buildup/build_button_event.h"
 #include "buildup/build_up_popups.h"
 #include "buildup/popup_dialog.h"
@@ -370,6 +373,7 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
     return false;
   }
   // Paid and saved before anything shows it.
+  const int softBefore = p ? p->SoftCoin() : 0;
   if (firstBuild && price > 0 && p) p->DecreaseSoftCoin(price);
   it->second = value;
   ObscuredPrefs::SetInt(ObjectKey(EpisodeNo, objectIndex), value);
@@ -398,6 +402,16 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
   } else if (finishes) {
     CheckAndOpenDialog(100);
   }
+  // Reported once the build is saved; a change of variant is free and reported as a change.
+  if (firstBuild) {
+    AppEventManager::m_TempBox.continuousBuildCount += 1;
+    ZorvEventManager::SendAppEventSoftCurrencyConsumed(price, "episode" + std::to_string(EpisodeNo),
+                                                       std::to_string(value));
+  }
+  const int softAfter = p ? p->SoftCoin() : 0;
+  AppEventManager::SendAppEventFirstTimeBuildProb(EpisodeNo, objectIndex, value, price, softBefore, softAfter,
+                                                  firstBuild, finishes);
+  ZorvEventManager::SendAppEventEpisode_Pass(price, objectIndex, value);
   return true;
 }
 
@@ -414,6 +428,7 @@ void BuildUpManager::CompleteEpisode() {
     } else if (EpisodeNo == p->CurrentEpisodeNo) {
       p->CurrentEpisodeNo = p->CurrentEpisodeNo + 1;
       p->SaveCurrentEpisodeNo();
+      ZorvEventManager::SendAppEventEpisode_Open();
     }
   }
   ObscuredPrefs::SetBool(text + "-End", true);
@@ -525,6 +540,7 @@ void BuildUpManager::SetActiveTutorial(int index, bool active) {
   if (!active) {
     if (hand) hand->SetActive(false);
     if (index == 1) tutorialTask_.Stop();
+    if (index == 0) fernwick::analytics::ZorvEvent::ReportProgress(1);
     return;
   }
   if (!hand) return;

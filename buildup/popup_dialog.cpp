@@ -4,6 +4,8 @@
 #include <array>
 #include <regex>
 
+#include "analytics/app_event_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
@@ -199,8 +201,13 @@ std::string PopupDialog::LineText(const PacketDataSpecDialog& row) const { retur
 
 // ------------------------------------------------------------------ flow
 
+namespace {
+int WholeSeconds(double s) { return s > 0 && s < 2147483647.0 ? static_cast<int>(s) : 0; }
+}  // namespace
+
 void PopupDialog::Open(std::vector<PacketDataSpecDialog> rows) {
   BaseOpen();
+  ZorvEventManager::SendAppEventHistoryStateInfo();
   std::stable_sort(rows.begin(), rows.end(), [](const PacketDataSpecDialog& a, const PacketDataSpecDialog& b) {
     return a.sequence < b.sequence;
   });
@@ -379,6 +386,11 @@ void PopupDialog::OnTouchThis() {
     if (engine::Text* t = dialogueText.Get()) t->SetText(stripText);
     return;
   }
+  const double lineSeconds = engine::Time::realtimeSinceStartup() - dialogDurationTime;
+  AppEventManager::SendAppEventUserStoryFlow(BuildUpManager::EpisodeNo, currentDialogData.object_idx, currentSequence,
+                                             static_cast<float>(lineSeconds), false);
+  ZorvEventManager::SendAppEventDialog_Pass(currentDialogData.object_idx, currentDialogData.id,
+                                            currentDialogData.talker, WholeSeconds(lineSeconds));
   if (currentSequence + 1 >= static_cast<int>(listDialogData.size())) {
     Hide();
     return;
@@ -398,7 +410,13 @@ void PopupDialog::OnTouchThis() {
 void PopupDialog::OnPressSkipButton() {
   typing_.Stop();
   if (engine::GameObject* d = ObjDialog.Get()) d->SetActive(false);
-  if (!isEnd) Hide();
+  const double now = engine::Time::realtimeSinceStartup();
+  ZorvEventManager::SendAppEventDialog_Skip(currentDialogData.object_idx, currentDialogData.id,
+                                            WholeSeconds(now - startTime));
+  if (isEnd) return;
+  Hide();
+  AppEventManager::SendAppEventUserStoryFlow(BuildUpManager::EpisodeNo, currentDialogData.object_idx, currentSequence,
+                                             static_cast<float>(now - dialogDurationTime), true);
 }
 
 void PopupDialog::Hide() {

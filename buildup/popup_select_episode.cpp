@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
@@ -226,6 +227,7 @@ void ItemsSelectEpisode::OnPressEnter() {
   p->PlayingEpisodeNo = episode;
   // Every built-in city loads from the game's own files.
   m->ReloadEpisodeBundle(episode);
+  if (!BuildUpManager::IsEventEpisode(episode)) ZorvEventManager::SendAppEventEpisode_View(episode);
 }
 
 // ------------------------------------------------------------------ the popup

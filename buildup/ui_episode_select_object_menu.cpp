@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/app_event_manager.h"
 #include "buildup/build_up_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
@@ -163,6 +164,10 @@ void UIEpisodeSelectObjectMenu::OnPressCancel() {
   BuildUpManager* m = BuildUpManager::Existing();
   if (!m || !m->episodePrefab.Get()) return;
   m->ChangeObject(currentMenuObjectIndex, firstSelectIndex, false);
+  if (m->episodePrefab->GetData(currentMenuObjectIndex))
+    AppEventManager::SendAppEventBuildProbFailed(
+        BuildUpManager::EpisodeNo, currentMenuObjectIndex,
+        EpisodePrefab::GetProbPrice(BuildUpManager::EpisodeNo, currentMenuObjectIndex), BuildFailedReason::UserCancel);
   HideMenu();
 }
 

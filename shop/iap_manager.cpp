@@ -5,14 +5,21 @@
 #include <cmath>
 #include <sstream>
 
+#include "analytics/app_event_manager.h"
+#include "analytics/fernwick_zorv_event.h"
+#include "analytics/mmp_connect_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
+#include "shop/ad_network_manager.h"
 #include "shop/offer_products.h"
+#include "shop/popup_shop_coin.h"
 
 namespace oak {
 
@@ -171,7 +178,7 @@ bool IAPManager::AvailableToPurchaseProduct(int storeIdIndex) const {
 }
 
 bool IAPManager::BuyProduct(int storeIdIndex, AppEventParams params, SuccessCallback success, FailCallback fail,
-                            std::function<bool()> alive) {
+                            std::function<bool()> alive, std::optional<PurchaseTypeOfPopup> popupType) {
   const std::string id = GetProductId(storeIdIndex);
   if (id.empty()) {
     engine::Log::Error("[IAP] no product with index " + std::to_string(storeIdIndex));
@@ -182,10 +189,16 @@ bool IAPManager::BuyProduct(int storeIdIndex, AppEventParams params, SuccessCall
     engine::Log::Warning("[IAP] a purchase is already open; " + id + " refused");
     return false;
   }
-  std::string route;
-  PopupManager* pm = PopupManager::Existing();
-  if (!pm || !pm->TryGetPreviousRoute(route)) route = "Scene";
+  const std::string route = ZorvEventManager::GetRoute();
   params.emplace_back("route", route);
+  ZorvEventManager::Pairs clicked;
+  for (const char* key : {"at", "at_detail", "at_loc"})
+    for (const auto& [k, v] : params)
+      if (k == key) clicked.emplace_back(k, v);
+  clicked.emplace_back("product_id", id);
+  clicked.emplace_back("id", id);
+  clicked.emplace_back("route", route);
+  ZorvEventManager::SendAppEventBuyButtonClicked(clicked);
   UIManager* ui = UIManager::Existing();
   if (ui) ui->ShowLoading();
   if (!store_ || !IsStoreInitialized) {
@@ -198,6 +211,7 @@ bool IAPManager::BuyProduct(int storeIdIndex, AppEventParams params, SuccessCall
   actionPurchaseSuccess = std::move(success);
   actionPurchaseFail = std::move(fail);
   purchaseAlive_ = std::move(alive);
+  purchasePopupType_ = popupType;
   Step("asked");
   store_->InitiatePurchase(id);
   return true;
@@ -208,6 +222,7 @@ void IAPManager::EndPurchase() {
   actionPurchaseSuccess = nullptr;
   actionPurchaseFail = nullptr;
   purchaseAlive_ = nullptr;
+  purchasePopupType_.reset();
 }
 
 bool IAPManager::IsHandledTransaction(const std::string& transactionId) const {
@@ -265,7 +280,7 @@ std::vector<RewardItemData> IAPManager::ProductRewards(StoreProductType product)
   }
 }
 
-bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t) {
+bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t, Granted& granted) {
   PlayerDataManager* pd = PlayerDataManager::Instance();
   if (!pd) return false;
   const std::optional<OfferGoods> offer = OfferPurchaseGoods(product, *pd);
@@ -273,6 +288,17 @@ bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTra
   // An offer's goods may be empty (an empty piggy bank) and are still its purchase.
   if (!offer && rewards.empty()) return false;
   const int gid = pd->CurrentLevelNo;
+  granted.coinsBefore = pd->Coin();
+  granted.payCountBefore = pd->PayCount;
+  granted.payTotalBefore = pd->PayTotalDollar;
+  granted.coinsGained = 0;
+  if (SeriesPackStepOfProduct(product) > 0) {
+    // A series step reports only its leading coins, not those of its box.
+    if (!rewards.empty() && rewards.front().item_index == S::Coin) granted.coinsGained = rewards.front().value;
+  } else {
+    for (const auto& r : rewards)
+      if (r.item_index == S::Coin) granted.coinsGained += r.value;
+  }
   engine::PrefStore& goods = engine::ObscuredPrefs::Store();
   engine::PrefStore& plain = engine::Prefs::Store();
   // The goods and the transaction's record reach the file in one write.
@@ -312,13 +338,14 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
   const int index = IndexOfStoreId(t.productId);
   const bool forOpenPurchase = m_PurchaseInProgress;
   if (IsHandledTransaction(t.transactionId)) {
-    // Granted in an earlier run that ended before the store heard of it.
+    // Granted (and reported) in an earlier run that ended before the store heard of it.
     engine::Log::Info("[IAP] " + t.transactionId + " was granted before; confirmed again");
     store_->ConfirmPendingPurchase(t.transactionId);
     Step("confirmed");
     return;
   }
-  if (index < 0 || !GrantAndRecord(static_cast<StoreProductType>(index), t)) {
+  Granted granted;
+  if (index < 0 || !GrantAndRecord(static_cast<StoreProductType>(index), t, granted)) {
     // Left pending, so it is not lost: a later build that sells it grants it.
     engine::Log::Error("[IAP] no goods known for " + t.productId + " (" + t.transactionId + "); left pending");
     if (forOpenPurchase && index != m_SelectedItemIndex) {
@@ -330,27 +357,112 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
   store_->ConfirmPendingPurchase(t.transactionId);
   Step("confirmed");
 
+  const auto product = static_cast<StoreProductType>(index);
   const engine::StoreProduct* sp = store_->Product(t.productId);
   double localPrice = 0;
   if (sp) ParseDecimal(sp->localizedPrice, localPrice);
-  PurchaseEventArgs e{static_cast<StoreProductType>(index), t, sp ? sp->localizedPrice : std::string()};
+  PurchaseEventArgs e{product, t, sp ? sp->localizedPrice : std::string()};
 
   // Only the popup that asked for this very product hears of it, and only while it is there.
   SuccessCallback callback;
+  PurchaseTypeOfPopup popupType = PopupTypeOfProduct(product);
   if (forOpenPurchase) {
     const bool matches = index == m_SelectedItemIndex;
     const bool alive = !purchaseAlive_ || purchaseAlive_();
     if (matches && alive) callback = actionPurchaseSuccess;
+    if (matches && purchasePopupType_) popupType = *purchasePopupType_;
     if (!matches)
       engine::Log::Warning("[IAP] asked for " + GetProductId(m_SelectedItemIndex) + ", the store delivered " +
                            t.productId + "; granted as delivered");
     if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
     EndPurchase();
   }
+  ReportPurchase(product, granted, popupType);
   if (callback) callback(e);
   auto handlers = successHandlers_;
   for (auto& [token, h] : handlers)
     if (h) h(index, localPrice);
+  ReportGranted(product, t, sp);
+}
+
+PurchaseTypeOfPopup IAPManager::PopupTypeOfProduct(StoreProductType product) {
+  using T = PurchaseTypeOfPopup;
+  const int i = static_cast<int>(product);
+  if (product >= P::Coin1 && product <= P::CoinPackage_5) return T::Regual_Coin_Store;
+  if (product >= P::PiggyBankStep1 && product <= P::PiggyBankStep3)
+    return static_cast<T>(static_cast<int>(T::PiggyBankStep1) + i - static_cast<int>(P::PiggyBankStep1));
+  if (product >= P::SpecialOffer1 && product <= P::SpecialOffer4)
+    return static_cast<T>(static_cast<int>(T::SpecialOffer1) + i - static_cast<int>(P::SpecialOffer1));
+  if (product >= P::SeasonEventPack1 && product <= P::SeasonEventPack3) return T::SeasonEventPackage;
+  if (product >= P::SeriesPack1 && product <= P::SeriesPack9) return T::SeriesPack;
+  switch (product) {
+    case P::StarterPack: return T::Starter_Pack_Popup;
+    case P::HeartCharge2Hour: return T::HeartCharge2Hour;
+    case P::EventEpisodeCoinPack: return T::EventCoinPack;
+    case P::BigSalePack1:
+    case P::BigSalePack2: return T::BigSalePackage;
+    case P::DontGiveUp: return T::DontGiveUp;
+    default: return T::Others;
+  }
+}
+
+CoinPurchasedProductType IAPManager::PurchasedProductKind(StoreProductType product) {
+  const int i = static_cast<int>(product);
+  if (i <= static_cast<int>(P::Coin6)) return CoinPurchasedProductType::Regular_Coin_Pack;
+  return static_cast<CoinPurchasedProductType>(std::min(i - 5, static_cast<int>(CoinPurchasedProductType::Etc)));
+}
+
+void IAPManager::SendAppEventPurchased(PurchaseTypeOfPopup purchaseTypeOfPopup, StoreProductType storeProductType,
+                                       int userCoinBefore, int getCoin) {
+  const int index = static_cast<int>(storeProductType);
+  if (index < 0 || index >= kProductCount) return;
+  double dollars = 0;
+  // An unreadable cent text reports a price of 0.
+  if (!ParseCents(priceDollar[static_cast<size_t>(index)], dollars)) dollars = 0;
+  const auto price = static_cast<float>(dollars);
+  const CoinPurchasedProductType kind = PurchasedProductKind(storeProductType);
+  const PlayerDataManager* pd = PlayerDataManager::Existing();
+  const int gid = pd ? pd->CurrentLevelNo : 0;
+  if (getCoin > 0) AppEventManager::SendAppEventCoinPurchased(gid, userCoinBefore, getCoin, price, kind);
+  const auto page = static_cast<CoinShopPageExpandedType>(static_cast<int>(PopupShopCoin::pageExpandedType));
+  AppEventManager::SendAppEventPurchased(gid, userCoinBefore, getCoin, price, kind, page);
+  if (!pd || !pd->IsPayUser())
+    AppEventManager::SendAppEventFirstTimePurchase(gid, userCoinBefore, getCoin, price,
+                                                   CoinPurchasedProductType::Regular_Coin_Pack);
+  // The funnel's last step: a purchase whose popup never reported its showing counts 0 s.
+  const engine::DateTime shown = AppEventManager::m_TempBox.PurchaseFunnelStepElapsedTime;
+  int elapsed = 0;
+  if (shown != engine::DateTime{}) {
+    const double s = (engine::Clock::Current().LocalNow() - shown).TotalSeconds();
+    elapsed = s <= 0 ? 0 : s >= 2147483647.0 ? 2147483647 : static_cast<int>(s);
+  }
+  AppEventManager::SendAppEventPurchaseFunnelConfirmed(purchaseTypeOfPopup, userCoinBefore, price, elapsed);
+}
+
+void IAPManager::ReportPurchase(StoreProductType product, const Granted& granted, PurchaseTypeOfPopup popupType) {
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (!pd) return;
+  // The grant saved the new pay count and total with the goods; the report describes the
+  // player as they were before this purchase, so it is shown the old values while it is built.
+  const int payCount = pd->PayCount;
+  const float payTotal = pd->PayTotalDollar;
+  pd->PayCount = granted.payCountBefore;
+  pd->PayTotalDollar = granted.payTotalBefore;
+  SendAppEventPurchased(popupType, product, granted.coinsBefore, granted.coinsGained);
+  pd->PayCount = payCount;
+  pd->PayTotalDollar = payTotal;
+}
+
+void IAPManager::ReportGranted(StoreProductType product, const engine::StoreTransaction& t,
+                               const engine::StoreProduct* sp) {
+  double localPrice = 0;
+  if (sp) ParseDecimal(sp->localizedPrice, localPrice);
+  const std::string currency = sp ? sp->isoCurrencyCode : std::string();
+  MMPConnectManager::TrackPurchaseRevenue(localPrice, currency, t.receipt);
+  if (AdNetworkManager* ads = AdNetworkManager::Existing()) ads->ResetAdTime();
+  fernwick::analytics::ZorvEvent::ReportInAppPurchase(t.transactionId, GetProductId(static_cast<int>(product)),
+                                                      currency, sp ? sp->localizedPrice : std::string(), t.receipt);
+  ZorvEventManager::SendAppEventHistoryStateInfo();
 }
 
 void IAPManager::OnPurchaseFailed(const std::string& productId, engine::PurchaseFailureReason reason) {

@@ -12,11 +12,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "analytics/app_event_enums.h"
 #include "data/reward_item_data.h"
 #include "engine/platform/purchase_service.h"
 #include "shell/mono_singleton.h"
@@ -98,8 +100,10 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   // Starts a purchase for a popup. False when the store is not started or another purchase is
   // still open (refused, logged). `alive` tells whether the popup that asked is still there when
   // the answer comes; a purchase answered after its popup went is granted without the callback.
+  // `popupType` is the asking popup's kind for the purchase reports; without it (and for a
+  // purchase no popup asked for) the product's own offer popup is reported.
   bool BuyProduct(int storeIdIndex, AppEventParams appEventParams, SuccessCallback success, FailCallback fail,
-                  std::function<bool()> alive = {});
+                  std::function<bool()> alive = {}, std::optional<PurchaseTypeOfPopup> popupType = std::nullopt);
 
   static std::string GetPrettyLocalizedPriceString(std::string_view s);
   static std::string GetOrgPriceByDiscount(const engine::StoreProduct* product, int saleRate);
@@ -107,6 +111,16 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   // The goods of a product, as granted on its purchase (empty for products this build does not
   // sell).
   static std::vector<RewardItemData> ProductRewards(StoreProductType product);
+
+  // The popup that sells a product, for the reports of a purchase no popup is waiting for.
+  static PurchaseTypeOfPopup PopupTypeOfProduct(StoreProductType product);
+  // The product kind of the purchase reports: 0 for the plain coin amounts, else product - 5.
+  static CoinPurchasedProductType PurchasedProductKind(StoreProductType product);
+  // The purchase report of one granted purchase: coin-purchased (when it brought coins),
+  // purchased, first-time (for a player who had never paid) and the funnel's confirmed step.
+  // Reads the pay count and total as they stood before this purchase.
+  static void SendAppEventPurchased(PurchaseTypeOfPopup purchaseTypeOfPopup, StoreProductType storeProductType,
+                                    int userCoinBefore, int getCoin);
 
   // Raised after every completed purchase with the product index and the store's local price.
   int AddPurchaseSuccessHandler(std::function<void(int, double)> handler);
@@ -142,7 +156,19 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   int initializeCalls = 0;
 
  private:
-  bool GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t);
+  // What a grant changed, for the reports that follow it.
+  struct Granted {
+    int coinsBefore = 0;
+    int coinsGained = 0;
+    int payCountBefore = 0;
+    float payTotalBefore = 0;
+  };
+  bool GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t, Granted& granted);
+  // The reports of a granted purchase, once per transaction, after its save: the purchase
+  // events before the popup shows the goods, the revenue and the store reports after.
+  static void ReportPurchase(StoreProductType product, const Granted& granted, PurchaseTypeOfPopup popupType);
+  static void ReportGranted(StoreProductType product, const engine::StoreTransaction& t,
+                            const engine::StoreProduct* sp);
   void MarkHandled(const std::string& transactionId);
   void Step(std::string_view name) {
     if (onStep) onStep(name);
@@ -153,6 +179,7 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   SuccessCallback actionPurchaseSuccess;
   FailCallback actionPurchaseFail;
   std::function<bool()> purchaseAlive_;
+  std::optional<PurchaseTypeOfPopup> purchasePopupType_;
   std::map<int, std::function<void(int, double)>> successHandlers_;
   int nextHandlerToken_ = 1;
 };

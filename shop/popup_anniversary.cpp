@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
@@ -221,7 +222,8 @@ bool Popup1stHappyAnniversarySpin::OnPressSpin() {
     if (PopupManager* pm = PopupManager::Instance()) pm->OpenPopupShopCoin();
     return false;
   }
-  // Pay, draw and grant in one save: the turning below only shows the prize.
+  // Pay, draw and grant in one save: the turning below only shows the prize. The spin is
+  // reported here, with its grant, so a spin whose show is cut short is still reported once.
   const int slot = offer_rules::WheelSlotForRoll(engine::Random::Global().Next(offer_rules::WheelTotalWeight()));
   const dailySpinItemData& prize = itemData()[static_cast<size_t>(slot)];
   {
@@ -229,13 +231,18 @@ bool Popup1stHappyAnniversarySpin::OnPressSpin() {
     if (pay == offer_rules::SpinPayment::Coins) {
       pd->DecreaseCoin(RetryCoinCount);
       spinByCoin = true;
+      ZorvEventManager::SendAppEventHardCurrencyConsumed(RetryCoinCount, PopupName(), PopupName());
     } else {
       e->DecreaseSpinTicket();
     }
+    // Reads the balance after the payment and before the prize.
+    AppEventManager::SendAppEventDailySpinBonusCollected(AppEventManager::m_TempBox.AutoDailyRewardPopup, slot + 1,
+                                                         static_cast<int>(prize.rewardIndex), prize.rewardCount,
+                                                         spinByCoin);
     pd->RewardServerItem(prize.rewardIndex, prize.rewardCount, ItemEarnedBy::Daily_Spin_Bonus, "PurchaseBySpin",
                          "PurchaseBySpin", -1, prize.rewardIndex == S::Coin);
   }
-  if (spinByCoin) ZorvEventManager::SendAppEventHardCurrencyConsumed(RetryCoinCount, PopupName(), PopupName());
+  AppEventManager::SendAppEventSpinInfo(!spinByCoin, slot + 1, beforeCoin, pd->Coin());
   selectedRewardItemDataIndex = slot;
   RefreshSpinButtons();
   if (PopupManager* pm = PopupManager::Instance()) pm->DisableBackCloseEvent();

@@ -1,6 +1,8 @@
 #include "shop/popup_in_game_item_store.h"
 
+#include "analytics/app_event_common_parameters.h"
 #include "analytics/app_event_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
@@ -86,6 +88,7 @@ PopupInGameItemStoreNew::BuyResult PopupInGameItemStoreNew::OnPressBuyItem() {
   const int gid = MapData::main ? MapData::main->gid : -1;
   AppEventManager::SendAppEventCoinConsumed(itemData->normal_price, gid, before, pd->Coin(), CoinCategory::InGameItem,
                                             "InGameItem", static_cast<int>(itemData->iid));
+  ZorvEventManager::SendAppEventHardCurrencyConsumed(itemData->normal_price, "IngameItem", EnumName(buyBoosterType));
   if (showPurchasedBooster) showPurchasedBooster(itemData->spawnEffect, buyBoosterType, itemData->normal_cnt);
   OnEventClose();
   return BuyResult::Bought;
@@ -118,12 +121,32 @@ bool PopupPurchaseBooster::OnEventBuy() {
     return false;
   }
   const int before = pd->Coin();
-  if (!BuyBoosterWithCoins(boosterType, 3, cost, "PurchaseByJewel")) return false;
+  if (!HasBoosterStock(boosterType) ||
+      int64_t{pd->BoosterStock(boosterType)} + 3 > PlayerDataManager::kMaxBoosterStock) {
+    engine::Log::Warning("[Shop] booster stock would pass its maximum; nothing bought");
+    return false;
+  }
+  // The counter is raised directly (its earning is reported below, as bought here), with the
+  // coins in one save.
+  {
+    engine::PrefStore& store = engine::ObscuredPrefs::Store();
+    store.BeginBatch();
+    pd->DecreaseCoin(cost);
+    pd->UpdateBoosterData(boosterType, pd->BoosterStock(boosterType) + 3);
+    store.EndBatch();
+  }
+  const bool preGame = i >= static_cast<int>(BoosterType::PreRainbow);
+  if (preGame) {
+    const int gid = MapData::main ? MapData::main->gid : pd->CurrentLevelNo;
+    AppEventManager::SendAppEventPreBoosterPurchased(gid, AppEventCommonParameters::GetBoosterName(boosterType));
+  }
   const char* pack = boosterType == BoosterType::PreHBomb        ? "4*1 Booster Pack"
                      : boosterType == BoosterType::PreRainbow    ? "Rainbow Pack"
                      : boosterType == BoosterType::PreSimpleBomb ? "3X3 Booster Pack"
                                                                  : "";
   AppEventManager::SendAppEventCoinConsumed(cost, -1, before, pd->Coin(), CoinCategory::PreBooster, pack, 0);
+  ZorvEventManager::SendAppEventBoosterEarn(boosterType, 3, "PurchaseByJewel", preGame ? "PopupReady" : "ingame");
+  ZorvEventManager::SendAppEventHardCurrencyConsumed(cost, "PreBooster", EnumName(boosterType));
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
   Popup::OnEventClose();
   Finish(true);

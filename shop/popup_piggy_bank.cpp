@@ -1,5 +1,6 @@
 #include "shop/popup_piggy_bank.h"
 
+#include "analytics/app_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
@@ -33,6 +34,10 @@ int FillPiggyBankOnClear(PlayerDataManager& pd) {
 void PopupPiggyBank::Start() {
   Popup::Start();
   Refresh();
+  const PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (pd && offer_rules::PiggyBankStep(pd->PiggyBankStep))
+    AppEventManager::SendAppEventPurchaseFunnelPopupShown(
+        static_cast<PurchaseTypeOfPopup>(static_cast<int>(PurchaseTypeOfPopup::PiggyBankStep1) + pd->PiggyBankStep));
 }
 
 void PopupPiggyBank::Refresh() {

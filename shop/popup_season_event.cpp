@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "analytics/app_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
@@ -267,7 +268,10 @@ void PopupSeasonEventPackageShop::Open() {
   }
   if (ButtonSpecialBonus) ButtonSpecialBonus->SetInteractable(all);
   U::SetActive(ObjSpecialBonus, !pd || !pd->IsReceivedSeasonEventSpecialBonus);
-  if (!gameObject()->activeSelf()) BaseOpen();
+  // Called again after a purchase to refresh the packs; only the opening is a showing.
+  if (gameObject()->activeSelf()) return;
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::SeasonEventPackage);
+  BaseOpen();
 }
 
 namespace {

@@ -1,7 +1,11 @@
 #include "shop/popup_shop_coin.h"
 
+#include "analytics/app_event_manager.h"
+#include "analytics/mmp_connect_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/tween/tweens.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
@@ -97,7 +101,8 @@ bool ItemsShopCoin::OnPressPurchaseButton() {
       [self](const IAPManager::PurchaseEventArgs& e) {
         if (ItemsShopCoin* me = self.Get()) me->OnPurchased(e);
       },
-      nullptr, [self] { return self.Get() != nullptr && self->gameObject()->activeInHierarchy(); });
+      nullptr, [self] { return self.Get() != nullptr && self->gameObject()->activeInHierarchy(); },
+      PurchaseTypeOfPopup::Regual_Coin_Store);
 }
 
 void ItemsShopCoin::OnPurchased(const IAPManager::PurchaseEventArgs& e) {
@@ -121,6 +126,7 @@ void ItemsShopCoinByAD::Refresh() {
 }
 
 bool ItemsShopCoinByAD::OnPressViewAD() {
+  ZorvEventManager::SendAppEventADStartButtonClicked(3);
   PlayerDataManager* pd = PlayerDataManager::Existing();
   if (!pd) return false;
   if (pd->RemainAdViewByCoinShop <= 0) {
@@ -129,10 +135,12 @@ bool ItemsShopCoinByAD::OnPressViewAD() {
   }
   ShopAds& ads = ShopAds::Current();
   if (!ads.CanView() || !ads.showRewardAVIAd) return false;
+  ZorvEventManager::SendAppEventRewardADStart(3);
   engine::Ref<ItemsShopCoinByAD> self = this;
   ads.showRewardAVIAd([self](bool rewarded) {
     PlayerDataManager* player = PlayerDataManager::Existing();
     if (!rewarded || !player) return;
+    AppEventManager::SendAppEventAdCompleteSimple(AdAccessedBy::Coin_Store_Popup);
     // Two adverts started before either ended must not pass the day's allowance.
     if (player->RemainAdViewByCoinShop <= 0) {
       engine::Log::Warning("[Shop] advert reward past today's allowance; not granted");
@@ -167,7 +175,13 @@ void PopupShopCoin::Start() {
   Popup::Start();
   pageExpandedType = CoinShopPageExpandedType::Unexpanded;
   FillView();
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(purchaseTypeOfPopup);
+  AppEventManager::SendAppEventShopEnter();
+  MMPConnectManager::SendEvent(MMPBase::EventName::ShopVisit);
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
+  routeDetail = ZorvEventManager::GetRoute();
+  route = routeDetail == "Lobby" || routeDetail == "Game" ? "main" : "popup";
+  openRealtime = engine::Time::realtimeSinceStartup();
   if (IAPManager* iap = IAPManager::Existing()) {
     engine::Ref<PopupShopCoin> self = this;
     handlerToken_ = iap->AddPurchaseSuccessHandler([self](int index, double price) {
@@ -233,6 +247,12 @@ void PopupShopCoin::OnEventClose() {
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
   if (IAPManager* iap = IAPManager::Existing()) iap->RemovePurchaseSuccessHandler(handlerToken_);
   handlerToken_ = 0;
+  // A second close action (the back key after the button) reports the visit once.
+  if (visitReported_) return;
+  visitReported_ = true;
+  const double open = engine::Time::realtimeSinceStartup() - openRealtime;
+  ZorvEventManager::SendAppEventShopOpen(route, routeDetail, open > 0 ? static_cast<int>(open) : 0, purchaseCount,
+                                         purchasePrice);
 }
 
 void PopupShopCoin::OnDestroy() {

@@ -90,6 +90,11 @@ class PopupShopCoin : public Popup {
   std::vector<engine::Ref<ItemsShopCoin>> starterPacks;
   engine::Ref<ItemsShopCoinByAD> adItem;
   engine::Ref<engine::GameObject> removeAdsNotice;
+  PurchaseTypeOfPopup purchaseTypeOfPopup = PurchaseTypeOfPopup::Regual_Coin_Store;
+  // The visit's report: "main" from a scene, "popup" from another popup, and the exact route.
+  std::string route;
+  std::string routeDetail;
+  double openRealtime = 0;
   int purchaseCount = 0;
   double purchasePrice = 0;
 
@@ -103,6 +108,7 @@ class PopupShopCoin : public Popup {
  private:
   void OnPurchaseSuccess(int productIndex, double localPrice);
   int handlerToken_ = 0;
+  bool visitReported_ = false;
 };
 
 }  // namespace oak

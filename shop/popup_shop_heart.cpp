@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analytics/app_event_manager.h"
+#include "analytics/zorv_event_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/obscured_prefs.h"
@@ -55,19 +56,24 @@ PopupShopHeart::BuyResult PopupShopHeart::OnPressBuyItem() {
                     false);
   store.EndBatch();
   AppEventManager::SendAppEventCoinConsumed(itemPrice, -1, before, pd->Coin(), CoinCategory::Heart, "Heart", 0);
+  ZorvEventManager::SendAppEventHardCurrencyConsumed(itemPrice, PopupName(), PopupName());
   isBuyed = true;
   OnEventClose();
   return BuyResult::Bought;
 }
 
 bool PopupShopHeart::OnPressViewRewardedAd() {
+  ZorvEventManager::SendAppEventADStartButtonClicked(5);
   PlayerDataManager* pd = PlayerDataManager::Existing();
   ShopAds& ads = ShopAds::Current();
   if (!pd || !pd->CanWatchHeartAd() || !ads.CanView() || !ads.showRewardAVIAd) return false;
+  ZorvEventManager::SendAppEventRewardADStart(5);
   engine::Ref<PopupShopHeart> self = this;
   ads.showRewardAVIAd([self](bool rewarded) {
     PlayerDataManager* player = PlayerDataManager::Existing();
-    if (!rewarded || !player || !player->CanWatchHeartAd()) return;
+    if (!rewarded || !player) return;
+    AppEventManager::SendAppEventAdCompleteSimple(AdAccessedBy::Refill1Heart);
+    if (!player->CanWatchHeartAd()) return;
     engine::PrefStore& store = engine::ObscuredPrefs::Store();
     store.BeginBatch();
     player->IncreaseHeart(1, ItemEarnedBy::AD_Watching_Reward, "RewardByRV", "PopupShopHeart", false);

@@ -1,5 +1,6 @@
 #include "shop/popup_shop_heart_charge.h"
 
+#include "analytics/app_event_manager.h"
 #include "shell/popup_manager.h"
 #include "shell/sound_sfx.h"
 #include "shell/ui_manager.h"
@@ -28,6 +29,7 @@ void PopupShopHeartCharge::Start() {
       textOrgPrice->SetText(org);
     }
   }
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::HeartCharge2Hour);
 }
 
 bool PopupShopHeartCharge::OnEventPressBuy() {

@@ -1,5 +1,6 @@
 #include "shop/popup_timed_offers.h"
 
+#include "analytics/app_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
@@ -87,6 +88,8 @@ void PopupSpecialOffer::Start() {
   if (UIManager* ui = UIManager::Existing(); ui && pos) {
     if (engine::Transform* c = ui->SetMainChar(d.charNo, pos->transform(), "HAPPY")) objMainChar = c->gameObject();
   }
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(
+      static_cast<PurchaseTypeOfPopup>(static_cast<int>(PurchaseTypeOfPopup::SpecialOffer1) + specialOfferIndex));
 }
 
 void PopupSpecialOffer::Update() {
@@ -133,6 +136,7 @@ void PopupStarterPack::Start() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
   U::SetActive(removeAdsNotice, !pd || !pd->IsPayUser());
   U::SetText(textPrice, U::PriceText(P::StarterPack));
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::Starter_Pack_Popup);
   AddRecord(*this, P::StarterPack);
 }
 
@@ -176,6 +180,7 @@ void PopupBigSalePackage::Start() {
       U::SetText(textRewardCounts[k][i], U::CountText(rewards[i]));
     AddRecord(*this, product);
   }
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::BigSalePackage);
 }
 
 void PopupBigSalePackage::Update() {
@@ -223,6 +228,7 @@ void PopupDontGiveUp::Start() {
   PlayerDataManager* pd = PlayerDataManager::Existing();
   U::SetActive(removeAdsNotice, !pd || !pd->IsPayUser());
   U::SetText(textPrice, U::PriceText(P::DontGiveUp));
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::DontGiveUp);
   AddRecord(*this, P::DontGiveUp);
 }
 
@@ -268,6 +274,7 @@ void PopupEventEpisodeCoinPack::Start() {
   engine::ObscuredPrefs::SetBool("IsShowedEventCoinPack", true);
   U::SetText(textSoftCoin, ui::FormatNumber(kEventCoinPackSoftCoins));
   U::SetText(textPrice, U::PriceText(P::EventEpisodeCoinPack));
+  AppEventManager::SendAppEventPurchaseFunnelPopupShown(PurchaseTypeOfPopup::EventCoinPack);
   AddRecord(*this, P::EventEpisodeCoinPack);
 }
 
