@@ -110,6 +110,7 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
       t->SetRaycastTarget(false);
     }
   }
+  if (layer == RescueFriend) go->SetActive(rescueLayerShown);
   // Drawing order: pictures follow their layers whatever order they were made in.
   int index = 0;
   for (int i = 0; i < kLayerCount; ++i) {
@@ -373,6 +374,11 @@ void MapToolSlot::SetDirection(oak::DropDirection direction, bool isLock) {
 void MapToolSlot::SetActiveDirectionLayer(bool on) {
   directionLayerShown = on;
   ShowArrow();
+}
+
+void MapToolSlot::SetActiveRescueFriendLayer(bool on) {
+  rescueLayerShown = on;
+  if (engine::GameObject* pic = pictures_[RescueFriend].Get()) pic->SetActive(on);
 }
 
 void MapToolSlot::SetRoadGate(bool isEnter) {
