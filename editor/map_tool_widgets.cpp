@@ -14,6 +14,19 @@ namespace oak::editor_ui {
 using engine::GameObject;
 using engine::Vector2;
 
+namespace {
+engine::Ref<GameObject> endingInput;
+}  // namespace
+
+GameObject* EndingInput() { return endingInput.Get(); }
+
+// The object or one of its parents is being destroyed (a panel drawn again).
+bool Doomed(GameObject* go) {
+  for (engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (t->gameObject()->IsPendingDestroy()) return true;
+  return !go;
+}
+
 ui::ButtonParts Btn(GameObject* parent, const std::string& name, const std::string& label, Vector2 pos, Vector2 size,
                     ui::ButtonKind kind, std::function<void()> fn) {
   ui::ButtonParts b = ui::MakeButton(parent, name, kind, label, pos, size);
@@ -46,7 +59,14 @@ engine::InputField* NumberInput(GameObject* parent, const std::string& name, con
   field->SetContentType(engine::InputContentType::IntegerNumber);
   field->SetCharacterLimit(11);
   field->SetTextWithoutNotify(text);
-  field->onEndEdit.Add(std::move(onEnd));
+  engine::Ref<GameObject> self(box->gameObject());
+  field->onEndEdit.Add([self, onEnd = std::move(onEnd)](const std::string& t) {
+    // A field of a panel already drawn again commits nothing: its value is shown by the new one.
+    if (Doomed(self.Get())) return;
+    endingInput = self;
+    onEnd(t);
+    endingInput.Reset();
+  });
   return field;
 }
 

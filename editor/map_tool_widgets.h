@@ -25,6 +25,8 @@ engine::Text* Label(engine::GameObject* parent, const std::string& name, const s
 engine::InputField* NumberInput(engine::GameObject* parent, const std::string& name, const std::string& text,
                                 engine::Vector2 pos, engine::Vector2 size, int fontSize,
                                 std::function<void(const std::string&)> onEnd);
+// The input whose edit is ending right now (its onEnd runs), else none.
+engine::GameObject* EndingInput();
 // A labelled switch: a box that is filled while on. `onChange` runs when a click changes it.
 engine::Toggle* Switch(engine::GameObject* parent, const std::string& name, const std::string& label, bool on,
                        engine::Vector2 pos, engine::Vector2 size, std::function<void(bool)> onChange,

@@ -11,9 +11,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -192,6 +194,14 @@ void SceneMapTool::Start() {
   if (MapToolTopMenu* top = MapToolTopMenu::Existing()) top->WaitLoadData();
 }
 
+void SceneMapTool::Update() {
+  if (!panelDirty_ || engine::Input::GetMouseButton(0)) return;
+  if (engine::EventSystem* es = engine::EventSystem::current())
+    if (GameObject* sel = es->currentSelectedGameObject())
+      if (auto* field = sel->Get<engine::InputField>(); field && field->isFocused()) return;
+  ShowTab(currentTab);
+}
+
 engine::Task<> SceneMapTool::OnSceneShow() {
   // Shown again after a test play: the window is the editor's once more.
   engine::Screen::SetSize(kWidth, kHeight);
@@ -327,6 +337,13 @@ void SceneMapTool::ShowTab(MenuType tab) {
   currentTab = tab;
   GameObject* panel = tabPanel.Get();
   if (!panel) return;
+  // Not from inside a field's edit end: the click that ended it may be on another field of this
+  // panel, which must live on to take the typing. Drawn again once no field is being typed in.
+  if (editor_ui::EndingInput()) {
+    panelDirty_ = true;
+    return;
+  }
+  panelDirty_ = false;
   ClearChildren(panel);
   for (MenuType t : {MenuType::Slot, MenuType::Direction, MenuType::Block, MenuType::Obstacle, MenuType::Collect,
                      MenuType::Drop, MenuType::Mode}) {

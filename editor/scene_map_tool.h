@@ -58,6 +58,7 @@ class SceneMapTool : public SceneClass {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
   engine::Task<> OnSceneShow() override;
 
@@ -94,6 +95,7 @@ class SceneMapTool : public SceneClass {
   void BuildScorePanel(engine::GameObject* bar);
   void BuildOptionMenu(engine::GameObject* root);
   static inline engine::Ref<SceneMapTool> current_;
+  bool panelDirty_ = false;
 };
 
 }  // namespace oak

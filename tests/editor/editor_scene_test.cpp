@@ -372,6 +372,21 @@ TEST_F(EditorSceneTest, TheSpecialDropTableIsTypedRowByRow) {
   EXPECT_EQ(prob(5, 3, "N3B"), 100);
   EXPECT_EQ(prob(3, 3, "N3B"), 0);
   EXPECT_EQ(m->selectedDropListGeneratorSpecialNo, 2);
+  // Clicking from one row to the next stores the first and goes on typing in the second, though
+  // the table is drawn again in between.
+  auto input = [&](const char* name) {
+    return oaktest::FindNamed(oaktest::FindNamed(Find("GeneratorSpecialDropList2"), name), "Input");
+  };
+  oaktest::Tap(oaktest::ScreenCentre(input("N4")));
+  oaktest::StepFrame();
+  oaktest::TypeText("5");
+  oaktest::StepFrame();
+  oaktest::Tap(oaktest::ScreenCentre(input("N5")));
+  RunFrames(3);
+  oaktest::TypeText("7\n");
+  RunFrames(2);
+  EXPECT_EQ(prob(5, 3, "N4"), 5);
+  EXPECT_EQ(prob(5, 3, "N5"), 7);
   auto png = Shoot("editor_special_drops.png");
   Rgba chip = At(*png, oaktest::ScreenCentre(oaktest::FindNamed(Find("N3B"), "Image")));
   EXPECT_FALSE(chip.r > 240 && chip.g > 230 && chip.b > 190) << "the row's chip is drawn";
