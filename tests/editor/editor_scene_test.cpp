@@ -20,6 +20,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "level/game_main.h"
 #include "online/server_settings.h"
 #include "shell/scene_control_manager.h"
@@ -441,6 +442,57 @@ TEST_F(EditorSceneTest, TheModePanelBoardListScoresLayerSwitchesAndOptionPanelAr
   TapNamed("ToggleShowButton");
   RunFrames(40);
   EXPECT_EQ(view->anchoredPosition().x, SceneMapTool::kOptionShownX);
+}
+
+TEST_F(EditorSceneTest, TheModeParamsFollowTheGoalTarget) {
+  oak::MapToolTopMenu* top = oak::MapToolTopMenu::Existing();
+  top->OnSelectDropDownLevel(6);
+  TapNamed("TabMode");
+  TapNamed("ModeViewParams");
+  // Each target shows the rows its level keeps (entry i of the mode list is target i - 1).
+  struct Case {
+    int entry;
+    const char* shown;
+    const char* notShown;
+  };
+  const Case cases[] = {{2, "InputFieldBringDownKeepShowObject", "DropDownSubLevel"},
+                        {11, "InputBringDownProb2", "InputBossThrowObsProb0"},
+                        {4, "InputBossThrowObsProb5", "InputBringDownProb0"},
+                        {10, "DropDownSubLevelDigging", "DropDownSubLevel"},
+                        {3, "DropDownSubLevel", "ToggleDiggingDirection1"},
+                        {1, "ModeHint", "DropDownSubLevel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    top->OnSelectDropDownGameMode(c.entry);
+    RunFrames(2);
+    EXPECT_NE(Find(c.shown), nullptr);
+    EXPECT_EQ(Find(c.notShown), nullptr);
+  }
+  // Bring-down: the buttons move a weight; the total is red off 100 and the bars go.
+  top->OnSelectDropDownGameMode(2);
+  RunFrames(2);
+  EXPECT_NE(Find("Graph2"), nullptr) << "33, 33 and 34 make 100";
+  TapNamed("0R");
+  EXPECT_EQ(oak::MapData::main->dropBringDownProb[0], 34);
+  EXPECT_EQ(Find("TextTotalProb")->Get<engine::Text>()->text(), "101%");
+  EXPECT_EQ(Find("Graph2"), nullptr);
+  TypeInto(Find("InputBringDownProb0"), "\b\b33");
+  EXPECT_EQ(oak::MapData::main->dropBringDownProb[0], 33);
+  EXPECT_NE(Find("Graph2"), nullptr);
+  // Digging: a direction switch turned on chooses its direction.
+  top->OnSelectDropDownGameMode(10);
+  RunFrames(2);
+  TapNamed("ToggleDiggingDirection3");
+  EXPECT_EQ(oak::MapData::main->diggingScrollDirection, 3);
+  EXPECT_TRUE(Find("ToggleDiggingDirection3")->Get<engine::Toggle>()->isOn());
+  EXPECT_FALSE(Find("ToggleDiggingDirection1")->Get<engine::Toggle>()->isOn());
+  Shoot("editor_mode_digging.png");
+  // The score panel's switch hides and shows the star-score inputs.
+  engine::GameObject* scores = SceneMapTool::Current()->ObjScorePanel.Get();
+  TapNamed("ToggleScoreDetail");
+  EXPECT_FALSE(scores->activeSelf());
+  TapNamed("ToggleScoreDetail");
+  EXPECT_TRUE(scores->activeSelf());
 }
 
 }  // namespace
