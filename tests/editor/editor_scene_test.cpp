@@ -493,6 +493,16 @@ TEST_F(EditorSceneTest, TheModeParamsFollowTheGoalTarget) {
   EXPECT_FALSE(scores->activeSelf());
   TapNamed("ToggleScoreDetail");
   EXPECT_TRUE(scores->activeSelf());
+  // A goal row that takes the rescue-friend key shows the friends again.
+  auto* m = oak::MapToolManager::Existing();
+  m->ToggleShowRescueBearLayer(false);
+  TapNamed("ModeViewGoals");
+  for (int i = 0; i < 12 && oak::MapData::main->collectBlocks[0].blockType != "RB"; ++i) {
+    EXPECT_FALSE(m->rescueLayerShown) << "hidden until the key is RB";
+    TapNamed("GoalKey0");
+  }
+  EXPECT_EQ(oak::MapData::main->collectBlocks[0].blockType, "RB");
+  EXPECT_TRUE(m->rescueLayerShown);
 }
 
 }  // namespace
