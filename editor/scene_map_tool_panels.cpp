@@ -306,13 +306,24 @@ void SceneMapTool::BuildGeneratorSpecialMenu(GameObject* panel, float top) {
     m->OnSelectGeneratorSpecialDropListToHighlight(1);
   const int no = m->selectedDropListGeneratorSpecialNo;
   Label(panel, "GeneratorSpecialTitle", "Special drops (%) of", {-200, top}, {200, 28}, 16, ui::palette::kTextOnCream);
-  for (int g = 1; g <= std::min(count, 8); ++g) {
-    Btn(panel, "GS" + std::to_string(g) + "List", "GS" + std::to_string(g), {-70 + (g - 1) * 50.0f, top}, {46, 28},
-        g == no ? ui::ButtonKind::Primary : ui::ButtonKind::Secondary, [g] {
-          if (MapToolManager* mm = MapToolManager::Existing()) mm->OnSelectGeneratorSpecialDropListToHighlight(g);
-          ReShow(MenuType::Direction);
-        });
+  // Seven generators at a time around the chosen one; the arrows step through all of them.
+  auto choose = [](int g) {
+    return [g] {
+      MapToolManager* mm = MapToolManager::Existing();
+      if (mm && g >= 1 && g <= static_cast<int>(mm->listGeneratorSpecialSlot.size()))
+        mm->OnSelectGeneratorSpecialDropListToHighlight(g);
+      ReShow(MenuType::Direction);
+    };
+  };
+  const int shown = std::min(count, 7);
+  const int first = std::clamp(no - shown / 2, 1, count - shown + 1);
+  Btn(panel, "GSPrev", "<", {-75, top}, {30, 28}, ui::ButtonKind::Secondary, choose(no - 1));
+  for (int k = 0; k < shown; ++k) {
+    int g = first + k;
+    Btn(panel, "GS" + std::to_string(g) + "List", "GS" + std::to_string(g), {-30 + k * 46.0f, top}, {44, 28},
+        g == no ? ui::ButtonKind::Primary : ui::ButtonKind::Secondary, choose(g));
   }
+  Btn(panel, "GSNext", ">", {-30 + shown * 46.0f, top}, {30, 28}, ui::ButtonKind::Secondary, choose(no + 1));
   // One row per name: six colours across, plain, line and bomb chips down, then the three others.
   GameObject* list =
       ui::MakeRect(panel, "GeneratorSpecialDropList" + std::to_string(no), {580, 240}, {0, top - 40 - 120});

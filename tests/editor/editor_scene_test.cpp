@@ -373,6 +373,11 @@ TEST_F(EditorSceneTest, TheSpecialDropTableIsTypedRowByRow) {
   EXPECT_EQ(prob(5, 3, "N3B"), 100);
   EXPECT_EQ(prob(3, 3, "N3B"), 0);
   EXPECT_EQ(m->selectedDropListGeneratorSpecialNo, 2);
+  // The arrows step through the generators and stop at the last.
+  for (auto [arrow, expected] : {std::pair{"GSNext", 2}, {"GSPrev", 1}, {"GSPrev", 1}, {"GSNext", 2}}) {
+    TapNamed(arrow);
+    EXPECT_EQ(m->selectedDropListGeneratorSpecialNo, expected) << arrow;
+  }
   // Clicking from one row to the next stores the first and goes on typing in the second, though
   // the table is drawn again in between.
   auto input = [&](const char* name) {
