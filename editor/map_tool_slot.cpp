@@ -3,6 +3,7 @@
 #include "data/level_tokens.h"
 #include "editor/map_tool_manager.h"
 #include "editor/map_tool_palette.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -111,6 +112,25 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
     }
   }
   if (layer == RescueFriend) go->SetActive(rescueLayerShown);
+  // Markers, walls and friends reach past the cell: drawn above every cell, so the cells drawn
+  // after this one do not cover them.
+  switch (layer) {
+    case RailNext:
+    case RoadGate:
+    case Generator:
+    case BringDown:
+    case Tutorial:
+    case SafeObs:
+    case WallH:
+    case WallV:
+    case RescueFriend: {
+      auto* canvas = go->Add<engine::Canvas>();
+      canvas->SetOverrideSorting(true);
+      canvas->SetSortingOrder(layer == RescueFriend ? 1 : 2);
+      break;
+    }
+    default: break;
+  }
   // Drawing order: pictures follow their layers whatever order they were made in.
   int index = 0;
   for (int i = 0; i < kLayerCount; ++i) {
