@@ -58,11 +58,9 @@ void KeyPicture(GameObject* parent, const std::string& name, const std::string& 
 // --- top bar: star scores ---
 
 void SceneMapTool::BuildScorePanel(GameObject* bar) {
-  engine::Ref<SceneMapTool> self(this);
-  engine::Toggle* sw = Switch(bar, "ToggleScoreDetail", "", true, {186, 0}, {30, 40}, [](bool on) {
+  Switch(bar, "ToggleScoreDetail", "", true, {186, 0}, {30, 40}, [](bool on) {
     if (MapToolTopMenu* t = MapToolTopMenu::Existing()) t->ToggleScoreDetailPanel(on);
   });
-  (void)sw;
   GameObject* panel = ui::MakeRect(bar, "ObjScorePanel", {180, 44}, {292, 0});
   ObjScorePanel = panel;
   for (int i = 0; i < 3; ++i) {
