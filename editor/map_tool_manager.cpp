@@ -6,6 +6,7 @@
 #include "data/level_tokens.h"
 #include "data/map_data.h"
 #include "data/special_drop_names.h"
+#include "editor/map_tool_typed_input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -282,6 +283,7 @@ void MapToolManager::EditDirectionFamily(MapToolSlot& slot, int x, int y) {
       else
         b.RemoveGeneratorDropList(pos);
       b.RemoveGeneratorSpecialDropList(pos);
+      if (onBoardRebuilt) onBoardRebuilt();  // the drop menus list the generators
     }
   } else if (key == "GS") {
     if (slot.SetGeneratorSpecial()) {
@@ -290,6 +292,7 @@ void MapToolManager::EditDirectionFamily(MapToolSlot& slot, int x, int y) {
       else
         b.RemoveGeneratorSpecialDropList(pos);
       b.RemoveGeneratorDropList(pos);
+      if (onBoardRebuilt) onBoardRebuilt();
     }
   } else if (key == "GateEnter" || key == "GateExit") {
     bool enter = key == "GateEnter";
@@ -555,7 +558,7 @@ void MapToolManager::ResetCurrentBoardData() {
   sections.SelectFromBoard(*b);
   if (sections.movingShown) sections.ShowEnableMovingButton();
   if (sections.rotationShown) sections.ShowEnableRotationButton();
-  if (onSectionsChanged) onSectionsChanged();
+  ResetLayerSwitches();
   if (onBoardRebuilt) onBoardRebuilt();
   CheckCollectCount(false);
 }
@@ -710,6 +713,35 @@ void MapToolManager::SetSpecialDropProb(int generatorNo, const std::string& name
   b->SetGeneratorSpecialDropBlock(slot->boardPosition, index, name, percent);
 }
 
+bool MapToolManager::OnChangeItemsProb(int generatorNo, const std::string& name, const std::string& text) {
+  std::string why;
+  auto v = ReadTypedWhole(text, kPercentRange, "special drop " + name, &why);
+  if (!v) {
+    SetMessageLog(why);
+    if (onBoardRebuilt) onBoardRebuilt();  // the row shows the kept percentage again
+    return false;
+  }
+  if (!GetSlotFromGeneratorSpecialNo(generatorNo) || GetGeneratorSpecialBlockIndex(name) < 0) return false;
+  SetSpecialDropProb(generatorNo, name, *v);
+  if (onBoardRebuilt) onBoardRebuilt();
+  return true;
+}
+
+int MapToolManager::SpecialDropProb(int generatorNo, std::string_view name) const {
+  const MapBoardData* b = Board();
+  int index = GetGeneratorSpecialBlockIndex(name);
+  if (!b || index < 0 || generatorNo < 1 || generatorNo > static_cast<int>(listGeneratorSpecialSlot.size())) return 0;
+  const MapDataGeneratorSpecialDrop* table =
+      b->dicGeneratorSpecialDropBlock.get(SlotsInfo[listGeneratorSpecialSlot[generatorNo - 1]].boardPosition);
+  return table ? table->dropBlocks[index].prob : 0;
+}
+
+int MapToolManager::SpecialDropTotal(int generatorNo) const {
+  int total = 0;
+  for (std::string_view name : kSpecialDropNames) total += SpecialDropProb(generatorNo, name);
+  return total;
+}
+
 // --- number chocolate ---
 
 int MapToolManager::FindMaxInOrder() const {
@@ -763,7 +795,37 @@ void MapToolManager::OnPressOptionAllBackTile() {
 }
 
 void MapToolManager::ToggleShowDirectionLayer(bool on) {
+  directionLayerShown = on;
   for (auto& s : SlotsInfo) s.SetActiveDirectionLayer(on);
+  if (onLayersChanged) onLayersChanged();
+}
+
+void MapToolManager::ToggleShowMovingLayer(bool on) {
+  movingLayerShown = on;
+  if (onSectionsChanged) onSectionsChanged();
+  if (onLayersChanged) onLayersChanged();
+}
+
+void MapToolManager::ToggleShowRotationLayer(bool on) {
+  rotationLayerShown = on;
+  if (onSectionsChanged) onSectionsChanged();
+  if (onLayersChanged) onLayersChanged();
+}
+
+void MapToolManager::ToggleShowRescueBearLayer(bool on) {
+  rescueLayerShown = on;
+  for (auto& s : SlotsInfo) s.SetActiveRescueFriendLayer(on);
+  if (onLayersChanged) onLayersChanged();
+}
+
+void MapToolManager::ResetLayerSwitches() {
+  directionLayerShown = movingLayerShown = rotationLayerShown = rescueLayerShown = true;
+  for (auto& s : SlotsInfo) {
+    s.SetActiveDirectionLayer(true);
+    s.SetActiveRescueFriendLayer(true);
+  }
+  if (onSectionsChanged) onSectionsChanged();
+  if (onLayersChanged) onLayersChanged();
 }
 
 // --- sections ---

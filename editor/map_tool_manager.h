@@ -104,6 +104,7 @@ class MapToolManager : public MonoSingleton<MapToolManager> {
   void RefreshGeneratorList();
   MapToolSlot* GetSlotFromGeneratorNo(int number);
   void OnSelectGeneratorDropListToHighlight(int number);
+  void OnSelectGeneratorSpecialDropListToHighlight(int number) { selectedDropListGeneratorSpecialNo = number; }
   int AddGeneratorSpecialList(MapToolSlot& slot);
   void RemoveGeneratorSpecialList(int number);
   void RefreshGeneratorSpecialList();
@@ -113,6 +114,13 @@ class MapToolManager : public MonoSingleton<MapToolManager> {
   void OnPressSelectGeneratorDropList(int generatorNo, int entry);
   void OnPressSelectDropBlock(const std::string& key);
   void SetSpecialDropProb(int generatorNo, const std::string& name, int percent);
+  // A percentage typed into a special-drop row: a text that is no whole number of 0 to 100 is
+  // refused with a message and the table keeps its entry. False when refused or not stored.
+  bool OnChangeItemsProb(int generatorNo, const std::string& name, const std::string& text);
+  // The percentage of one name in a special-drop generator's table (0 without one), and the
+  // table's total (valid at exactly 100).
+  int SpecialDropProb(int generatorNo, std::string_view name) const;
+  int SpecialDropTotal(int generatorNo) const;
 
   // --- number chocolate ---
   int FindMaxInOrder() const;
@@ -121,7 +129,20 @@ class MapToolManager : public MonoSingleton<MapToolManager> {
 
   // --- options ---
   void OnPressOptionAllBackTile();
+
+  // --- layer switches: what the grid shows; edits still reach the board while a layer is hidden ---
+  bool directionLayerShown = true, movingLayerShown = true, rotationLayerShown = true, rescueLayerShown = true;
   void ToggleShowDirectionLayer(bool on);
+  void ToggleShowMovingLayer(bool on);
+  void ToggleShowRotationLayer(bool on);
+  void ToggleShowRescueBearLayer(bool on);
+  // Every switch back on (after each rebuild of the grid).
+  void ResetLayerSwitches();
+  // The overlay shows a section button only when its layer is shown.
+  bool MovingButtonShown(const SectionButton& b) const { return movingLayerShown && b.drawn; }
+  bool RotationButtonShown(const SectionButton& b) const { return rotationLayerShown && b.drawn; }
+  // Run when a switch changes (the screen's switches follow).
+  std::function<void()> onLayersChanged;
 
   // --- sections ---
   void OnSelectMovingSlot(int x, int y);

@@ -3,6 +3,7 @@
 #include "data/level_tokens.h"
 #include "editor/map_tool_manager.h"
 #include "editor/map_tool_palette.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -109,6 +110,26 @@ void MapToolSlot::Show(Layer layer, const std::string& key) {
       t->SetColor(ink);
       t->SetRaycastTarget(false);
     }
+  }
+  if (layer == RescueFriend) go->SetActive(rescueLayerShown);
+  // Markers, walls and friends reach past the cell: drawn above every cell, so the cells drawn
+  // after this one do not cover them.
+  switch (layer) {
+    case RailNext:
+    case RoadGate:
+    case Generator:
+    case BringDown:
+    case Tutorial:
+    case SafeObs:
+    case WallH:
+    case WallV:
+    case RescueFriend: {
+      auto* canvas = go->Add<engine::Canvas>();
+      canvas->SetOverrideSorting(true);
+      canvas->SetSortingOrder(layer == RescueFriend ? 1 : 2);
+      break;
+    }
+    default: break;
   }
   // Drawing order: pictures follow their layers whatever order they were made in.
   int index = 0;
@@ -373,6 +394,11 @@ void MapToolSlot::SetDirection(oak::DropDirection direction, bool isLock) {
 void MapToolSlot::SetActiveDirectionLayer(bool on) {
   directionLayerShown = on;
   ShowArrow();
+}
+
+void MapToolSlot::SetActiveRescueFriendLayer(bool on) {
+  rescueLayerShown = on;
+  if (engine::GameObject* pic = pictures_[RescueFriend].Get()) pic->SetActive(on);
 }
 
 void MapToolSlot::SetRoadGate(bool isEnter) {

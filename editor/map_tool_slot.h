@@ -65,6 +65,7 @@ class MapToolSlot {
   int railNextX = -1, railNextY = -1;
   int obsLayerNo = 0;
   bool directionLayerShown = true;
+  bool rescueLayerShown = true;
 
   MapToolSlot() = default;
   MapToolSlot(BoardPosition pos, engine::GameObject* cellObject);
@@ -72,6 +73,11 @@ class MapToolSlot {
   // --- what the cell shows (the key of each layer's picture; empty: no picture) ---
   const std::string& Shown(Layer layer) const { return keys_[layer]; }
   bool Has(Layer layer) const { return !keys_[layer].empty(); }
+  // The layer's picture exists and is drawn.
+  bool Drawn(Layer layer) const {
+    engine::GameObject* pic = pictures_[layer].Get();
+    return pic && pic->activeSelf();
+  }
   // The obstacle token shown, on whichever layer.
   const std::string& ShownObstacle() const;
   std::string Describe() const;  // every shown layer, for log lines and tests
@@ -107,6 +113,8 @@ class MapToolSlot {
   void SetNumberChocolateIndex(int n);
   void SetDirection(oak::DropDirection direction, bool isLock);
   void SetActiveDirectionLayer(bool on);
+  // The rescue friend's picture is kept while its layer is hidden, only not drawn.
+  void SetActiveRescueFriendLayer(bool on);
   void SetRoadGate(bool isEnter);
   void RemoveRoadGate() { Remove(RoadGate); }
   bool SetTutorial() { return Toggle(Tutorial, "Tutorial"); }

@@ -1,10 +1,10 @@
 #include "editor/map_tool_top_menu.h"
 
-#include <charconv>
-
 #include "data/map_data.h"
 #include "editor/editor_level_files.h"
+#include "editor/map_tool_main_menu_mode.h"
 #include "editor/map_tool_manager.h"
+#include "editor/map_tool_typed_input.h"
 #include "engine/core/log.h"
 #include "online/net_request_editor.h"
 #include "online/network_manager.h"
@@ -172,12 +172,19 @@ void MapToolTopMenu::OnSelectDropDownMoveCount(int index) {
   if (onChanged) onChanged();
 }
 
-void MapToolTopMenu::OnValueChangedInputScore(int index, const std::string& text) {
-  if (!MapData::main || index < 0 || index >= 3 || text.empty()) return;
-  int v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size()) v = 0;
-  MapData::main->scorePoint[index] = v;
+bool MapToolTopMenu::OnValueChangedInputScore(int index, const std::string& text) {
+  if (!MapData::main || index < 0 || index >= 3 || text.empty()) return false;
+  std::string why;
+  auto v = ReadTypedWhole(text, kCountRange, "star score " + std::to_string(index + 1), &why);
+  if (v) MapData::main->scorePoint[index] = *v;
+  if (!v) Message(why);
+  // The inputs show the level's scores again (the refused text goes).
+  if (onChanged) onChanged();
+  return v.has_value();
+}
+
+void MapToolTopMenu::ToggleScoreDetailPanel(bool on) {
+  scorePanelShown = on;
   if (onChanged) onChanged();
 }
 
@@ -201,6 +208,7 @@ void MapToolTopMenu::OnPressButtonSave() {
   // Only Marigrove and digging levels keep more than one board.
   if (level->SubMapCount() >= 2 && level->target != GoalTarget::Marigrove && level->target != GoalTarget::Digging)
     level->SetCurrentOneMap();
+  MapToolMainMenuMode::DropParamsTheTargetDoesNotKeep(*level);
   if (auto why = editor_files::CheckRoundTrip(*level)) {
     ShowError("Not saved", *why);
     return;

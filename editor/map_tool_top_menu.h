@@ -54,7 +54,12 @@ class MapToolTopMenu : public MonoSingleton<MapToolTopMenu> {
   // --- settings ---
   void OnSelectDropDownGameMode(int index);   // entry i is goal target i - 1
   void OnSelectDropDownMoveCount(int index);  // entry i is i + 1 moves
-  void OnValueChangedInputScore(int index, const std::string& text);
+  // A typed star score: an empty text changes nothing; a text that is no whole number of 0 or
+  // more is refused with a message and the score stays. False when refused.
+  bool OnValueChangedInputScore(int index, const std::string& text);
+  // The score inputs' panel, shown or hidden by its switch.
+  bool scorePanelShown = true;
+  void ToggleScoreDetailPanel(bool on);
   bool SaveAndPlayUsable() const;
 
   // --- saving ---

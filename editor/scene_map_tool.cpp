@@ -6,15 +6,19 @@
 #include "data/map_data.h"
 #include "editor/map_tool_manager.h"
 #include "editor/map_tool_top_menu.h"
+#include "editor/map_tool_widgets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "level/game_main.h"
@@ -36,54 +40,17 @@ constexpr float kPanelLeft = 20;  // the palette panel spans x 20..620
 constexpr float kPanelTop = 250;  // under the tab row
 constexpr float kItemSize = 52;
 
-const char* GoalTargetName(int t) {
-  static const char* names[] = {"NotAssign",  "Score",       "BringDown",       "Marigrove",
-                                "RescueVS",   "RescueMouse", "RescueGingerMan", "BonusRoulette",
-                                "BonusScore", "Jelly",       "Digging",         "CollectCracker"};
-  return t >= -1 && t <= 10 ? names[t + 1] : "?";
-}
-
 // The goal keys the goal panel cycles through ("" clears the row).
 const std::vector<std::string>& GoalKeys() {
   static const std::vector<std::string> keys = {"", "N1", "N2", "N3", "N4", "N5", "N6", "B", "J", "O1", "O2.1", "RB"};
   return keys;
 }
 
-ui::ButtonParts Btn(GameObject* parent, const std::string& name, const std::string& label, Vector2 pos, Vector2 size,
-                    ui::ButtonKind kind, std::function<void()> fn) {
-  ui::ButtonParts b = ui::MakeButton(parent, name, kind, label, pos, size);
-  if (b.label) {
-    // Small editor buttons: the label fills the button and shrinks to stay on one line.
-    static_cast<engine::RectTransform*>(b.label->gameObject()->transform())->SetSizeDelta({size.x - 6, size.y - 4});
-    float fit = (size.x - 10) / (0.62f * std::max<size_t>(1, label.size()));
-    b.label->SetFontSize(std::max(10, static_cast<int>(std::min({size.y * 0.42f, fit, 22.0f}))));
-  }
-  b.button->onClick.Add(std::move(fn));
-  return b;
-}
-
-engine::Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
-                    int fontSize, engine::Color color = ui::palette::kTextLight) {
-  engine::Text* t = ui::MakeText(parent, name, text, ui::TextRole::Small, size, pos);
-  t->SetFontSize(fontSize);
-  t->SetColor(color);
-  t->SetRaycastTarget(false);
-  return t;
-}
-
-GameObject* FindDeep(GameObject* go, const std::string& name) {
-  if (!go) return nullptr;
-  if (go->name() == name) return go;
-  for (int i = 0; i < go->transform()->childCount(); ++i)
-    if (GameObject* hit = FindDeep(go->transform()->GetChild(i)->gameObject(), name)) return hit;
-  return nullptr;
-}
-
-void ClearChildren(GameObject* go) {
-  if (!go) return;
-  for (int i = go->transform()->childCount() - 1; i >= 0; --i)
-    GameObject::Destroy(go->transform()->GetChild(i)->gameObject());
-}
+using editor_ui::Btn;
+using editor_ui::ClearChildren;
+using editor_ui::FindDeep;
+using editor_ui::GoalTargetName;
+using editor_ui::Label;
 
 // A call on the current scene, if it is still there when the button is pressed.
 std::function<void()> OnScene(void (*fn)(SceneMapTool&)) {
@@ -170,6 +137,8 @@ void SceneMapTool::Awake() {
   panelImg->SetType(engine::ImageType::Sliced);
   panelImg->SetColor(ui::palette::kPanelBody);
   tabPanel = panel;
+  BuildLayerMenu(root);
+  BuildOptionMenu(root);
 
   engine::Ref<SceneMapTool> self(this);
   tool->onSectionsChanged = [self] {
@@ -184,7 +153,14 @@ void SceneMapTool::Awake() {
       s->ShowTab(s->currentTab);
   };
   top->onChanged = [self] {
-    if (SceneMapTool* s = self.Get()) s->RefreshTopBar();
+    SceneMapTool* s = self.Get();
+    if (!s) return;
+    s->RefreshTopBar();
+    // The parameter panel follows the goal target.
+    if (s->currentTab == MenuType::Mode) s->ShowTab(MenuType::Mode);
+  };
+  tool->onLayersChanged = [self] {
+    if (SceneMapTool* s = self.Get()) s->RefreshLayerSwitches();
   };
   // What the level model asks of the editor.
   MapData::editorHooks.inEditor = [] { return SceneMapTool::Current() != nullptr; };
@@ -216,6 +192,14 @@ void SceneMapTool::OnDestroy() {
 void SceneMapTool::Start() {
   ShowTab(MenuType::Slot);
   if (MapToolTopMenu* top = MapToolTopMenu::Existing()) top->WaitLoadData();
+}
+
+void SceneMapTool::Update() {
+  if (!panelDirty_ || engine::Input::GetMouseButton(0)) return;
+  if (engine::EventSystem* es = engine::EventSystem::current())
+    if (GameObject* sel = es->currentSelectedGameObject())
+      if (auto* field = sel->Get<engine::InputField>(); field && field->isFocused()) return;
+  ShowTab(currentTab);
 }
 
 engine::Task<> SceneMapTool::OnSceneShow() {
@@ -283,24 +267,13 @@ void SceneMapTool::BuildTopBar(GameObject* root) {
     if (MapData::main && MapData::main->moveCount < 50)
       if (MapToolTopMenu* t = MapToolTopMenu::Existing()) t->OnSelectDropDownMoveCount(MapData::main->moveCount);
   });
-  textScores = Label(bar, "TextScores", "", {250, 0}, {160, 40}, 13);
-  Btn(bar, "ButtonSaveMobile", "Save", {370, 0}, {70, 44}, ui::ButtonKind::Primary,
+  BuildScorePanel(bar);
+  Btn(bar, "ButtonSaveMobile", "Save", {438, 0}, {64, 44}, ui::ButtonKind::Primary,
       top(&MapToolTopMenu::OnPressButtonSaveMobile));
-  Btn(bar, "ButtonPlay", "Play", {446, 0}, {70, 44}, ui::ButtonKind::Primary,
+  Btn(bar, "ButtonPlay", "Play", {506, 0}, {64, 44}, ui::ButtonKind::Primary,
       OnScene([](SceneMapTool& s) { s.StartTestPlay(); }));
-  Btn(bar, "ButtonNewEpisode", "New Ep", {526, 0}, {80, 44}, ui::ButtonKind::Danger,
+  Btn(bar, "ButtonNewEpisode", "New Ep", {584, 0}, {76, 44}, ui::ButtonKind::Danger,
       top(&MapToolTopMenu::OnPressButtonNewEpisode));
-  Btn(bar, "ButtonCheck", "Check", {604, 0}, {64, 44}, ui::ButtonKind::Secondary, [] {
-    if (MapToolManager* m = MapToolManager::Existing()) m->CheckCollectCount(true);
-  });
-  // Copy and paste sit under the bar, left of the grid.
-  Btn(root, "ButtonLevelCopy", "Copy", {-190, 280}, {62, 34}, ui::ButtonKind::Secondary,
-      top(&MapToolTopMenu::OnPressLevelCopy));
-  Btn(root, "ButtonLevelPaste", "Paste", {-124, 280}, {62, 34}, ui::ButtonKind::Secondary,
-      top(&MapToolTopMenu::OnPressLevelPaste));
-  Btn(root, "ButtonAllBackTile", "All B2", {-58, 280}, {62, 34}, ui::ButtonKind::Secondary, [] {
-    if (MapToolManager* m = MapToolManager::Existing()) m->OnPressOptionAllBackTile();
-  });
   textGoals = Label(root, "TextGoals", "", {-420, 280}, {380, 30}, 16);
 }
 
@@ -319,9 +292,14 @@ void SceneMapTool::RefreshTopBar() {
   if (!level) return;
   if (engine::Text* t = textMode.Get()) t->SetText(GoalTargetName(static_cast<int>(level->target)));
   if (engine::Text* t = textMoves.Get()) t->SetText(std::to_string(level->moveCount) + " MOVE");
-  if (engine::Text* t = textScores.Get())
-    t->SetText(std::to_string(level->scorePoint[0]) + " / " + std::to_string(level->scorePoint[1]) + " / " +
-               std::to_string(level->scorePoint[2]));
+  // The score inputs show the level's scores unless one is being typed in.
+  for (int i = 0; i < 3; ++i)
+    if (engine::InputField* f = InputTextScore[i].Get(); f && !f->isFocused())
+      f->SetTextWithoutNotify(std::to_string(level->scorePoint[i]));
+  if (GameObject* panel = ObjScorePanel.Get()) {
+    MapToolTopMenu* bar = MapToolTopMenu::Existing();
+    panel->SetActive(!bar || bar->scorePanelShown);
+  }
   if (engine::Text* t = textGoals.Get()) {
     std::string goals = "Goals:";
     for (const auto& g : level->collectBlocks)
@@ -359,6 +337,13 @@ void SceneMapTool::ShowTab(MenuType tab) {
   currentTab = tab;
   GameObject* panel = tabPanel.Get();
   if (!panel) return;
+  // Not from inside a field's edit end: the click that ended it may be on another field of this
+  // panel, which must live on to take the typing. Drawn again once no field is being typed in.
+  if (editor_ui::EndingInput()) {
+    panelDirty_ = true;
+    return;
+  }
+  panelDirty_ = false;
   ClearChildren(panel);
   for (MenuType t : {MenuType::Slot, MenuType::Direction, MenuType::Block, MenuType::Obstacle, MenuType::Collect,
                      MenuType::Drop, MenuType::Mode}) {
@@ -383,7 +368,21 @@ void SceneMapTool::ShowTab(MenuType tab) {
     return;
   }
   if (tab == MenuType::Mode) {
-    BuildGoalPanel(panel);
+    // Two views: the goal rows, and the parameters the goal target needs.
+    for (bool params : {false, true}) {
+      Btn(panel, params ? "ModeViewParams" : "ModeViewGoals", params ? "Params" : "Goals",
+          {params ? 250.0f : 180.0f, 255}, {66, 30},
+          params == modeParamsShown ? ui::ButtonKind::Primary : ui::ButtonKind::Secondary, [params] {
+            if (SceneMapTool* s = SceneMapTool::Current()) {
+              s->modeParamsShown = params;
+              s->ShowTab(MenuType::Mode);
+            }
+          });
+    }
+    if (modeParamsShown)
+      BuildModePanel(panel);
+    else
+      BuildGoalPanel(panel);
     if (m) m->OnSelectItem(MenuType::Mode, "");
     return;
   }
@@ -487,6 +486,10 @@ void SceneMapTool::BuildSlotSettings(GameObject* panel, float top) {
 void SceneMapTool::BuildGeneratorMenu(GameObject* panel, float top) {
   MapToolManager* m = MapToolManager::Existing();
   MapBoardData* b = MapToolManager::Board();
+  if (m && b && m->SelectedSpriteKey == "GS") {
+    BuildGeneratorSpecialMenu(panel, top);
+    return;
+  }
   if (!m || !b || m->SelectedSpriteKey != "G") {
     Label(panel, "GeneratorHint", "Choose G to edit the drop lists of the generators", {0, top - 10}, {560, 30}, 16,
           ui::palette::kTextSecondary);
@@ -595,6 +598,9 @@ void SceneMapTool::BuildGoalPanel(GameObject* panel) {
       size_t next = it == keys.end() ? 0 : (static_cast<size_t>(it - keys.begin()) + 1) % keys.size();
       l->collectBlocks[row].blockType = keys[next];
       if (keys[next].empty()) l->collectBlocks[row].count = 0;
+      // A rescue-friend goal shows the friends on the board.
+      if (keys[next] == "RB")
+        if (MapToolManager* mm = MapToolManager::Existing()) mm->ToggleShowRescueBearLayer(true);
       if (SceneMapTool* s = SceneMapTool::Current()) {
         s->ShowTab(MenuType::Mode);
         s->RefreshTopBar();
@@ -640,7 +646,7 @@ void SceneMapTool::RefreshSectionOverlay() {
   ClearChildren(overlay);
   const float cell = MapToolManager::kCellSize;
   auto place = [&](const SectionButton& b, bool rotation) {
-    if (!b.drawn) return;
+    if (!(rotation ? m->RotationButtonShown(b) : m->MovingButtonShown(b))) return;
     // Moving anchors sit on their cell, rotation anchors on their centre cell or grid corner.
     float cx = (b.posX - 4) * cell, cy = (b.posY - 4) * cell;
     if (rotation && b.isGrid) {

@@ -8,6 +8,7 @@
 
 #include "data/level_file.h"
 #include "data/player_data_manager.h"
+#include "data/special_drop_names.h"
 #include "editor/map_tool_top_menu.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/scene.h"
@@ -16,6 +17,10 @@
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "level/game_main.h"
 #include "online/server_settings.h"
 #include "shell/scene_control_manager.h"
@@ -294,6 +299,215 @@ TEST_F(EditorSceneTest, EveryPaletteIsDrawn) {
   Rgba hole = At(*png, SceneMapTool::CellScreenPoint(0, 0) + engine::Vector2{-20, 20});
   Rgba slot = At(*png, SceneMapTool::CellScreenPoint(4, 4) + engine::Vector2{-20, 20});
   EXPECT_LT(hole.r + hole.g + hole.b, slot.r + slot.g + slot.b);
+}
+
+// Types `text` into the input under `row` (a row object of the canvas, or the input itself),
+// ending with Enter.
+void TypeInto(engine::GameObject* row, const std::string& text) {
+  engine::GameObject* input = row && !row->Get<engine::InputField>() ? oaktest::FindNamed(row, "Input") : row;
+  ASSERT_NE(input, nullptr);
+  oaktest::Tap(oaktest::ScreenCentre(input));
+  oaktest::StepFrame();
+  oaktest::TypeText(text + "\n");
+  oaktest::StepFrame();
+  oaktest::StepFrame();
+}
+
+TEST_F(EditorSceneTest, TheSpecialDropTableIsTypedRowByRow) {
+  oak::MapToolTopMenu::Existing()->OnSelectDropDownLevel(6);
+  RunFrames(5);
+  TapNamed("TabDirection");
+  TapNamed("GS");
+  EXPECT_NE(Find("GeneratorSpecialHint"), nullptr) << "no special-drop generator yet";
+  oaktest::Tap(SceneMapTool::CellScreenPoint(3, 3));
+  RunFrames(2);
+  oaktest::Tap(SceneMapTool::CellScreenPoint(5, 3));
+  RunFrames(2);
+  auto* m = oak::MapToolManager::Existing();
+  ASSERT_EQ(m->listGeneratorSpecialSlot.size(), 2u);
+  engine::GameObject* list = Find("GeneratorSpecialDropList1");
+  ASSERT_NE(list, nullptr);
+  // One row per name, in the table's order.
+  ASSERT_GE(list->transform()->childCount(), 27);
+  for (int i = 0; i < 27; ++i)
+    EXPECT_EQ(list->transform()->GetChild(i)->gameObject()->name(), oak::kSpecialDropNames[i]) << i;
+
+  const oak::MapBoardData& board = oak::MapData::main->CurrentMapBoardData();
+  auto prob = [&](int x, int y, std::string_view name) {
+    const oak::MapDataGeneratorSpecialDrop* t = board.dicGeneratorSpecialDropBlock.get(oak::BoardPosition(x, y));
+    return t ? t->dropBlocks[oak::GetGeneratorSpecialBlockIndex(name)].prob : -1;
+  };
+  struct Row {
+    const char* name;
+    const char* typed;
+    int stored;
+    const char* total;  // the total shown afterwards
+    bool white;
+    bool refused;
+  };
+  const Row rows[] = {{"N2", "50", 50, "Total 50", false, false}, {"N0W", "50", 50, "Total 100", true, false},
+                      {"N5V", "150", 0, "Total 100", true, true}, {"N0W", "\b\b-", 50, "Total 100", true, true},
+                      {"N6", "1", 1, "Total 101", false, false},  {"N6", "\b0", 0, "Total 100", true, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " <- " + r.typed);
+    m->messageText.clear();
+    TypeInto(oaktest::FindNamed(Find("GeneratorSpecialDropList1"), r.name), r.typed);
+    EXPECT_EQ(prob(3, 3, r.name), r.stored);
+    engine::GameObject* total = Find("TextTotalProb");
+    ASSERT_NE(total, nullptr);
+    auto* text = total->Get<engine::Text>();
+    EXPECT_EQ(text->text(), r.total);
+    EXPECT_EQ(text->color().g > 0.9f, r.white) << "white at exactly 100, red otherwise";
+    EXPECT_EQ(m->messageText.find("special drop " + std::string(r.name)) != std::string::npos, r.refused)
+        << m->messageText;
+    auto* field = oaktest::FindNamed(oaktest::FindNamed(Find("GeneratorSpecialDropList1"), r.name), "Input");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Get<engine::InputField>()->text(), r.stored == 0 ? "" : std::to_string(r.stored))
+        << "the row shows what the table holds";
+  }
+  EXPECT_EQ(prob(5, 3, "N2"), 0) << "the second generator's table is empty";
+  // The second generator's table is its own.
+  TapNamed("GS2List");
+  ASSERT_NE(Find("GeneratorSpecialDropList2"), nullptr);
+  TypeInto(oaktest::FindNamed(Find("GeneratorSpecialDropList2"), "N3B"), "100");
+  EXPECT_EQ(prob(5, 3, "N3B"), 100);
+  EXPECT_EQ(prob(3, 3, "N3B"), 0);
+  EXPECT_EQ(m->selectedDropListGeneratorSpecialNo, 2);
+  // The arrows step through the generators and stop at the last.
+  for (auto [arrow, expected] : {std::pair{"GSNext", 2}, {"GSPrev", 1}, {"GSPrev", 1}, {"GSNext", 2}}) {
+    TapNamed(arrow);
+    EXPECT_EQ(m->selectedDropListGeneratorSpecialNo, expected) << arrow;
+  }
+  // Clicking from one row to the next stores the first and goes on typing in the second, though
+  // the table is drawn again in between.
+  auto input = [&](const char* name) {
+    return oaktest::FindNamed(oaktest::FindNamed(Find("GeneratorSpecialDropList2"), name), "Input");
+  };
+  oaktest::Tap(oaktest::ScreenCentre(input("N4")));
+  oaktest::StepFrame();
+  oaktest::TypeText("5");
+  oaktest::StepFrame();
+  oaktest::Tap(oaktest::ScreenCentre(input("N5")));
+  RunFrames(3);
+  oaktest::TypeText("7\n");
+  RunFrames(2);
+  EXPECT_EQ(prob(5, 3, "N4"), 5);
+  EXPECT_EQ(prob(5, 3, "N5"), 7);
+  auto png = Shoot("editor_special_drops.png");
+  Rgba chip = At(*png, oaktest::ScreenCentre(oaktest::FindNamed(Find("N3B"), "Image")));
+  EXPECT_FALSE(chip.r > 240 && chip.g > 230 && chip.b > 190) << "the row's chip is drawn";
+}
+
+TEST_F(EditorSceneTest, TheModePanelBoardListScoresLayerSwitchesAndOptionPanelAreDrawn) {
+  oak::MapToolTopMenu* top = oak::MapToolTopMenu::Existing();
+  top->OnSelectDropDownLevel(6);
+  top->OnSelectDropDownGameMode(3);  // Marigrove
+  RunFrames(3);
+  TapNamed("TabMode");
+  EXPECT_NE(Find("GoalKey0"), nullptr) << "the goal rows first";
+  TapNamed("ModeViewParams");
+  ASSERT_NE(Find("DropDownSubLevel"), nullptr);
+  TapNamed("ButtonNewSubLevel");
+  EXPECT_EQ(oak::MapData::main->SubMapCount(), 2);
+  EXPECT_EQ(oak::MapData::main->currentBoardDataIndex, 1);
+  TapNamed("SubLevel0");
+  EXPECT_EQ(oak::MapData::main->currentBoardDataIndex, 0);
+  EXPECT_TRUE(oak::MapToolManager::Existing()->Slot(0, 0).IsNull) << "the grid shows board 1 again";
+
+  // The star scores are typed in the top bar; a refused text leaves the score.
+  TypeInto(Find("InputTextScore1"), "\b\b\b\b2500");
+  EXPECT_EQ(oak::MapData::main->scorePoint[1], 2500);
+  TypeInto(Find("InputTextScore1"), "\b\b\b\b-");
+  EXPECT_EQ(oak::MapData::main->scorePoint[1], 2500);
+  auto* score = Find("InputTextScore1")->Get<engine::InputField>();
+  EXPECT_EQ(score->text(), "2500") << "the input shows the kept score";
+
+  // A layer switch hides the arrows and a second click shows them again.
+  auto* m = oak::MapToolManager::Existing();
+  TapNamed("LayerDirection");
+  EXPECT_FALSE(m->directionLayerShown);
+  EXPECT_FALSE(m->Slot(4, 4).Drawn(oak::MapToolSlot::DropDirection));
+  auto hidden = Shoot("editor_layer_hidden.png");
+  TapNamed("LayerDirection");
+  EXPECT_TRUE(m->directionLayerShown);
+  EXPECT_TRUE(m->Slot(4, 4).Drawn(oak::MapToolSlot::DropDirection));
+
+  // The option panel is shown on this screen; its switch folds it off the screen and back.
+  auto* view = static_cast<engine::RectTransform*>(SceneMapTool::Current()->ViewPanel.Get()->transform());
+  EXPECT_EQ(view->anchoredPosition().x, SceneMapTool::kOptionShownX);
+  auto png = Shoot("editor_mode_boards.png");
+  Rgba entry = At(*png, oaktest::ScreenCentre(Find("SubLevel0")));
+  EXPECT_FALSE(entry.r > 240 && entry.g > 230 && entry.b > 190) << "the board entry is drawn";
+  Rgba copy = At(*png, oaktest::ScreenCentre(Find("ButtonLevelCopy")) + engine::Vector2{-25, 0});
+  EXPECT_GT(copy.b, copy.r + 40) << "the option buttons show";
+  TapNamed("ToggleShowButton");
+  RunFrames(40);
+  EXPECT_EQ(view->anchoredPosition().x, SceneMapTool::kOptionFoldedX);
+  EXPECT_GT(oaktest::ScreenCentre(Find("ButtonLevelCopy")).x, SceneMapTool::kWidth) << "folded off the screen";
+  TapNamed("ToggleShowButton");
+  RunFrames(40);
+  EXPECT_EQ(view->anchoredPosition().x, SceneMapTool::kOptionShownX);
+}
+
+TEST_F(EditorSceneTest, TheModeParamsFollowTheGoalTarget) {
+  oak::MapToolTopMenu* top = oak::MapToolTopMenu::Existing();
+  top->OnSelectDropDownLevel(6);
+  TapNamed("TabMode");
+  TapNamed("ModeViewParams");
+  // Each target shows the rows its level keeps (entry i of the mode list is target i - 1).
+  struct Case {
+    int entry;
+    const char* shown;
+    const char* notShown;
+  };
+  const Case cases[] = {{2, "InputFieldBringDownKeepShowObject", "DropDownSubLevel"},
+                        {11, "InputBringDownProb2", "InputBossThrowObsProb0"},
+                        {4, "InputBossThrowObsProb5", "InputBringDownProb0"},
+                        {10, "DropDownSubLevelDigging", "DropDownSubLevel"},
+                        {3, "DropDownSubLevel", "ToggleDiggingDirection1"},
+                        {1, "ModeHint", "DropDownSubLevel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    top->OnSelectDropDownGameMode(c.entry);
+    RunFrames(2);
+    EXPECT_NE(Find(c.shown), nullptr);
+    EXPECT_EQ(Find(c.notShown), nullptr);
+  }
+  // Bring-down: the buttons move a weight; the total is red off 100 and the bars go.
+  top->OnSelectDropDownGameMode(2);
+  RunFrames(2);
+  EXPECT_NE(Find("Graph2"), nullptr) << "33, 33 and 34 make 100";
+  TapNamed("0R");
+  EXPECT_EQ(oak::MapData::main->dropBringDownProb[0], 34);
+  EXPECT_EQ(Find("TextTotalProb")->Get<engine::Text>()->text(), "101%");
+  EXPECT_EQ(Find("Graph2"), nullptr);
+  TypeInto(Find("InputBringDownProb0"), "\b\b33");
+  EXPECT_EQ(oak::MapData::main->dropBringDownProb[0], 33);
+  EXPECT_NE(Find("Graph2"), nullptr);
+  // Digging: a direction switch turned on chooses its direction.
+  top->OnSelectDropDownGameMode(10);
+  RunFrames(2);
+  TapNamed("ToggleDiggingDirection3");
+  EXPECT_EQ(oak::MapData::main->diggingScrollDirection, 3);
+  EXPECT_TRUE(Find("ToggleDiggingDirection3")->Get<engine::Toggle>()->isOn());
+  EXPECT_FALSE(Find("ToggleDiggingDirection1")->Get<engine::Toggle>()->isOn());
+  Shoot("editor_mode_digging.png");
+  // The score panel's switch hides and shows the star-score inputs.
+  engine::GameObject* scores = SceneMapTool::Current()->ObjScorePanel.Get();
+  TapNamed("ToggleScoreDetail");
+  EXPECT_FALSE(scores->activeSelf());
+  TapNamed("ToggleScoreDetail");
+  EXPECT_TRUE(scores->activeSelf());
+  // A goal row that takes the rescue-friend key shows the friends again.
+  auto* m = oak::MapToolManager::Existing();
+  m->ToggleShowRescueBearLayer(false);
+  TapNamed("ModeViewGoals");
+  for (int i = 0; i < 12 && oak::MapData::main->collectBlocks[0].blockType != "RB"; ++i) {
+    EXPECT_FALSE(m->rescueLayerShown) << "hidden until the key is RB";
+    TapNamed("GoalKey0");
+  }
+  EXPECT_EQ(oak::MapData::main->collectBlocks[0].blockType, "RB");
+  EXPECT_TRUE(m->rescueLayerShown);
 }
 
 }  // namespace
