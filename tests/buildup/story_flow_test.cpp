@@ -7,6 +7,8 @@
 #include "buildup/popup_select_episode.h"
 #include "data/server_data_table.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/date_time.h"
 #include "shell/popup_reward_items.h"
 #include "tests/buildup/buildup_fixture.h"
 
@@ -143,6 +145,54 @@ TEST_F(StoryFlow, EachMomentsCloseStartsWhatItCallsFor) {
   ASSERT_TRUE(d);
   d->OnPressSkipButton();
   EXPECT_TRUE(RunUntil([] { return AnyEnding(); }, 4));
+}
+
+TEST_F(StoryFlow, TheFirstBuildsDialogOpensTheAnniversaryCalendarWhileItsDayIsOpen) {
+  ToCity();
+  struct ClockBack {
+    ~ClockBack() { engine::Clock::Reset(); }
+  } clockBack;
+  auto day = [](int m, int d) {
+    return *engine::DateTime::FromParts(2021, m, d, 12, 0, 0, 0, engine::DateTimeKind::Local);
+  };
+  engine::Clock::UseManual(0, 0).SetLocal(day(8, 20));
+  oak::Save1stHappyAnniversary& event = Player().happyAnniversarySaveData;
+  event.Load();
+  int playTutorials = 0;
+  BuildUpManager::onStartPlayTutorial = [&] { ++playTutorials; };
+  struct Case {
+    const char* what;
+    int month, dayOfMonth;
+    bool takenToday, playTutorialDue;
+    bool calendar;
+  };
+  const Case cases[] = {
+      {"the event runs and today's gift waits", 8, 20, false, false, true},
+      {"today's gift was taken", 8, 21, true, false, false},
+      {"the play tutorial comes first", 8, 22, false, true, false},
+      {"the event is over", 10, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    static_cast<engine::ManualClock&>(engine::Clock::Current()).SetLocal(day(c.month, c.dayOfMonth));
+    if (c.takenToday) event.RecvTodayBonus();
+    engine::ObscuredPrefs::SetBool("PlayTutorial", !c.playTutorialDue);
+    Player().CurrentLevelNo = 1;
+    Player().SetSoftCoin(100);
+    const int tutorialsBefore = playTutorials;
+    PopupDialog* d = OpenDialog(0, {Row(1, 0, 1, "CLIENT", "Thank you!")});
+    ASSERT_TRUE(d);
+    d->OnPressSkipButton();
+    RunFrames(60);
+    oak::PopupManager* pm = oak::PopupManager::Existing();
+    ASSERT_TRUE(pm);
+    const bool open = pm->CurrentPopupType == oak::PopupType::Popup1stHappyAnniversaryDailyBonus;
+    EXPECT_EQ(open, c.calendar);
+    if (open) EXPECT_TRUE(pm->listOpenedPopupObject.back().Get()->DisableBackKey);
+    EXPECT_EQ(playTutorials - tutorialsBefore, c.playTutorialDue ? 1 : 0);
+    pm->CloseAllPopup(false);
+    RunFrames(10);
+  }
 }
 
 TEST_F(StoryFlow, TheIntroMarkClearsOnlyWhenTheIntroHasBeenShown) {
