@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "buildup/popup_select_episode.h"
 #include "data/server_data_table.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -17,6 +19,8 @@
 #include "shell/ui_manager.h"
 #include "tests/buildup/buildup_fixture.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/png_image.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -213,6 +217,38 @@ TEST_F(EpisodeImages, TheManagerGoneMidFetchKeepsNothing) {
   RunFrames(5);
   EXPECT_EQ(City(), nullptr);
   EXPECT_FALSE(fs::exists(Kept(name)));
+}
+
+TEST_F(EpisodeImages, TheEventPopupShowsTheFetchedPictures) {
+  ToCity();
+  UseServer();
+  png = oaktest::MakePng(240, 180, 20, 210, 230);
+  Serve("ep_10003_title.png");
+  Serve("ep_10003_client.png");
+  auto count = [](const oaktest::Png& shot) {
+    int n = 0;
+    for (int y = 0; y < shot.h(); ++y)
+      for (int x = 0; x < shot.w(); ++x) {
+        const oaktest::Rgba c = shot.At(x, y);
+        n += std::abs(c.r - 20) <= 6 && std::abs(c.g - 210) <= 6 && std::abs(c.b - 230) <= 6 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_EQ(count(*oaktest::ShootScreen(dir_.str(), "event_popup_before.png")), 0);
+  engine::Ref<oak::PopupEventEpisodeInfo> popup =
+      oak::PopupManager::Instance()->Create<oak::PopupEventEpisodeInfo>(oak::PopupType::PopupEventEpisodeInfoEnter);
+  ASSERT_TRUE(popup.Get());
+  popup->Open(10003);
+  const std::string title = BuildUpManager::EpisodeImageSpriteName("ep_10003_title.png");
+  const std::string client = BuildUpManager::EpisodeImageSpriteName("ep_10003_client.png");
+  ASSERT_TRUE(RunUntilReal(
+      [&] {
+        return popup.Get() && popup->ImageEpisodeBG.Get() && popup->ImageEpisodeBG->sprite() == title &&
+               popup->ImageEpisodeChar->sprite() == client;
+      },
+      5));
+  RunFrames(40);
+  EXPECT_GT(count(*oaktest::ShootScreen(dir_.str(), "event_popup_fetched_pictures.png")), 5000);
 }
 
 TEST(EpisodeImageNames, NamesAndTheirDiskPlace) {

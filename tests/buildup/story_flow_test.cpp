@@ -9,6 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/date_time.h"
+#include "engine/pool/pool.h"
+#include "engine/render/skeleton_animation.h"
+#include "shell/game_pools.h"
 #include "shell/popup_reward_items.h"
 #include "tests/buildup/buildup_fixture.h"
 
@@ -193,6 +196,47 @@ TEST_F(StoryFlow, TheFirstBuildsDialogOpensTheAnniversaryCalendarWhileItsDayIsOp
     pm->CloseAllPopup(false);
     RunFrames(10);
   }
+}
+
+TEST_F(StoryFlow, MainCharactersComeFromThePoolPlayTheirExpressionAndGoBack) {
+  ToCity();
+  engine::ObscuredPrefs::SetBool("PlayTutorial", true);
+  engine::Pool* pool = oak::PoolChar();
+  ASSERT_TRUE(pool);
+  const int before = pool->SpawnedCount();
+  PacketDataSpecDialog happy = Row(1, 7, 1, "MAIN_1", "Great!");
+  happy.expression = "HAPPY";
+  PacketDataSpecDialog amazed = Row(1, 7, 2, "MAIN_2", "Wow.");
+  amazed.expression = "AMAZING";
+  amazed.position = "RIGHT";
+  PopupDialog* d = OpenDialog(7, {happy, amazed});
+  ASSERT_TRUE(d);
+  RunFrames(60);
+  engine::Ref<engine::GameObject> one = d->ObjMainChar1;
+  ASSERT_TRUE(one.Get());
+  EXPECT_TRUE(pool->IsSpawned(one.Get()));
+  EXPECT_EQ(one->parent(), d->PosMainChar1LeftPos.Get()->gameObject());
+  ASSERT_TRUE(one->Get<engine::SkeletonAnimation>());
+  EXPECT_EQ(one->Get<engine::SkeletonAnimation>()->currentAnimationName().rfind("Smile0", 0), 0u);
+
+  for (int i = 0; i < 6 && d->currentSequence == 0; ++i) {
+    d->OnTouchThis();
+    RunFrames(10);
+  }
+  ASSERT_EQ(d->currentSequence, 1);
+  RunFrames(30);
+  engine::Ref<engine::GameObject> two = d->ObjMainChar2;
+  ASSERT_TRUE(two.Get());
+  EXPECT_EQ(two->parent(), d->PosMainChar2RightPos.Get()->gameObject());
+  const std::string anim = two->Get<engine::SkeletonAnimation>()->currentAnimationName();
+  EXPECT_TRUE(anim == "Surprised" || anim == "Surprised02") << anim;
+  EXPECT_EQ(pool->SpawnedCount(), before + 2);
+  Shoot("dialog_main_characters.png");
+
+  d->OnPressSkipButton();
+  RunFrames(90);
+  EXPECT_EQ(pool->SpawnedCount(), before) << "both go back when the dialog closes";
+  EXPECT_TRUE(one.Get() && two.Get()) << "back in the pool, not destroyed";
 }
 
 TEST_F(StoryFlow, TheIntroMarkClearsOnlyWhenTheIntroHasBeenShown) {
