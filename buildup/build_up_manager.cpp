@@ -322,11 +322,17 @@ engine::Task<> BuildUpManager::LoadEpisodeData(int episode, engine::Ref<engine::
   }
   UpdateButtonObject(false);
 
+  // Fresh holders of the client pictures for every episode shown, so a picture of an episode
+  // left meanwhile lands on a holder that is gone.
   {
-    const std::array<engine::Ref<engine::Image>, 3> holders{ImageClientChar, ImageClientChar1, ImageClientChar2};
+    std::array<engine::Ref<engine::Image>*, 3> holders{&ImageClientChar, &ImageClientChar1, &ImageClientChar2};
     for (int i = 0; i < 3; ++i) {
-      if (engine::Image* h = holders[static_cast<size_t>(i)].Get()) h->SetSprite("");
-      LoadEpisodeImage(holders[static_cast<size_t>(i)], episode, static_cast<DownloadEpisodeImageType>(i + 1));
+      engine::Ref<engine::Image>& h = *holders[static_cast<size_t>(i)];
+      if (engine::Image* old = h.Get()) engine::GameObject::Destroy(old->gameObject());
+      engine::GameObject* go = engine::CreateUIObject("ImageClientChar", gameObject());
+      go->SetActive(false);
+      h = go->Add<engine::Image>();
+      LoadEpisodeImage(h, episode, static_cast<DownloadEpisodeImageType>(i + 1));
     }
   }
 

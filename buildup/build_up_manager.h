@@ -84,7 +84,8 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   std::map<int, engine::Ref<BuildButtonEvent>> dicBuildButtons;
   std::vector<engine::Ref<BuildButtonEvent>> listActivedButtons;
   engine::Ref<engine::GameObject> removeObject;
-  // The client pictures the story dialog shows (hidden holders; CLIENT, CLIENT_1, CLIENT_2).
+  // The client pictures the story dialog shows (hidden holders of the episode shown; CLIENT,
+  // CLIENT_1, CLIENT_2).
   engine::Ref<engine::Image> ImageClientChar, ImageClientChar1, ImageClientChar2;
   // Pictures fetched from the content server in this lobby, by file name; destroyed with the
   // manager. Each is also a sprite (EpisodeImageSpriteName) so images show it by name.

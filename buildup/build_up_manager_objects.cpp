@@ -54,12 +54,6 @@ void BuildUpManager::BuildLayers(engine::GameObject* root) {
     return go;
   };
   EpisodeCamera = stretched("EpisodeCamera", root);
-  // Hidden holders of the client pictures; the story dialog shows what they hold.
-  for (auto* holder : {&ImageClientChar, &ImageClientChar1, &ImageClientChar2}) {
-    engine::GameObject* go = engine::CreateUIObject("ImageClientChar", root);
-    *holder = go->Add<engine::Image>();
-    go->SetActive(false);
-  }
   ObjViewBuildButtons = stretched("ObjViewBuildButtons", root);
   for (size_t i = 0; i < ObjTutorials.size(); ++i) {
     CityArt::Build("buildup/hand", nlohmann::json::parse(kHandPicture));

@@ -203,6 +203,27 @@ TEST_F(EpisodeImages, ATargetGoneMidFetchIsLeftAloneAndTwoAsksFetchOnce) {
   EXPECT_TRUE(fs::exists(Kept(name)));
 }
 
+TEST_F(EpisodeImages, AClientPictureOfAnEpisodeLeftMeanwhileStaysOutOfTheDialog) {
+  ToCity();
+  UseServer();
+  oak::ServerDataTable* table = oak::ServerDataTable::Instance();
+  ASSERT_TRUE(table->GetEpisode(2));
+  oak::PacketDataSpecEpisode row = *table->GetEpisode(2);
+  row.episode = 10001;
+  table->m_dicTableEpisode[10001] = row;
+  Serve("ep_10001_client.png", 400);
+  City()->ReloadEpisodeBundle(10001);
+  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 10001 && !City()->IsLoadingEpisode(); }, 3));
+  // The server holds the reply back: the player leaves while it is on its way.
+  City()->ReloadEpisodeBundle(1);
+  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 1 && !City()->IsLoadingEpisode(); }, 3));
+  EXPECT_EQ(City()->TexturesLoadedEpisode.count("ep_10001_client.png"), 0u) << "still on its way";
+  ASSERT_TRUE(RunUntilReal([&] { return City()->TexturesLoadedEpisode.count("ep_10001_client.png") > 0; }, 5));
+  RunFrames(3);
+  ASSERT_TRUE(City()->ImageClientChar.Get());
+  EXPECT_EQ(City()->ImageClientChar->sprite(), "ep_001_client.png");
+}
+
 TEST_F(EpisodeImages, TheManagerGoneMidFetchKeepsNothing) {
   ToCity();
   UseServer();
