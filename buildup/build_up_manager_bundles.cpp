@@ -21,7 +21,6 @@
 #include "engine/ui/canvas.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
-#include "shell/scene_control_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 
