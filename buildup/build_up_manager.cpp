@@ -19,6 +19,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/event_system.h"
 #include "shell/popup_manager.h"
@@ -194,6 +195,11 @@ void BuildUpManager::Start() { StartTask(PrefetchNextEpisode()); }
 
 void BuildUpManager::OnDestroy() {
   SetUIInput(true);
+  for (auto& [name, texture] : TexturesLoadedEpisode) {
+    engine::SpriteAtlas::Instance().Unregister(EpisodeImageSpriteName(name));
+    texture.Destroy();
+  }
+  TexturesLoadedEpisode.clear();
   if (engine::GameObject* o = overlay_.Get()) engine::GameObject::Destroy(o);
 }
 
@@ -319,7 +325,19 @@ engine::Task<> BuildUpManager::LoadEpisodeData(int episode, engine::Ref<engine::
   }
   UpdateButtonObject(false);
 
-  for (int i = 0; i < 3; ++i) clientImages[static_cast<size_t>(i)] = LoadEpisodeImage(episode, i + 1);
+  // Fresh holders of the client pictures for every episode shown, so a picture of an episode
+  // left meanwhile lands on a holder that is gone.
+  {
+    std::array<engine::Ref<engine::Image>*, 3> holders{&ImageClientChar, &ImageClientChar1, &ImageClientChar2};
+    for (int i = 0; i < 3; ++i) {
+      engine::Ref<engine::Image>& h = *holders[static_cast<size_t>(i)];
+      if (engine::Image* old = h.Get()) engine::GameObject::Destroy(old->gameObject());
+      engine::GameObject* go = engine::CreateUIObject("ImageClientChar", gameObject());
+      go->SetActive(false);
+      h = go->Add<engine::Image>();
+      LoadEpisodeImage(h, episode, static_cast<DownloadEpisodeImageType>(i + 1));
+    }
+  }
 
   if (firstVisit) {
     // The mark clears once the intro has been shown to its end (the dialog's close), so a

@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/task/task.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "shell/mono_singleton.h"
@@ -37,6 +40,7 @@ class BuildButtonEvent;
 class UIEpisodeSelectObjectMenu;
 
 enum class BuildUpEffectType : int { Install = 0, Select = 1, Finally = 2 };
+enum class DownloadEpisodeImageType : int { TitleImage = 0, CharImage = 1, CharImage1 = 2, CharImage2 = 3 };
 
 class BuildUpManager : public MonoSingleton<BuildUpManager> {
  public:
@@ -80,7 +84,12 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   std::map<int, engine::Ref<BuildButtonEvent>> dicBuildButtons;
   std::vector<engine::Ref<BuildButtonEvent>> listActivedButtons;
   engine::Ref<engine::GameObject> removeObject;
-  std::array<std::string, 3> clientImages;  // the three client pictures (sprite names)
+  // The client pictures the story dialog shows (hidden holders of the episode shown; CLIENT,
+  // CLIENT_1, CLIENT_2).
+  engine::Ref<engine::Image> ImageClientChar, ImageClientChar1, ImageClientChar2;
+  // Pictures fetched from the content server in this lobby, by file name; destroyed with the
+  // manager. Each is also a sprite (EpisodeImageSpriteName) so images show it by name.
+  std::map<std::string, engine::Texture2D> TexturesLoadedEpisode;
   bool isActiveTutorial = false;
 
   // --- static helpers ---
@@ -113,13 +122,23 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   static std::string GetClientImageFileName(int episode);
   static std::string GetClientImageFileName1(int episode);
   static std::string GetClientImageFileName2(int episode);
+  static std::string GetEpisodeImageFileName(int episode, DownloadEpisodeImageType type);
+  // The sprite name a fetched picture is shown by.
+  static std::string EpisodeImageSpriteName(const std::string& fileName);
+  // Where a fetched picture is kept on disk (the data folder's "images"); none for a name that
+  // is not a bare file name.
+  static std::optional<std::string> EpisodeImageCachePath(const std::string& fileName);
   static void UnloadCachedBundle();
   // The blurred city picture for the next level; none when no city is shown.
   static engine::Texture2D CreateGameBackgroundTexture();
   void ReloadEpisodeBundle(int episode);
-  // A picture of the episode (1 client, 2 and 3 the extra clients, 0 the title) as a sprite
-  // name; "" when the episode has none.
+  // A built-in picture of the episode (1 client, 2 and 3 the extra clients, 0 the title) as a
+  // sprite name; "" when the episode has none.
   std::string LoadEpisodeImage(int episode, int type);
+  // Shows the episode's picture on `target`: built-in episodes at once, later ones from the
+  // memory cache, the disk cache or the content server (a task of the manager). The target may
+  // be gone by the time the picture comes; a failed read or download leaves it as it was.
+  void LoadEpisodeImage(engine::Ref<engine::Image> target, int episode, DownloadEpisodeImageType type);
   // Whether the popup list makes popups of the type from that template (a popup made from
   // another shows the dimmed blocker until it is opened and closed).
   static bool PopupUses(PopupType type, const std::string& templateName);
@@ -177,6 +196,13 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   void BuildLayers(engine::GameObject* parent);
   engine::Task<> TutorialDragLoop(engine::Ref<BuildButtonEvent> button);
   engine::Task<> PrefetchNextEpisode();
+  engine::Task<> LoadEpisodeImageTask(engine::Ref<engine::Image> target, std::string fileName);
+  // Fetches a picture into the memory and disk caches and hands it to `onDone` (not called on
+  // failure, nor when the file is already on disk).
+  engine::Task<> cachingEpisodeImage(std::string fileName, std::function<void(const std::string& sprite)> onDone);
+  // Keeps the picture under its file name (dropping an older one) and returns its sprite name.
+  std::string StoreEpisodeImage(const std::string& fileName, engine::Texture2D texture);
+  void OpenConnectionLost();
 
   engine::Ref<engine::GameObject> overlay_;
   int64_t lastRemaining_ = -1;
@@ -184,6 +210,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   bool completedThisLoad_ = false;
   engine::TaskHandle loadTask_;
   engine::TaskHandle tutorialTask_;
+  std::set<std::string> imagesInFlight_;
 };
 
 }  // namespace oak

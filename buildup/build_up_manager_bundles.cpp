@@ -4,16 +4,24 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "buildup/build_up_manager.h"
 #include "buildup/city_art.h"
 #include "data/server_data_table.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
+#include "engine/platform/http.h"
 #include "engine/render/blur.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/ui/canvas.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_templates.h"
+#include "shell/ui_manager.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -41,16 +49,29 @@ void BuildUpManager::UnloadCachedBundle() { cachedAssetbundle.reset(); }
 
 void BuildUpManager::ReloadEpisodeBundle(int episode) {
   Utils::CrashReportLog("ReloadEpisodeBundle : " + std::to_string(episode));
-  // Every city this build carries is in the game's own files; a later one would come from the
-  // content server, which this build does not have.
-  std::shared_ptr<EpisodeBundle> bundle = EpisodeBundleStore::LoadBuiltIn(GetEpisodeBundleName(episode));
+  const std::string name = GetEpisodeBundleName(episode);
+  std::shared_ptr<EpisodeBundle> bundle = EpisodeBundleStore::LoadBuiltIn(name);
   if (!bundle) {
     Utils::CrashReportLog("episodeNo (bundle null) = " + std::to_string(episode) + ", Lobby");
+    // A later episode's bundle would come over the network: its failure is a lost connection.
+    // The city shown so far stays.
+    if (episode > ServerDataTable::MAX_LOCAL_EPISODE) OpenConnectionLost();
+    if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
     return;
   }
   UnloadCachedBundle();
   cachedAssetbundle = bundle;
   LoadEpisodeDataFromAssetBundle(episode, bundle);
+  if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+}
+
+void BuildUpManager::OpenConnectionLost() {
+  PopupManager* pm = PopupManager::Instance();
+  if (!pm || !PopupUses(PopupType::PopupConnectionLost, popup_template::kConnectionLost)) {
+    engine::Log::Warning("[BuildUp] no connection-lost popup to show");
+    return;
+  }
+  if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
 }
 
 std::string BuildUpManager::LoadEpisodeImage(int episode, int type) {
@@ -66,6 +87,125 @@ std::string BuildUpManager::LoadEpisodeImage(int episode, int type) {
   if (it == bundle->city.end() || !it->is_object()) return {};
   const std::string name = type == 0 ? GetTitleImageFileName(episode) : GetClientImageFileName(episode);
   return CityArt::Build(name, *it) ? name : std::string();
+}
+
+std::string BuildUpManager::GetEpisodeImageFileName(int episode, DownloadEpisodeImageType type) {
+  switch (type) {
+    case DownloadEpisodeImageType::TitleImage: return GetTitleImageFileName(episode);
+    case DownloadEpisodeImageType::CharImage: return GetClientImageFileName(episode);
+    case DownloadEpisodeImageType::CharImage1: return GetClientImageFileName1(episode);
+    case DownloadEpisodeImageType::CharImage2: return GetClientImageFileName2(episode);
+  }
+  return {};
+}
+
+std::string BuildUpManager::EpisodeImageSpriteName(const std::string& fileName) { return "episode_image/" + fileName; }
+
+std::optional<std::string> BuildUpManager::EpisodeImageCachePath(const std::string& fileName) {
+  std::optional<std::string> safe = engine::Files::SafeFileName(fileName);
+  if (!safe) return std::nullopt;
+  return engine::Files::Join(engine::DataFolder::PathOf("images"), *safe);
+}
+
+std::string BuildUpManager::StoreEpisodeImage(const std::string& fileName, engine::Texture2D texture) {
+  texture.SetFilterMode(engine::FilterMode::Point);
+  auto it = TexturesLoadedEpisode.find(fileName);
+  if (it != TexturesLoadedEpisode.end() && !(it->second == texture)) it->second.Destroy();
+  TexturesLoadedEpisode[fileName] = texture;
+  const std::string sprite = EpisodeImageSpriteName(fileName);
+  engine::Sprite::Create(texture, {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())},
+                         {0.5f, 0.5f}, 100, sprite);
+  return sprite;
+}
+
+void BuildUpManager::LoadEpisodeImage(engine::Ref<engine::Image> target, int episode, DownloadEpisodeImageType type) {
+  const std::string fileName = GetEpisodeImageFileName(episode, type);
+  if (fileName.empty()) return;
+  if (TexturesLoadedEpisode.count(fileName)) {
+    if (engine::Image* img = target.Get()) img->SetSprite(EpisodeImageSpriteName(fileName));
+    return;
+  }
+  if (episode <= ServerDataTable::MAX_LOCAL_EPISODE) {
+    // The extra clients have no built-in picture: their target stays empty.
+    if (engine::Image* img = target.Get()) img->SetSprite(LoadEpisodeImage(episode, static_cast<int>(type)));
+    return;
+  }
+  StartTask(LoadEpisodeImageTask(std::move(target), fileName));
+}
+
+engine::Task<> BuildUpManager::LoadEpisodeImageTask(engine::Ref<engine::Image> target, std::string fileName) {
+  engine::Ref<BuildUpManager> self(this);
+  // The same picture asked for twice at once is fetched once: the later ask waits for the first.
+  while (imagesInFlight_.count(fileName)) {
+    co_await engine::NextFrame();
+    if (!self.Get()) co_return;
+  }
+  if (TexturesLoadedEpisode.count(fileName)) {
+    if (engine::Image* img = target.Get()) img->SetSprite(EpisodeImageSpriteName(fileName));
+    co_return;
+  }
+  std::optional<std::string> path = EpisodeImageCachePath(fileName);
+  if (!path) co_return;
+  if (engine::Files::IsFile(*path)) {
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadBytes(*path);
+    engine::Texture2D texture = bytes ? engine::Texture2D::Decode(*bytes) : engine::Texture2D();
+    if (texture) {
+      const std::string sprite = StoreEpisodeImage(fileName, texture);
+      if (engine::Image* img = target.Get()) img->SetSprite(sprite);
+      co_return;
+    }
+    // A damaged copy would block the download for good: drop it and fetch the picture again.
+    engine::Log::Warning("[BuildUp] the kept picture does not read, fetching it again: " + *path);
+    engine::Files::Delete(*path);
+  }
+  co_await cachingEpisodeImage(fileName, [target](const std::string& sprite) {
+    if (engine::Image* img = target.Get()) img->SetSprite(sprite);
+  });
+}
+
+engine::Task<> BuildUpManager::cachingEpisodeImage(std::string fileName,
+                                                   std::function<void(const std::string& sprite)> onDone) {
+  engine::Ref<BuildUpManager> self(this);
+  if (TexturesLoadedEpisode.count(fileName)) {
+    if (onDone) onDone(EpisodeImageSpriteName(fileName));
+    co_return;
+  }
+  std::optional<std::string> path = EpisodeImageCachePath(fileName);
+  if (!path) co_return;
+  if (!engine::Files::CreateDir(engine::DataFolder::PathOf("images"))) co_return;
+  if (engine::Files::IsFile(*path)) co_return;
+  ServerDataTable* table = ServerDataTable::Existing();
+  const std::string url = engine::Files::Join(table ? table->EpisodeImageFilePath : std::string(), fileName);
+  if (!engine::IsSecureOrLocalUrl(url)) {
+    engine::Log::Warning("[BuildUp] episode picture not fetched from this address: " + url);
+    co_return;
+  }
+  engine::HttpRequest request = engine::HttpRequest::Get(url);
+  request.limits.maxReplyBytes = 8u << 20;
+  // Cleared however the fetch ends, a stopped task included, so a later ask never waits for good.
+  struct InFlight {
+    engine::Ref<BuildUpManager> owner;
+    std::string name;
+    ~InFlight() {
+      if (BuildUpManager* o = owner.Get()) o->imagesInFlight_.erase(name);
+    }
+  };
+  imagesInFlight_.insert(fileName);
+  InFlight inFlight{self, fileName};
+  engine::HttpResponse r = co_await engine::HttpClient::Fetch(std::move(request));
+  BuildUpManager* m = self.Get();
+  if (!m) co_return;
+  m->imagesInFlight_.erase(fileName);
+  engine::Texture2D texture = engine::DecodePicture(r);
+  if (!texture) {
+    engine::Log::Warning("[BuildUp] episode picture download failed: " + fileName + " (" +
+                         engine::HttpStateName(r.state) + ", " + std::to_string(r.status) + ")");
+    co_return;
+  }
+  const std::string sprite = m->StoreEpisodeImage(fileName, texture);
+  if (onDone) onDone(sprite);
+  if (!engine::Files::WriteBytes(*path, std::span(reinterpret_cast<const uint8_t*>(r.body.data()), r.body.size())))
+    engine::Log::Warning("[BuildUp] the episode picture could not be kept: " + *path);
 }
 
 engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {

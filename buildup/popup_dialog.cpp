@@ -10,14 +10,19 @@
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "data/server_data_table.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/obscured_prefs.h"
+#include "engine/pool/pool.h"
 #include "engine/pool/templates.h"
+#include "engine/render/skeleton_animation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
+#include "shell/game_pools.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/sound_sfx.h"
+#include "shell/ui_manager.h"
 #include "shell/ui_style.h"
 
 namespace oak {
@@ -293,8 +298,11 @@ engine::Task<> PopupDialog::AnimateDialogueBox(std::string text, bool sameTalker
   if (row.talker == "MAIN_1" || row.talker == "MAIN_2") {
     const bool one = row.talker == "MAIN_1";
     if (name) name->SetText(LocalizingStringManager::Lang(one ? "MAIN_CHAR_NAME_1" : "MAIN_CHAR_NAME_2"));
-    engine::Ref<engine::Image>& who = one ? ObjMainChar1 : ObjMainChar2;
+    engine::Ref<engine::GameObject>& who = one ? ObjMainChar1 : ObjMainChar2;
+    UIManager* uim = UIManager::Existing();
+    if (!who.Get() && anchor && uim) who = uim->GetSpawnedMainChar(one ? 1 : 2);
     if (!who.Get() && anchor) {
+      // No character pool (a bare popup): a still picture in its place.
       engine::GameObject* go = engine::CreateUIObject(one ? "MainChar1" : "MainChar2", anchor->gameObject());
       Rect(go)->SetPivot({0.5f, 0});
       Rect(go)->SetSizeDelta({260, 300});
@@ -302,13 +310,16 @@ engine::Task<> PopupDialog::AnimateDialogueBox(std::string text, bool sameTalker
       img->SetRaycastTarget(false);
       img->SetPreserveAspect(true);
       if (!one) img->SetColor(ui::Hex(0xd1e3ff));
-      who = img;
+      who = go;
     }
-    if (engine::Image* img = who.Get()) {
-      if (anchor && img->gameObject()->parent() != anchor->gameObject())
-        img->gameObject()->SetParent(anchor->gameObject(), false);
-      Rect(img->gameObject())->SetAnchoredPosition({0, 0});
-      img->SetSprite(MainCharSprite(row.expression));
+    if (engine::GameObject* go = who.Get()) {
+      if (anchor && go->parent() != anchor->gameObject()) go->SetParent(anchor->gameObject(), false);
+      if (auto* rt = dynamic_cast<engine::RectTransform*>(go->transform())) rt->SetAnchoredPosition({0, 0});
+      go->transform()->SetLocalScale({1, 1, 1});
+      if (auto* skel = go->Get<engine::SkeletonAnimation>(); skel && uim)
+        uim->SetMainCharAnimation(one ? 1 : 2, skel, row.expression);
+      else if (auto* img = go->Get<engine::Image>())
+        img->SetSprite(MainCharSprite(row.expression));
     }
   } else {
     if (name && ep) {
@@ -330,9 +341,10 @@ engine::Task<> PopupDialog::AnimateDialogueBox(std::string text, bool sameTalker
     if (engine::Image* img = ObjClient.Get()) {
       if (anchor && img->gameObject()->parent() != anchor->gameObject())
         img->gameObject()->SetParent(anchor->gameObject(), false);
-      std::string picture = m ? m->clientImages[0] : std::string();
-      if (m && row.talker == "CLIENT_1" && !m->clientImages[1].empty()) picture = m->clientImages[1];
-      if (m && row.talker == "CLIENT_2" && !m->clientImages[2].empty()) picture = m->clientImages[2];
+      auto held = [](const engine::Ref<engine::Image>& h) { return h.Get() ? h.Get()->sprite() : std::string(); };
+      std::string picture = m ? held(m->ImageClientChar) : std::string();
+      if (m && row.talker == "CLIENT_1" && !held(m->ImageClientChar1).empty()) picture = held(m->ImageClientChar1);
+      if (m && row.talker == "CLIENT_2" && !held(m->ImageClientChar2).empty()) picture = held(m->ImageClientChar2);
       img->SetSprite(picture);
       img->SetNativeSize();
       Rect(img->gameObject())->SetAnchoredPosition({0, -150});
@@ -443,9 +455,21 @@ engine::Task<> PopupDialog::CloseTask() {
   OnEventClose();
 }
 
+void PopupDialog::ReturnMainChars() {
+  engine::Pool* pool = PoolChar();
+  for (engine::Ref<engine::GameObject>* who : {&ObjMainChar1, &ObjMainChar2}) {
+    engine::GameObject* go = who->Get();
+    if (go && pool && pool->IsSpawned(go)) {
+      pool->Despawn(go);
+      *who = engine::Ref<engine::GameObject>();
+    }
+  }
+}
+
 void PopupDialog::OnEventClose() {
   BuildUpManager::SetUIInput(true);
   if (ActionPending()) return;
+  ReturnMainChars();
   const int idx = currentDialogData.object_idx;
   const int episode = BuildUpManager::EpisodeNo;
   BuildUpManager* m = BuildUpManager::Existing();
@@ -471,6 +495,16 @@ void PopupDialog::OnEventClose() {
              !engine::ObscuredPrefs::GetBool("PlayTutorial", false)) {
     engine::ObscuredPrefs::SetBool("PlayTutorial", true);
     if (BuildUpManager::onStartPlayTutorial) BuildUpManager::onStartPlayTutorial();
+  } else if (episode == 1 && idx == 0 && p && p->happyAnniversarySaveData.IsStartedEvent() &&
+             p->happyAnniversarySaveData.CanRecvDailyBonus()) {
+    PopupManager* pm = PopupManager::Instance();
+    engine::Ref<Popup> bonus = pm ? pm->Create(PopupType::Popup1stHappyAnniversaryDailyBonus) : engine::Ref<Popup>();
+    if (Popup* b = bonus.Get()) {
+      b->BaseOpen();
+      b->SetDisableBackKey();
+    } else {
+      engine::Log::Info("[BuildUp] no anniversary calendar in this build");
+    }
   }
 }
 

@@ -32,7 +32,9 @@ class PopupDialog : public Popup {
       PosMainChar2LeftPos, PosMainChar2RightPos;
   engine::Ref<engine::GameObject> ObjDialog, ObjBlocker, ObjSkipButton;
   engine::Ref<engine::Image> ImageDialogBG;
-  engine::Ref<engine::Image> ObjClient, ObjMainChar1, ObjMainChar2;
+  engine::Ref<engine::Image> ObjClient;
+  // The talking main characters, taken from the character pool on first use.
+  engine::Ref<engine::GameObject> ObjMainChar1, ObjMainChar2;
 
   std::vector<SpecialCommand> specialCommands;
   double startTime = 0;
@@ -63,6 +65,7 @@ class PopupDialog : public Popup {
   std::string LineText(const PacketDataSpecDialog& row) const;
 
  private:
+  void ReturnMainChars();
   engine::Task<> AnimateDialogueBox(std::string text, bool sameTalker);
   engine::Task<> CloseTask();
   void StartLine(bool sameTalker);

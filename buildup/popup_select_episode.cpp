@@ -162,8 +162,8 @@ void ItemsSelectEpisode::SetItem(int episode) {
     if (engine::Text* t = TextTitle.Get()) t->SetText(row->GetLocalizedTitle());
     if (engine::Text* t = TextDesc.Get()) t->SetText(row->GetLocalizedDesc());
     if (m) {
-      if (engine::Image* i = ImageBG.Get()) i->SetSprite(m->LoadEpisodeImage(episode, 0));
-      if (engine::Image* i = ImageChar.Get()) i->SetSprite(m->LoadEpisodeImage(episode, 1));
+      m->LoadEpisodeImage(ImageBG, episode, DownloadEpisodeImageType::TitleImage);
+      m->LoadEpisodeImage(ImageChar, episode, DownloadEpisodeImageType::CharImage);
     }
   }
   PlayerDataManager* p = PlayerDataManager::Instance();
@@ -339,8 +339,8 @@ void PopupEventEpisodeInfo::Open(int episode) {
 
 void PopupEventEpisodeInfo::Start() {
   if (BuildUpManager* m = BuildUpManager::Existing()) {
-    if (engine::Image* i = ImageEpisodeBG.Get()) i->SetSprite(m->LoadEpisodeImage(episodeNo, 0));
-    if (engine::Image* i = ImageEpisodeChar.Get()) i->SetSprite(m->LoadEpisodeImage(episodeNo, 1));
+    m->LoadEpisodeImage(ImageEpisodeBG, episodeNo, DownloadEpisodeImageType::TitleImage);
+    m->LoadEpisodeImage(ImageEpisodeChar, episodeNo, DownloadEpisodeImageType::CharImage);
   }
   Update();
 }

@@ -67,19 +67,44 @@ class UIFlashPop : public engine::Component {
   float t_ = 0;
 };
 
-// The main character's picture: the face the skeleton stand-in plays on a drawn body.
+// The main character's picture: the face the skeleton stand-in plays on a drawn body. While it
+// shows, the face bobs gently and the plain face blinks (the closed-eye face for a moment).
 class UIMainCharView : public engine::Component {
  public:
+  static constexpr double kBobPeriod = 2.4, kBobHeight = 4;
+  static constexpr double kBlinkEvery = 3.5, kBlinkFor = 0.15;
   engine::Ref<engine::Image> face;
+  void OnEnable() override { t_ = 0; }
   void LateUpdate() override {
     auto* skel = gameObject()->Get<engine::SkeletonAnimation>();
     engine::Image* img = face.Get();
     if (!skel || !img) return;
+    t_ += engine::Time::deltaTime();
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(img->gameObject()->transform())) {
+      if (!baseY_) baseY_ = rt->anchoredPosition().y;
+      const double bob = kBobHeight * std::sin(t_ / kBobPeriod * 2 * 3.14159265358979);
+      rt->SetAnchoredPosition({rt->anchoredPosition().x, *baseY_ + static_cast<float>(bob)});
+    }
     const std::string& anim = skel->currentAnimationName();
-    std::string want = skel->skin() + "_" + (anim.empty() ? std::string("Normal") : anim);
+    const bool plain = anim.empty() || anim == "Normal";
+    const bool blink = plain && std::fmod(t_, kBlinkEvery) > kBlinkEvery - kBlinkFor;
+    // The names are made only when the animation or the blink changes, not every frame.
+    if (anim == shownAnim_ && skel->skin() == shownSkin_ && blink == shownBlink_ && img->sprite() == shownSprite_)
+      return;
+    shownAnim_ = anim;
+    shownSkin_ = skel->skin();
+    shownBlink_ = blink;
+    std::string want = skel->skin() + "_" + (blink ? std::string("Idle") : plain ? std::string("Normal") : anim);
     if (!engine::SpriteAtlas::Instance().Has(want)) want = skel->skin() + "_Normal";
     if (img->sprite() != want) img->SetSprite(want);
+    shownSprite_ = want;
   }
+
+ private:
+  double t_ = 0;
+  std::optional<float> baseY_;
+  std::string shownAnim_, shownSkin_, shownSprite_;
+  bool shownBlink_ = false;
 };
 
 void RegisterFly(const std::string& prefix, const char* icon, engine::Color tint) {

@@ -7,6 +7,11 @@
 #include "buildup/popup_select_episode.h"
 #include "data/server_data_table.h"
 #include "engine/core/time.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/date_time.h"
+#include "engine/pool/pool.h"
+#include "engine/render/skeleton_animation.h"
+#include "shell/game_pools.h"
 #include "shell/popup_reward_items.h"
 #include "tests/buildup/buildup_fixture.h"
 
@@ -143,6 +148,95 @@ TEST_F(StoryFlow, EachMomentsCloseStartsWhatItCallsFor) {
   ASSERT_TRUE(d);
   d->OnPressSkipButton();
   EXPECT_TRUE(RunUntil([] { return AnyEnding(); }, 4));
+}
+
+TEST_F(StoryFlow, TheFirstBuildsDialogOpensTheAnniversaryCalendarWhileItsDayIsOpen) {
+  ToCity();
+  struct ClockBack {
+    ~ClockBack() { engine::Clock::Reset(); }
+  } clockBack;
+  auto day = [](int m, int d) {
+    return *engine::DateTime::FromParts(2021, m, d, 12, 0, 0, 0, engine::DateTimeKind::Local);
+  };
+  engine::Clock::UseManual(0, 0).SetLocal(day(8, 20));
+  oak::Save1stHappyAnniversary& event = Player().happyAnniversarySaveData;
+  event.Load();
+  int playTutorials = 0;
+  BuildUpManager::onStartPlayTutorial = [&] { ++playTutorials; };
+  struct Case {
+    const char* what;
+    int month, dayOfMonth;
+    bool takenToday, playTutorialDue;
+    bool calendar;
+  };
+  const Case cases[] = {
+      {"the event runs and today's gift waits", 8, 20, false, false, true},
+      {"today's gift was taken", 8, 21, true, false, false},
+      {"the play tutorial comes first", 8, 22, false, true, false},
+      {"the event is over", 10, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    static_cast<engine::ManualClock&>(engine::Clock::Current()).SetLocal(day(c.month, c.dayOfMonth));
+    if (c.takenToday) event.RecvTodayBonus();
+    engine::ObscuredPrefs::SetBool("PlayTutorial", !c.playTutorialDue);
+    Player().CurrentLevelNo = 1;
+    Player().SetSoftCoin(100);
+    const int tutorialsBefore = playTutorials;
+    PopupDialog* d = OpenDialog(0, {Row(1, 0, 1, "CLIENT", "Thank you!")});
+    ASSERT_TRUE(d);
+    d->OnPressSkipButton();
+    RunFrames(60);
+    oak::PopupManager* pm = oak::PopupManager::Existing();
+    ASSERT_TRUE(pm);
+    const bool open = pm->CurrentPopupType == oak::PopupType::Popup1stHappyAnniversaryDailyBonus;
+    EXPECT_EQ(open, c.calendar);
+    if (open) EXPECT_TRUE(pm->listOpenedPopupObject.back().Get()->DisableBackKey);
+    EXPECT_EQ(playTutorials - tutorialsBefore, c.playTutorialDue ? 1 : 0);
+    pm->CloseAllPopup(false);
+    RunFrames(10);
+  }
+}
+
+TEST_F(StoryFlow, MainCharactersComeFromThePoolPlayTheirExpressionAndGoBack) {
+  ToCity();
+  engine::ObscuredPrefs::SetBool("PlayTutorial", true);
+  engine::Pool* pool = oak::PoolChar();
+  ASSERT_TRUE(pool);
+  const int before = pool->SpawnedCount();
+  PacketDataSpecDialog happy = Row(1, 7, 1, "MAIN_1", "Great!");
+  happy.expression = "HAPPY";
+  PacketDataSpecDialog amazed = Row(1, 7, 2, "MAIN_2", "Wow.");
+  amazed.expression = "AMAZING";
+  amazed.position = "RIGHT";
+  PopupDialog* d = OpenDialog(7, {happy, amazed});
+  ASSERT_TRUE(d);
+  RunFrames(60);
+  engine::Ref<engine::GameObject> one = d->ObjMainChar1;
+  ASSERT_TRUE(one.Get());
+  EXPECT_TRUE(pool->IsSpawned(one.Get()));
+  EXPECT_EQ(one->parent(), d->PosMainChar1LeftPos.Get()->gameObject());
+  ASSERT_TRUE(one->Get<engine::SkeletonAnimation>());
+  EXPECT_EQ(one->Get<engine::SkeletonAnimation>()->currentAnimationName().rfind("Smile0", 0), 0u);
+
+  for (int i = 0; i < 6 && d->currentSequence == 0; ++i) {
+    d->OnTouchThis();
+    RunFrames(10);
+  }
+  ASSERT_EQ(d->currentSequence, 1);
+  RunFrames(30);
+  engine::Ref<engine::GameObject> two = d->ObjMainChar2;
+  ASSERT_TRUE(two.Get());
+  EXPECT_EQ(two->parent(), d->PosMainChar2RightPos.Get()->gameObject());
+  const std::string anim = two->Get<engine::SkeletonAnimation>()->currentAnimationName();
+  EXPECT_TRUE(anim == "Surprised" || anim == "Surprised02") << anim;
+  EXPECT_EQ(pool->SpawnedCount(), before + 2);
+  Shoot("dialog_main_characters.png");
+
+  d->OnPressSkipButton();
+  RunFrames(90);
+  EXPECT_EQ(pool->SpawnedCount(), before) << "both go back when the dialog closes";
+  EXPECT_TRUE(one.Get() && two.Get()) << "back in the pool, not destroyed";
 }
 
 TEST_F(StoryFlow, TheIntroMarkClearsOnlyWhenTheIntroHasBeenShown) {

@@ -8,6 +8,8 @@
 
 #include "engine/pool/pool.h"
 #include "engine/render/skeleton_animation.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "shell/game_pools.h"
 #include "shell/local_notification_service.h"
 #include "shell/main_char.h"
@@ -45,6 +47,40 @@ TEST_F(MainCharTest, ExpressionsPickTheCharactersAnimations) {
     ui()->SetMainCharAnimation(c.charNo, skel, c.expression);
     const std::string shown = skel->currentAnimationName();
     EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), shown), c.allowed.end()) << shown;
+    oak::PoolChar()->Despawn(t->gameObject());
+  }
+}
+
+TEST_F(MainCharTest, APlainFaceBobsAndBlinksAHappyOneOnlyBobs) {
+  BootToLobby();
+  engine::GameObject* holder = engine::CreateUIObject("Holder");
+  struct Case {
+    const char* expression;
+    bool blinks;
+  };
+  for (const Case& c : {Case{"STATIC", true}, Case{"HAPPY", false}}) {
+    SCOPED_TRACE(c.expression);
+    engine::Transform* t = ui()->SetMainChar(1, holder->transform(), c.expression);
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* face = t->gameObject()->Find("Face");
+    ASSERT_NE(face, nullptr);
+    auto* img = face->Get<engine::Image>();
+    auto* rt = static_cast<engine::RectTransform*>(face->transform());
+    RunFrames(1);
+    const std::string still = img->sprite();
+    float low = rt->anchoredPosition().y, high = low;
+    bool blinked = false, backAfterBlink = false;
+    for (int i = 0; i < 60 * 4; ++i) {
+      RunFrames(1);
+      low = std::min(low, rt->anchoredPosition().y);
+      high = std::max(high, rt->anchoredPosition().y);
+      if (img->sprite() == "char_Idle") blinked = true;
+      if (blinked && img->sprite() == still) backAfterBlink = true;
+    }
+    EXPECT_GT(high - low, 6.0f) << "the face bobs";
+    EXPECT_LT(high - low, 9.0f);
+    EXPECT_EQ(blinked, c.blinks);
+    EXPECT_EQ(backAfterBlink, c.blinks) << "a blink is a moment";
     oak::PoolChar()->Despawn(t->gameObject());
   }
 }
