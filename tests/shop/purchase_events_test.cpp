@@ -10,6 +10,7 @@
 
 #include "analytics/analytics_settings.h"
 #include "analytics/mmp_connect_manager.h"
+#include "shop/popup_shop_coin.h"
 #include "tests/shop/shop_run.h"
 #include "tests/support/sent_events.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +137,8 @@ TEST(PurchaseReports, TableOfPurchases) {
     {
       ShopRun run(dir.str(), {c.answer});
       ASSERT_TRUE(run.Start());
+      // No coin shop was shown in this run.
+      oak::PopupShopCoin::pageExpandedType = oak::PopupShopCoin::CoinShopPageExpandedType::ETC;
       run.player().PayCount = c.payCountBefore;
       run.player().PayTotalDollar = c.payTotalBefore;
       coinsBefore = run.player().Coin();
