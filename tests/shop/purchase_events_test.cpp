@@ -144,7 +144,7 @@ TEST(PurchaseReports, TableOfPurchases) {
       coinsBefore = run.player().Coin();
       ASSERT_TRUE(run.iap().BuyProduct(static_cast<int>(c.asked), {}, nullptr, nullptr, {}, c.popup));
       run.Frames(3);
-      if (!c.events.empty()) EXPECT_EQ(run.player().PayCount, c.payCountBefore + 1) << "saved with the goods";
+      if (!c.events.empty()) { EXPECT_EQ(run.player().PayCount, c.payCountBefore + 1) << "saved with the goods"; }
     }
     const auto events = oaktest::MobileEvents(dir.str());
     EXPECT_EQ(Names(events, kPurchaseEvents), c.events);
@@ -192,12 +192,12 @@ TEST(PurchaseReports, BuyClickRevenueAndTheMakerReports) {
 }
 
 TEST(PurchaseReports, AStoreDeliveringAgainReportsThePurchaseOnce) {
-  struct Case {
+  struct Redelivery {
     const char* name;
     bool confirmLost;  // granted and reported, but the store forgot the confirmation
   };
-  for (const Case& c : {Case{"charged, the run ended before the game heard", false},
-                        Case{"granted, the confirmation was lost", true}}) {
+  for (const Redelivery& c : {Redelivery{"charged, the run ended before the game heard", false},
+                              Redelivery{"granted, the confirmation was lost", true}}) {
     SCOPED_TRACE(c.name);
     oaktest::TempDir dir;
     {

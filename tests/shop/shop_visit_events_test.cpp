@@ -288,7 +288,7 @@ TEST_F(AdRowEvents, AdvertRowsReportThePressTheStartAndTheReward) {
     const std::vector<oaktest::SentEvent> mobile(all.begin() + static_cast<long>(mobileBefore), all.end());
     const auto done = oaktest::Named(mobile, "REWARD_AD_WATCHING_COMPLETED_SIMPLE");
     ASSERT_EQ(done.size(), c.completedAs ? 1u : 0u);
-    if (c.completedAs) EXPECT_EQ(done[0].Value("ACCESSED_BY"), c.completedAs);
+    if (c.completedAs) { EXPECT_EQ(done[0].Value("ACCESSED_BY"), c.completedAs); }
   }
 }
 
