@@ -26,6 +26,14 @@ bool& WarnedBeforeInit() {
   return w;
 }
 
+bool& WarnedNoPurchaseToken() {
+  static bool w = [] {
+    engine::Engine::AddResetHook([] { WarnedNoPurchaseToken() = false; });
+    return false;
+  }();
+  return w;
+}
+
 }  // namespace
 
 void MMPAttributionAdapter::Init() {
@@ -87,9 +95,8 @@ void MMPConnectManager::TrackPurchaseRevenue(double revenue, const std::string& 
   }
   const std::string& token = AnalyticsSettings::Current().attribution_purchase_token;
   if (token.empty()) {
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
+    if (!WarnedNoPurchaseToken()) {
+      WarnedNoPurchaseToken() = true;
       engine::Log::Warning("[Attribution] no purchase event token is set; revenue is not tracked");
     }
     return;

@@ -179,6 +179,9 @@ void PopupShopCoin::Start() {
   AppEventManager::SendAppEventShopEnter();
   MMPConnectManager::SendEvent(MMPBase::EventName::ShopVisit);
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
+  visitReported_ = false;
+  purchaseCount = 0;
+  purchasePrice = 0;
   routeDetail = ZorvEventManager::GetRoute();
   route = routeDetail == "Lobby" || routeDetail == "Game" ? "main" : "popup";
   openRealtime = engine::Time::realtimeSinceStartup();

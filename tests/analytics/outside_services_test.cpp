@@ -58,6 +58,32 @@ TEST_F(OutsideTest, AttributionSlotsAndTheirGuards) {
   EXPECT_TRUE(LogContains("no event token is set for slot 7"));
 }
 
+TEST_F(OutsideTest, PurchaseRevenueAndItsGuards) {
+  auto revenues = [] {
+    std::vector<nlohmann::ordered_json> out;
+    for (const auto& line : AttributionSdk::Current().calls().lines())
+      if (line.value("what", "") == "TrackRevenue") out.push_back(line);
+    return out;
+  };
+  MMPConnectManager::TrackPurchaseRevenue(4.99, "USD", "receipt-text");
+  EXPECT_TRUE(revenues().empty()) << "before Init: dropped";
+  WithTokens(kTokens);
+  MMPConnectManager::TrackPurchaseRevenue(4.99, "USD", "receipt-text");
+  EXPECT_TRUE(revenues().empty());
+  EXPECT_TRUE(LogContains("no purchase event token is set"));
+  oak::AnalyticsSettings s = oak::AnalyticsSettings::Current();
+  s.attribution_purchase_token = "purch1";
+  oak::AnalyticsSettings::Install(s);
+  MMPConnectManager::TrackPurchaseRevenue(1234.5, "EUR", "receipt-text");
+  const auto r = revenues();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]["token"], "purch1");
+  EXPECT_EQ(r[0]["revenue"], "1234.5") << "invariant decimals";
+  EXPECT_EQ(r[0]["currency"], "EUR");
+  EXPECT_EQ(r[0]["receiptLength"], 12) << "the receipt is recorded by its length only";
+  EXPECT_EQ(r[0].dump().find("receipt-text"), std::string::npos);
+}
+
 TEST_F(OutsideTest, ASessionWhileTheSdkStartsGoesFiveSecondsLaterOnce) {
   WithTokens(kTokens);
   AttributionSdk::Current().SetEnabled(false);

@@ -10,6 +10,7 @@
 
 #include "analytics/analytics_settings.h"
 #include "analytics/mmp_connect_manager.h"
+#include "shop/popup_shop_coin.h"
 #include "tests/shop/shop_run.h"
 #include "tests/support/sent_events.h"
 #include "tests/support/temp_dir.h"
@@ -136,12 +137,14 @@ TEST(PurchaseReports, TableOfPurchases) {
     {
       ShopRun run(dir.str(), {c.answer});
       ASSERT_TRUE(run.Start());
+      // No coin shop was shown in this run.
+      oak::PopupShopCoin::pageExpandedType = oak::PopupShopCoin::CoinShopPageExpandedType::ETC;
       run.player().PayCount = c.payCountBefore;
       run.player().PayTotalDollar = c.payTotalBefore;
       coinsBefore = run.player().Coin();
       ASSERT_TRUE(run.iap().BuyProduct(static_cast<int>(c.asked), {}, nullptr, nullptr, {}, c.popup));
       run.Frames(3);
-      if (!c.events.empty()) EXPECT_EQ(run.player().PayCount, c.payCountBefore + 1) << "saved with the goods";
+      if (!c.events.empty()) { EXPECT_EQ(run.player().PayCount, c.payCountBefore + 1) << "saved with the goods"; }
     }
     const auto events = oaktest::MobileEvents(dir.str());
     EXPECT_EQ(Names(events, kPurchaseEvents), c.events);
@@ -189,12 +192,12 @@ TEST(PurchaseReports, BuyClickRevenueAndTheMakerReports) {
 }
 
 TEST(PurchaseReports, AStoreDeliveringAgainReportsThePurchaseOnce) {
-  struct Case {
+  struct Redelivery {
     const char* name;
     bool confirmLost;  // granted and reported, but the store forgot the confirmation
   };
-  for (const Case& c : {Case{"charged, the run ended before the game heard", false},
-                        Case{"granted, the confirmation was lost", true}}) {
+  for (const Redelivery& c : {Redelivery{"charged, the run ended before the game heard", false},
+                              Redelivery{"granted, the confirmation was lost", true}}) {
     SCOPED_TRACE(c.name);
     oaktest::TempDir dir;
     {

@@ -288,8 +288,51 @@ TEST_F(AdRowEvents, AdvertRowsReportThePressTheStartAndTheReward) {
     const std::vector<oaktest::SentEvent> mobile(all.begin() + static_cast<long>(mobileBefore), all.end());
     const auto done = oaktest::Named(mobile, "REWARD_AD_WATCHING_COMPLETED_SIMPLE");
     ASSERT_EQ(done.size(), c.completedAs ? 1u : 0u);
-    if (c.completedAs) EXPECT_EQ(done[0].Value("ACCESSED_BY"), c.completedAs);
+    if (c.completedAs) { EXPECT_EQ(done[0].Value("ACCESSED_BY"), c.completedAs); }
   }
+}
+
+TEST_F(AdRowEvents, CoinSpendsAreReported) {
+  struct Case {
+    const char* name;
+    bool heartShop;
+    const char* amount;
+    const char* at;        // null: the popup's own name
+    const char* atDetail;  // null: the popup's own name
+  };
+  const Case cases[] = {
+      {"heart refill", true, "90", nullptr, nullptr},
+      {"in-game store, hammers", false, "190", "IngameItem", "Hammer"},
+  };
+  oak::PopupInGameItemStoreNew::showPurchasedBooster = [](int, oak::BoosterType, int) {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFrames(1);
+    const size_t makerBefore = Maker().size();
+    pd->SetCoin(500);
+    pd->SetHeartCountInMemory(0);
+    std::string popupName;
+    if (c.heartShop) {
+      auto* shop = Make<oak::PopupShopHeart>();
+      popupName = shop->PopupName();
+      ASSERT_FALSE(popupName.empty());
+      ASSERT_EQ(shop->OnPressBuyItem(), oak::PopupShopHeart::BuyResult::Bought);
+    } else {
+      auto* store = Make<oak::PopupInGameItemStoreNew>();
+      store->Open(oak::BoosterType::Hammer);
+      ASSERT_EQ(store->OnPressBuyItem(), oak::PopupInGameItemStoreNew::BuyResult::Bought);
+    }
+    RunFrames(1);
+    const auto allMade = Maker();
+    const std::vector<oaktest::SentEvent> made(allMade.begin() + static_cast<long>(makerBefore), allMade.end());
+    const auto spent = oaktest::Named(made, "HARD_CURRENCY_SPENT");
+    ASSERT_EQ(spent.size(), 1u);
+    EXPECT_EQ(spent[0].Value("amount"), c.amount);
+    EXPECT_EQ(spent[0].Value("at"), c.at ? c.at : popupName);
+    EXPECT_EQ(spent[0].Value("at_detail"), c.atDetail ? c.atDetail : popupName);
+    EXPECT_EQ(spent[0].Value("property"), std::to_string(pd->Coin())) << "the balance after the spend";
+  }
+  oak::PopupInGameItemStoreNew::showPurchasedBooster = nullptr;
 }
 
 }  // namespace
