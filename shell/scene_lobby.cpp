@@ -314,13 +314,9 @@ engine::Task<> SceneLobby::OnSceneShow() {
   firstLobby = false;
 }
 
-void SceneLobby::OnDestroy() {
-  PopupSetting::OnLanguageChanged().Remove(languageToken_);
-  // The handlers hold this lobby; a destroyed one would read as none, but a later lobby
-  // installs its own.
-  OfferLobby::SetRefreshHandler(nullptr);
-  OfferLobby::SetCalendarGate(nullptr);
-}
+// The offers' refresh is left installed: it holds this lobby as a Ref, which reads as none once
+// destroyed, and clearing it here could clear the handler a next lobby already installed.
+void SceneLobby::OnDestroy() { PopupSetting::OnLanguageChanged().Remove(languageToken_); }
 
 void SceneLobby::OnSceneHideEnd() {
   if (UIManager* ui = UIManager::Existing()) {
