@@ -38,6 +38,7 @@
 #include "shop/ad_service.h"
 #include "shop/ad_settings.h"
 #include "shop/iap_manager.h"
+#include "shop/offer_lobby.h"
 #include "shop/rewarded_ad_service.h"
 #include "shop/store_catalogue.h"
 #include "shop/store_dialog.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
       oak::SceneFirstLoad::startInLevel = true;
     }
     oak::SceneTitle::autoStart = headless;
+    oak::OfferLobby::debugOffer = cl.offer;
     if (editor) {
       oak::SceneMapTool::Register();
       engine::Screen::SetSize(oak::SceneMapTool::kWidth, oak::SceneMapTool::kHeight);

@@ -27,7 +27,9 @@ class SaveSeriesPack : public SaveService {
   }
   void onLoad() override;
 
-  bool IsEventRunning() const { return false; }
+  // Off in this build (eventSwitchedOn stays false); tests and a debug start switch it on.
+  bool IsEventRunning() const { return eventSwitchedOn; }
+  bool eventSwitchedOn = false;
   // Seconds to the next Monday 00:00 when it is 1 to 3 days away, else -1.
   int64_t GetRemainEventTime() const;
   void SetEventEndTime();

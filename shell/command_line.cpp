@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/popup_demo.h"
+#include "shop/offer_lobby.h"
 
 namespace oak {
 namespace {
@@ -26,6 +27,8 @@ std::string CommandLineUsage() {
          "  --level GID        start straight into built-in level GID (debug start)\n"
          "  --popup NAME       start in the popup demo scene with popup NAME open (yesno, info,\n"
          "                     alarm, reward, stack, adloading, delete, settings, none)\n"
+         "  --offer NAME       switch an offer on in the lobby (special, starter, piggybank,\n"
+         "                     piggyfull, bigsale, seriespack; debug start)\n"
          "  --server URL       game-server base address (https, or http to this machine)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
@@ -113,6 +116,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                "'");
         else
           cl.popup = *v;
+      }
+    } else if (a == "--offer") {
+      if (auto v = value("an offer name")) {
+        if (!OfferLobby::IsDebugOffer(*v))
+          fail("--offer needs one of special, starter, piggybank, piggyfull, bigsale, seriespack; not '" + *v + "'");
+        else
+          cl.offer = *v;
       }
     } else {
       fail("unknown option '" + a + "'");

@@ -16,6 +16,7 @@ struct CommandLine {
   std::string screenshot;    // PNG written after the last frame
   std::optional<int> level;  // start straight into this built-in level (debug start)
   std::string popup;         // start in the popup demo scene with this popup open
+  std::string offer;         // an offer switched on in the lobby (debug start)
   std::string server;        // game-server base address over the settings file's; empty: none
   bool help = false;
   bool version = false;

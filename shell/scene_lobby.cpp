@@ -48,7 +48,6 @@ namespace oak {
 
 namespace {
 constexpr int kBuiltInLevels = 14;
-constexpr int kStarterPackProduct = 11;
 
 const bool kResetHook = [] {
   engine::Engine::AddResetHook([] {
@@ -198,35 +197,28 @@ void SceneLobby::Start() {
   (void)kResetHook;
   PlayerDataManager* p = PlayerDataManager::Instance();
   ServerDataTable* table = ServerDataTable::Instance();
-  UpdatePiggyBankButtonState();
   const bool fan = table && table->EnableFacebookLikeButton;
   SetActive(ObjFacebookLifeButton, fan);
   SetActive(ObjRewardLikeFanPage, !engine::ObscuredPrefs::GetBool("ClickFanPage", false));
   showedStarterPack = engine::ObscuredPrefs::GetBool("ShownStarterPack", false);
-  SetActive(ObjFirstPayRewardInfo, false);
-  SetActive(ObjFirstPayRewardNotiIcon, false);
-  SetActive(ObjSeasonEventShop, false);
-  SetActive(ObjSeasonEventSale, false);
-  SetActive(ObjSeasonEventSaleNotiIcon, false);
-  SetActive(ObjSeriesPack, false);
   SetActive(ObjSeriesPackNotiIcon, p && p->seriesPack.RedDot);
   UIManager::holdOnUpdateCoin = false;
   UIManager::holdOnUpdateSoftCoin = false;
   UIManager::holdOnUpdateSeasonEventCoin = false;
   SetActive(ObjCoinShopButton, table && table->ABTestGroup == 1);
-  if (p && p->happyAnniversarySaveData.IsStartedEvent()) {
-    SetActive(Obj1stHappAnniversaryButton, true);
-    Save1stHappyAnniversary& a = p->happyAnniversarySaveData;
-    SetActive(Obj1stHappAnniversaryNotiIcon, a.SpinTicketCount > 0 || a.CanRecvSpinTicketReward(0) ||
-                                                 a.CanRecvSpinTicketReward(1) || a.CanRecvSpinTicketReward(2));
-  } else {
-    SetActive(Obj1stHappAnniversaryButton, false);
-  }
   const bool news = table && table->HotNewsEnabled;
   SetActive(ObjHotNews, news);
   SetActive(ObjHotNewsNotiIcon, !PopupHotNews::IsRewarded());
   if (news) table->StartTask(table->DownloadHotNewsImage());
-  LayoutColumns();
+  // Which offer buttons show, and what they and the automatic offer popups open, is the offers'
+  // own code; the lobby places the buttons and redraws them when an offer asks.
+  engine::Ref<SceneLobby> lobby(this);
+  OfferLobby::SetRefreshHandler([lobby] {
+    if (SceneLobby* l = lobby.Get()) l->RefreshOfferButtons();
+  });
+  OfferLobby::SetCalendarGate([] { return FirstObjectBuilt(); });
+  OfferLobby::ApplyDebugOffer();
+  RefreshOfferButtons();
   // A language change in the settings popup lays the lobby's own text out again.
   engine::Ref<SceneLobby> self(this);
   languageToken_ = PopupSetting::OnLanguageChanged().Add([self] {
@@ -291,20 +283,10 @@ engine::Task<> SceneLobby::OnSceneShow() {
     // Only the day of the month is compared, as the refresh always has.
     if (lastCheckDataDateTime.Day() != now.Day())
       if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) loader->StartTask(loader->RefreshCheckData());
-    if (OfferLobby::piggyBankAskedByClear) {
-      OfferLobby::piggyBankAskedByClear = false;
-      OpenPopup(PopupType::PopupPiggyBank);
-    }
   }
-  // Starter pack: never on the first show of a run.
-  if (!firstLobby && !showedStarterPack && p && p->CanShowStarterPackPopup()) {
-    IAPManager* iap = IAPManager::Existing();
-    if (iap && iap->AvailableToPurchaseProduct(kStarterPackProduct)) {
-      showedStarterPack = true;
-      engine::ObscuredPrefs::SetBool("ShownStarterPack", true);
-      OpenPopup(PopupType::PopupStarterPack);
-    }
-  }
+  // The piggy bank a clear asked for, and the starter pack (never on the first show of a run).
+  OfferLobby::OnLobbyShow(OfferLobby::ShowPhase::BeforeLobbyPopups, firstLobby);
+  showedStarterPack = engine::ObscuredPrefs::GetBool("ShownStarterPack", false);
   if (p && p->IsEnableWinningStreakEvent() && engine::ObscuredPrefs::GetBool("FirstWinningStreakEventInfo", true)) {
     engine::ObscuredPrefs::SetBool("FirstWinningStreakEventInfo", false);
     engine::Ref<Popup> info = OpenPopup(PopupType::PopupWinningStreakInfo);
@@ -318,34 +300,13 @@ engine::Task<> SceneLobby::OnSceneShow() {
   me->UpdateSpecialProductButtonState();
   // An event episode starts only when the tables hold its city.
   if (BuildUpManager::StartNextEventEpisode()) OpenPopup(PopupType::PopupEventEpisodeInfoEnter);
-  if (p && p->IsNewSeasonEvent()) OpenPopup(PopupType::PopupSeasonEventOpenAlarm);
-  if (p && firstLobby) {
-    p->vipSystem.SetVIP(p->vipSystem.ServerValueVIP);
-    if (p->vipSystem.IsVIP && p->vipSystem.IsFirstVIP) OpenPopup(PopupType::PopupUserVIPWelcome);
-  }
-  if (p) p->vipSystem.CheckRecvDailyReward();
-  const bool bigSale = table && table->EnableBigSalePack;
-  if (bigSale && p) {
-    p->bigSalePackage.CheckEventStart();
-    if (!p->bigSalePackage.ShowedAutoPopup && p->bigSalePackage.IsPlaying) {
-      p->bigSalePackage.ShowedAutoPopup = true;
-      OpenPopup(PopupType::PopupBigSalePackage);
-    }
-  }
-  SetActive(me->ObjBigSalePackageButton, bigSale && p && p->bigSalePackage.IsPlaying);
-  me->LayoutColumns();
-  const bool anniversaryBonus =
-      p && p->happyAnniversarySaveData.IsStartedEvent() && p->happyAnniversarySaveData.CanRecvDailyBonus();
-  if (FirstObjectBuilt()) {
-    if (anniversaryBonus) {
-      engine::Ref<Popup> bonus = OpenPopup(PopupType::Popup1stHappyAnniversaryDailyBonus);
-      if (Popup* b = bonus.Get()) b->SetDisableBackKey();
-    }
+  // The season alarm, the VIP gifts, the big sale and the anniversary calendar (which waits for
+  // a later show while the city's tutorial runs); the offer buttons are redrawn after them.
+  OfferLobby::OnLobbyShow(OfferLobby::ShowPhase::AfterLobbyPopups, firstLobby);
+  if (!(me = self.Get())) co_return;
+  me->RefreshOfferButtons();
+  if (FirstObjectBuilt())
     if (PopupManager* pm = PopupManager::Instance()) pm->ShowArrangedPopupAtLobby();
-  } else if (!firstLobby && anniversaryBonus) {
-    engine::Ref<Popup> bonus = OpenPopup(PopupType::Popup1stHappyAnniversaryDailyBonus);
-    if (Popup* b = bonus.Get()) b->SetDisableBackKey();
-  }
   if (p && p->IsFirstAppInstall) {
     p->IsReceivedUpdateMigrationReward = true;
     p->SaveMigrationInfo();
@@ -354,6 +315,8 @@ engine::Task<> SceneLobby::OnSceneShow() {
   firstLobby = false;
 }
 
+// The offers' refresh is left installed: it holds this lobby as a Ref, which reads as none once
+// destroyed, and clearing it here could clear the handler a next lobby already installed.
 void SceneLobby::OnDestroy() { PopupSetting::OnLanguageChanged().Remove(languageToken_); }
 
 void SceneLobby::OnSceneHideEnd() {
@@ -398,28 +361,43 @@ void SceneLobby::Update() {
 // ------------------------------------------------------------------------------- states
 
 void SceneLobby::UpdatePiggyBankButtonState() {
-  SetActive(ObjPiggyBankButtonNormal, false);
-  SetActive(ObjPiggyBankButtonFull, false);
-  PlayerDataManager* p = PlayerDataManager::Instance();
-  if (!p || !p->IsEnablePiggyBank()) return;
-  SetActive(p->IsPiggyBankFull() ? ObjPiggyBankButtonFull : ObjPiggyBankButtonNormal, true);
-  SetText(TextPiggyBankJewelCount, ui::FormatNumber(p->PiggyBankJewel));
-}
-
-void SceneLobby::UpdateSpecialProductButtonState() {
-  SetActive(ObjStarterPackButton, false);
-  SetActive(ObjSpecialOfferButton, false);
-  PlayerDataManager* p = PlayerDataManager::Instance();
-  ServerDataTable* table = ServerDataTable::Instance();
-  if (!p) return;
-  if (p->CanShowStarterPackBanner())
-    SetActive(ObjStarterPackButton, true);
-  else if (table && table->EnableSpecialOffer && p->GetAvailableSpecialOfferIndex() != -1)
-    SetActive(ObjSpecialOfferButton, true);
+  using B = OfferLobby::Button;
+  SetActive(ObjPiggyBankButtonNormal, OfferLobby::IsButtonShown(B::PiggyBank));
+  SetActive(ObjPiggyBankButtonFull, OfferLobby::IsButtonShown(B::PiggyBankFull));
+  if (PlayerDataManager* p = PlayerDataManager::Existing())
+    SetText(TextPiggyBankJewelCount, ui::FormatNumber(p->PiggyBankJewel));
   LayoutColumns();
 }
 
-void SceneLobby::OnWaitFirstPayReward() { SetActive(ObjFirstPayRewardNotiIcon, true); }
+void SceneLobby::UpdateSpecialProductButtonState() {
+  // The starter pack takes the special offer's place; the offers' own test says which shows.
+  SetActive(ObjStarterPackButton, OfferLobby::IsButtonShown(OfferLobby::Button::StarterPack));
+  SetActive(ObjSpecialOfferButton, OfferLobby::IsButtonShown(OfferLobby::Button::SpecialOffer));
+  LayoutColumns();
+}
+
+void SceneLobby::RefreshOfferButtons() {
+  using B = OfferLobby::Button;
+  UpdatePiggyBankButtonState();
+  UpdateSpecialProductButtonState();
+  SetActive(ObjBigSalePackageButton, OfferLobby::IsButtonShown(B::BigSale));
+  SetActive(ObjFirstPayRewardInfo, OfferLobby::IsButtonShown(B::FirstPay));
+  SetActive(ObjFirstPayRewardNotiIcon, OfferLobby::IsButtonShown(B::FirstPayBadge));
+  SetActive(ObjSeriesPack, OfferLobby::IsButtonShown(B::SeriesPack));
+  SetActive(Obj1stHappAnniversaryButton, OfferLobby::IsButtonShown(B::Anniversary));
+  SetActive(Obj1stHappAnniversaryNotiIcon, OfferLobby::IsButtonShown(B::AnniversaryNotice));
+  SetActive(ObjSeasonEventShop, OfferLobby::IsButtonShown(B::SeasonShop));
+  const bool sale = OfferLobby::IsButtonShown(B::SeasonPackageSale);
+  SetActive(ObjSeasonEventSale, sale);
+  SetActive(ObjSeasonEventSaleNotiIcon, sale && AlarmFreeSeasonEventSaleNotification);
+  LayoutColumns();
+}
+
+void SceneLobby::OnWaitFirstPayReward() {
+  SetActive(ObjFirstPayRewardInfo, true);
+  SetActive(ObjFirstPayRewardNotiIcon, true);
+  LayoutColumns();
+}
 void SceneLobby::OnFirstPayRewarded() {
   SetActive(ObjFirstPayRewardInfo, false);
   LayoutColumns();
@@ -488,49 +466,41 @@ void SceneLobby::OnPressShowBlueprint() {
   engine::Log::Info("[Lobby] the blueprint belongs to the city");
 }
 
-void SceneLobby::OnPressPiggyBank() { OpenPopup(PopupType::PopupPiggyBank); }
-
-void SceneLobby::OnPressStarterPack() {
-  PlayerDataManager* p = PlayerDataManager::Instance();
-  if (p && p->enableStarterPack) OpenPopup(PopupType::PopupStarterPack);
+void SceneLobby::OnPressPiggyBank() {
+  PlayerDataManager* p = PlayerDataManager::Existing();
+  OfferLobby::OpenFromButton(p && p->IsPiggyBankFull() ? OfferLobby::Button::PiggyBankFull
+                                                       : OfferLobby::Button::PiggyBank);
 }
 
-void SceneLobby::OnPressSpecialOffer() {
-  PlayerDataManager* p = PlayerDataManager::Instance();
-  if (!p || p->GetAvailableSpecialOfferIndex() == -1) return;
-  OpenPopup(PopupType::PopupSpecialOffer);
-}
+void SceneLobby::OnPressStarterPack() { OfferLobby::OpenFromButton(OfferLobby::Button::StarterPack); }
+
+void SceneLobby::OnPressSpecialOffer() { OfferLobby::OpenFromButton(OfferLobby::Button::SpecialOffer); }
 
 void SceneLobby::OnPressLikeFanPage() { OpenPopup(PopupType::PopupLikeFanPage); }
 
 void SceneLobby::OnPressSeasonEventShop() {
   SetActive(ObjSeasonEventSaleNotiIcon, false);
   AlarmFreeSeasonEventSaleNotification = false;
-  OpenPopup(PopupType::PopupSeasonEventShop);
+  OfferLobby::OpenFromButton(OfferLobby::Button::SeasonShop);
 }
 
-void SceneLobby::OnPressSeasonEventSale() { OpenPopup(PopupType::PopupSeasonEventPackageSale); }
+void SceneLobby::OnPressSeasonEventSale() { OfferLobby::OpenFromButton(OfferLobby::Button::SeasonPackageSale); }
 
 void SceneLobby::OnPressShopCoin() {
   AppEventManager::m_TempBox.ShopAccessWay = "Shop btn";
   if (UIManager* ui = UIManager::Instance()) ui->OnPopupShopCoin(nullptr);
 }
 
-void SceneLobby::OnPressBigSalePackage() { OpenPopup(PopupType::PopupBigSalePackage); }
+void SceneLobby::OnPressBigSalePackage() { OfferLobby::OpenFromButton(OfferLobby::Button::BigSale); }
 
-void SceneLobby::OnPressFirstPayReward() {
-  PlayerDataManager* p = PlayerDataManager::Instance();
-  OpenPopup(p && p->WaitReceiveFirstPayReward ? PopupType::PopupFirstPayRewardCompleted
-                                              : PopupType::PopupFirstPayRewardInfo);
-}
+void SceneLobby::OnPressFirstPayReward() { OfferLobby::OpenFromButton(OfferLobby::Button::FirstPay); }
 
 void SceneLobby::OnPressSeriesPack() {
   SetActive(ObjSeriesPackNotiIcon, false);
-  if (PlayerDataManager* p = PlayerDataManager::Instance()) p->seriesPack.RedDot = false;
-  OpenPopup(PopupType::PopupSeriesPack);
+  OfferLobby::OpenFromButton(OfferLobby::Button::SeriesPack);
 }
 
-void SceneLobby::OnPress1stHappyAnniversary() { OpenPopup(PopupType::Popup1stHappyAnniversarySpin); }
+void SceneLobby::OnPress1stHappyAnniversary() { OfferLobby::OpenFromButton(OfferLobby::Button::Anniversary); }
 
 void SceneLobby::OnPressHotNews() {
   SetActive(ObjHotNewsNotiIcon, false);

@@ -81,6 +81,8 @@ class SceneLobby : public SceneClass {
 
   void UpdatePiggyBankButtonState();
   void UpdateSpecialProductButtonState();
+  // Every offer button (and badge) as the offers say, then the columns closed up.
+  void RefreshOfferButtons();
   void OnWaitFirstPayReward();
   void OnFirstPayRewarded();
   void OnBigSalePackagePurchased();

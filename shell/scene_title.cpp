@@ -60,8 +60,10 @@ bool IsDifferentDay(int64_t localSecondsA, engine::DateTime b) {
 
 void SceneTitle::Register() {
   engine::Engine* e = engine::Engine::Current();
-  if (!e || e->scenes().HasBuilder(kSceneName)) return;
-  e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
+  if (!e) return;
+  if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(false); });
+  if (!e->scenes().HasBuilder(kAnniversarySceneName))
+    e->scenes().Register(kAnniversarySceneName, [](engine::Scene&) { Build(true); });
 }
 
 std::string SceneTitle::VersionText() {
@@ -69,14 +71,27 @@ std::string SceneTitle::VersionText() {
          BuildResource("gitlasthash");
 }
 
-void SceneTitle::Build() {
+void SceneTitle::Build(bool anniversary) {
   engine::GameObject* canvas = BuildSkyBackdrop(false);
   engine::GameObject* name = ui::Placed("GameName", canvas, {0.5f, 0.5f}, {0, 260}, {680, 160});
   engine::Text* title =
       ui::AddText(name, "Oakenfield", 96, ui::palette::kTextLight, engine::TextAlign::MiddleCenter, true);
   title->SetOutline(ui::palette::kTextOutline, 5);
-  engine::GameObject* tag = ui::Placed("Tagline", canvas, {0.5f, 0.5f}, {0, 160}, {680, 60});
-  ui::AddText(tag, "Match, build, bloom", 34, ui::palette::kTextOnCream);
+  if (anniversary) {
+    // The popups' ribbon in the event's pink, with the event's flower either side: the same
+    // screen, dressed for the party.
+    engine::Image* ribbon = ui::MakeImage(canvas, "AnniversaryRibbon", ui::sprite::kRibbon, {620, 88}, {0, 160}, true);
+    ribbon->SetColor(ui::Hex(0xf48fb1));
+    engine::Text* party =
+        ui::MakeText(ribbon->gameObject(), "Text", Lang("TITLE_1ST_ANNIVERSARY", "1st Happy Anniversary"),
+                     ui::TextRole::Title, {540, 70});
+    party->SetOutline(ui::Hex(0x880e4f), 4);
+    ui::MakeIcon(canvas, "FlowerLeft", "icon_lobby_anniversary", {-330, 160}, 96);
+    ui::MakeIcon(canvas, "FlowerRight", "icon_lobby_anniversary", {330, 160}, 96);
+  } else {
+    engine::GameObject* tag = ui::Placed("Tagline", canvas, {0.5f, 0.5f}, {0, 160}, {680, 60});
+    ui::AddText(tag, "Match, build, bloom", 34, ui::palette::kTextOnCream);
+  }
   engine::GameObject* version = ui::Placed("Version", canvas, {0.5f, 0}, {0, 40}, {680, 40});
   engine::Text* versionText = ui::AddText(version, "", ui::font::kSmall, ui::palette::kTextOnCream);
   engine::GameObject* info = ui::Placed("Info", canvas, {0.5f, 0.5f}, {0, -250}, {680, 50});

@@ -15,11 +15,13 @@ namespace oak {
 class SceneTitle : public SceneClass {
  public:
   static constexpr const char* kSceneName = "Title";
+  // The same title dressed for the anniversary event (loaded while the event runs).
+  static constexpr const char* kAnniversarySceneName = "Title_1stHappyAnniversary";
   static constexpr double kTableTimeoutSeconds = 15;
   // A run with no player to tap (headless): start as soon as the start button shows.
   static inline bool autoStart = false;
   static void Register();
-  static void Build();
+  static void Build(bool anniversary = false);
 
   engine::Ref<engine::Text> TextVersion;
   engine::Ref<engine::Text> TextInfo;

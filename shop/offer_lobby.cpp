@@ -1,12 +1,17 @@
 #include "shop/offer_lobby.h"
 
+#include <algorithm>
+#include <string>
+
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
 #include "data/server_data_table.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "shell/popup_manager.h"
+#include "shell/ui_effects.h"
 #include "shop/popup_anniversary.h"
 #include "shop/popup_season_event.h"
 #include "shop/popup_timed_offers.h"
@@ -49,10 +54,51 @@ bool EnableSpecialOffer() {
 
 }  // namespace
 
+namespace {
+constexpr const char* kDebugOffers[] = {"special", "starter", "piggybank", "piggyfull", "bigsale", "seriespack"};
+bool debugApplied = false;
+}  // namespace
+
 void OfferLobby::Reset() {
   H() = Handlers{};
   anniversaryNoticeShown = false;
   piggyBankAskedByClear = false;
+  RunUITotorial::IsActiveTutorial = false;
+  debugApplied = false;
+}
+
+bool OfferLobby::IsDebugOffer(const std::string& name) {
+  for (const char* n : kDebugOffers)
+    if (name == n) return true;
+  return false;
+}
+
+bool OfferLobby::ApplyDebugOffer() {
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (debugOffer.empty() || debugApplied || !pd || !IsDebugOffer(debugOffer)) return false;
+  debugApplied = true;
+  engine::Log::Info("[Offers] debug start: the offer '" + debugOffer + "' is switched on");
+  ServerDataTable* t = ServerDataTable::Instance();
+  const std::string& o = debugOffer;
+  if (o == "special") {
+    if (t) t->EnableSpecialOffer = true;
+    pd->enableStarterPack = false;
+    pd->specialOfferSaveDatas.assign(1, PlayerDataManager::SpecialOfferSaveData());
+    pd->specialOfferSaveDatas[0].EndDateTime = engine::Clock::Current().LocalNow().AddHours(12);
+  } else if (o == "starter") {
+    pd->enableStarterPack = true;
+    pd->CurrentLevelNo = std::max(pd->CurrentLevelNo, 9);
+  } else if (o == "piggybank" || o == "piggyfull") {
+    pd->piggyBankSwitchedOn = true;
+    if (pd->PiggyBankStep < 0) pd->PiggyBankStep = 0;
+    if (o == "piggyfull") pd->PiggyBankJewel = pd->GetCurrentPiggyBankMaxJewel();
+  } else if (o == "bigsale") {
+    if (t) t->EnableBigSalePack = true;
+    pd->CurrentLevelNo = std::max(pd->CurrentLevelNo, 101);
+  } else if (o == "seriespack") {
+    pd->seriesPack.eventSwitchedOn = true;
+  }
+  return true;
 }
 
 void OfferLobby::SetRefreshHandler(std::function<void()> refresh) { H().refresh = std::move(refresh); }
@@ -61,8 +107,11 @@ void OfferLobby::Refresh() {
 }
 void OfferLobby::SetTutorialHandler(std::function<void(int, bool)> tutorial) { H().tutorial = std::move(tutorial); }
 void OfferLobby::SetTutorial(int step, bool active) {
+  // The flag is the lobby's test for the tutorial; a lobby without its overlay still keeps it.
+  RunUITotorial::IsActiveTutorial = active;
   if (H().tutorial) H().tutorial(step, active);
 }
+bool OfferLobby::TutorialActive() { return RunUITotorial::IsActiveTutorial; }
 void OfferLobby::SetCalendarGate(std::function<bool()> gate) { H().calendarGate = std::move(gate); }
 
 bool OfferLobby::IsButtonShown(Button button) {
@@ -75,7 +124,8 @@ bool OfferLobby::IsButtonShown(Button button) {
     case Button::PiggyBank: return pd->IsEnablePiggyBank() && !pd->IsPiggyBankFull();
     case Button::PiggyBankFull: return pd->IsEnablePiggyBank() && pd->IsPiggyBankFull();
     case Button::BigSale: return EnableBigSale() && pd->bigSalePackage.IsPlaying && !pd->bigSalePackage.IsEnded;
-    case Button::FirstPay: return true;
+    // Shown until its gift is taken: before a purchase it explains the gift, after it gives it.
+    case Button::FirstPay: return pd->WaitReceiveFirstPayReward || !pd->IsReceivedFirstPayReward;
     case Button::FirstPayBadge: return pd->WaitReceiveFirstPayReward;
     case Button::SeriesPack: return pd->seriesPack.IsEventRunning() && !pd->seriesPack.IsAllPurchased();
     case Button::Anniversary: return pd->happyAnniversarySaveData.IsStartedEvent();
@@ -112,9 +162,16 @@ bool OfferLobby::OpenFromButton(Button button) {
                                                 : PopupType::PopupFirstPayRewardInfo);
     case Button::SeriesPack: pd->seriesPack.RedDot = false; return Open(PopupType::PopupSeriesPack);
     case Button::Anniversary:
-    case Button::AnniversaryNotice:
-      return Open(pd->happyAnniversarySaveData.ViewedTutorial ? PopupType::Popup1stHappyAnniversarySpin
-                                                              : PopupType::Popup1stHappyAnniversarySpinTutorial);
+    case Button::AnniversaryNotice: {
+      if (!TutorialActive()) return Open(PopupType::Popup1stHappyAnniversarySpin);
+      // During the lobby's tutorial the wheel's explanation comes first; its close opens the wheel.
+      SetTutorial(1, false);
+      engine::Ref<Popup> tutorial = pm->Create(PopupType::Popup1stHappyAnniversarySpinTutorial);
+      if (!tutorial) return Open(PopupType::Popup1stHappyAnniversarySpin);
+      tutorial->SetCloseEvent([] { Open(PopupType::Popup1stHappyAnniversarySpin); });
+      tutorial->BaseOpen();
+      return true;
+    }
     case Button::SeasonShop: return Open(PopupType::PopupSeasonEventShop);
     case Button::SeasonPackageSale: {
       auto p = pm->Create<PopupSeasonEventPackageShop>(PopupType::PopupSeasonEventPackageSale);
@@ -126,19 +183,29 @@ bool OfferLobby::OpenFromButton(Button button) {
 }
 
 int OfferLobby::OnLobbyShow(bool firstVisitOfRun) {
+  return OnLobbyShow(ShowPhase::BeforeLobbyPopups, firstVisitOfRun) +
+         OnLobbyShow(ShowPhase::AfterLobbyPopups, firstVisitOfRun);
+}
+
+int OfferLobby::OnLobbyShow(ShowPhase phase, bool firstVisitOfRun) {
   PlayerDataManager* pd = PlayerDataManager::Existing();
   PopupManager* pm = PopupManager::Instance();
   if (!pd || !pm) return 0;
   int opened = 0;
-  if (piggyBankAskedByClear) {
-    piggyBankAskedByClear = false;
-    if (pd->IsEnablePiggyBank() && Open(PopupType::PopupPiggyBank)) ++opened;
-  }
-  IAPManager* iap = IAPManager::Existing();
-  if (!firstVisitOfRun && !engine::ObscuredPrefs::GetBool("ShownStarterPack", false) && pd->CanShowStarterPackPopup() &&
-      iap && iap->AvailableToPurchaseProduct(static_cast<int>(IAPManager::StoreProductType::StarterPack))) {
-    engine::ObscuredPrefs::SetBool("ShownStarterPack", true);
-    if (Open(PopupType::PopupStarterPack)) ++opened;
+  if (phase == ShowPhase::BeforeLobbyPopups) {
+    // A clear asks on a later visit; the flag does not outlive the run.
+    if (!firstVisitOfRun && piggyBankAskedByClear) {
+      piggyBankAskedByClear = false;
+      if (pd->IsEnablePiggyBank() && Open(PopupType::PopupPiggyBank)) ++opened;
+    }
+    IAPManager* iap = IAPManager::Existing();
+    if (!firstVisitOfRun && !engine::ObscuredPrefs::GetBool("ShownStarterPack", false) &&
+        pd->CanShowStarterPackPopup() && iap &&
+        iap->AvailableToPurchaseProduct(static_cast<int>(IAPManager::StoreProductType::StarterPack))) {
+      engine::ObscuredPrefs::SetBool("ShownStarterPack", true);
+      if (Open(PopupType::PopupStarterPack)) ++opened;
+    }
+    return opened;
   }
   if (pd->IsNewSeasonEvent() && Open(PopupType::PopupSeasonEventOpenAlarm)) ++opened;
   if (firstVisitOfRun) {
@@ -157,8 +224,9 @@ int OfferLobby::OnLobbyShow(bool firstVisitOfRun) {
       if (Open(PopupType::PopupBigSalePackage)) ++opened;
     }
   }
+  // While the city's tutorial runs the calendar waits for a later visit.
   Save1stHappyAnniversary& event = pd->happyAnniversarySaveData;
-  const bool cityReady = !H().calendarGate || H().calendarGate();
+  const bool cityReady = !firstVisitOfRun || !H().calendarGate || H().calendarGate();
   if (event.IsStartedEvent() && event.CanRecvDailyBonus() && cityReady) {
     if (auto cal = pm->Create(PopupType::Popup1stHappyAnniversaryDailyBonus)) {
       cal->SetDisableBackKey();

@@ -102,8 +102,11 @@ void BuildSpecialOffer(GameObject& root) {
       ui::MakeIcon(f.body, "SaleTag", "offer_sale_tag", {body.x * 0.5f - 60, body.y * 0.5f - 40}, 110)->gameObject();
   p->textSaleRate = ui::MakeText(sale, "SaleRate", "", ui::TextRole::Small, {100, 60});
   p->textSaleRate->SetColor(ui::palette::kTextLight);
-  p->posChar1 = ui::MakeRect(f.body, "Char1", {120, 160}, {-body.x * 0.5f + 70, -40});
-  p->posChar2 = ui::MakeRect(f.body, "Char2", {120, 160}, {body.x * 0.5f - 70, -40});
+  // The character stands beside the first row, which leaves room at its ends; the pool's
+  // characters are drawn at full size, so the slot scales them to the row's height.
+  p->posChar1 = ui::MakeRect(f.body, "Char1", {120, 160}, {-body.x * 0.5f + 75, 80});
+  p->posChar2 = ui::MakeRect(f.body, "Char2", {120, 160}, {body.x * 0.5f - 75, 80});
+  for (GameObject* slot : {p->posChar1.Get(), p->posChar2.Get()}) slot->transform()->SetLocalScale({0.6f, 0.6f, 1});
   const auto& rewards = SpecialOfferTable()[0].rewardData;
   std::vector<RewardItemData> firstRow(rewards.begin(), rewards.begin() + 2);
   std::vector<RewardItemData> secondRow(rewards.begin() + 2, rewards.end());

@@ -6,6 +6,7 @@
 #include "analytics/zorv_event_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/clock.h"
@@ -151,6 +152,16 @@ void Popup1stHappyAnniversarySpin::Start() {
   U::SetText(textCoinPrice, "x " + std::to_string(RetryCoinCount));
   RefreshSpinButtons();
   RefreshClearRewards();
+  if (engine::SoundManager* sound = engine::SoundManager::Instance()) {
+    prevSoundConnection = sound->CurrentConnection();
+    sound->PlayConnection(kEventMusic);
+  }
+}
+
+void Popup1stHappyAnniversarySpin::OnDestroy() {
+  // Gone mid-spin (a scene change): the loop must not outlive the wheel.
+  loopSound.Stop();
+  Popup::OnDestroy();
 }
 
 void Popup1stHappyAnniversarySpin::RefreshSpinButtons() {
@@ -279,9 +290,12 @@ engine::Task<> Popup1stHappyAnniversarySpin::SpinShow(engine::Ref<Popup1stHappyA
             .SetEase(engine::Ease::Linear)
             .SetDelay(0.01f);
   }
-  SoundSFX::Play("MG_Lobby_wheel_loop");
+  p->loopSound.Stop();
+  p->loopSound = SoundSFX::Play(kLoopSound, true);
   co_await engine::Seconds(1.01);
   if (!(p = self.Get())) co_return;
+  // The end sound carries the slowing ticks of the final turn.
+  p->loopSound.Stop();
   // The final turn to the prize's slot.
   SetZ(p->rouletteBody.Get(), 0);
   SetZ(p->selectBar.Get(), 0);
@@ -343,7 +357,11 @@ void Popup1stHappyAnniversarySpin::OnPressTutorial() {
 void Popup1stHappyAnniversarySpin::OnEventClose() {
   // No way out while the wheel turns.
   if (!enableButton) return;
+  loopSound.Stop();
   Popup::OnEventClose();
+  if (engine::SoundManager* sound = engine::SoundManager::Existing())
+    if (!prevSoundConnection.empty() && sound->CurrentConnection() == kEventMusic)
+      sound->PlayConnection(prevSoundConnection);
   Save1stHappyAnniversary* e = Event();
   if (e && e->SpinTicketCount <= 0 && !e->RemainSpinTicketReward()) {
     OfferLobby::anniversaryNoticeShown = false;

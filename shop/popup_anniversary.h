@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/reward_item_data.h"
+#include "engine/audio/sound_handle.h"
 #include "engine/core/object.h"
 #include "engine/platform/date_time.h"
 #include "engine/task/task.h"
@@ -62,9 +63,15 @@ class Popup1stHappyAnniversarySpin : public Popup {
   engine::Ref<engine::Text> textCoinPrice, textTicket, textEventTime, textClearRewardTime, textClearCount;
   engine::Ref<engine::GameObject> SliderGameClearCount;  // its width shows the count of 20
   std::array<engine::Ref<engine::GameObject>, 3> ObjsGameClearReward;
+  // The ratchet that loops while the wheel warms up, and the music the wheel's own replaced.
+  static constexpr const char* kLoopSound = "MG_Lobby_wheel_loop";
+  static constexpr const char* kEventMusic = "HappyAnniversaryEvent";
+  engine::SoundHandle loopSound;
+  std::string prevSoundConnection;
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   // False when nothing was spun (a spin running, or no ticket and too few coins: the coin shop).
   bool OnPressSpin();
   // False when the reward is not claimable now.

@@ -7,6 +7,7 @@
 #include "engine/pool/templates.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "pieces/booster_button.h"
 #include "shell/popup_templates.h"
 #include "shell/popup_type.h"
 #include "shell/ui_style.h"
@@ -31,6 +32,18 @@ void OnClick(engine::Button* button, P* popup, Fn fn) {
   button->onClick.Add([ref, fn] {
     if (P* p = ref.Get(); p && !p->IsPendingDestroy()) (void)(p->*fn)();
   });
+}
+
+// The booster stores' buttons: a booster button whose message the button's own object hands to
+// the popup.
+template <class P, class Fn>
+void OnMessage(engine::Button* button, P* popup, const char* message, Fn fn) {
+  if (!button) return;
+  engine::Ref<P> ref(popup);
+  button->gameObject()->SetMessageHandler(message, [ref, fn] {
+    if (P* p = ref.Get(); p && !p->IsPendingDestroy()) (void)(p->*fn)();
+  });
+  BoosterButton::AddTo(button, BoosterButtonType::Message, message);
 }
 
 ui::PopupFrame Frame(GameObject& root, Popup* p, const std::string& title, float width, float height) {
@@ -181,7 +194,7 @@ void BuildInGameItemStore(GameObject& root) {
   ui::ButtonParts buy = ui::MakePriceButton(f.panel, "Buy", ui::ButtonKind::Primary, ServerItemIndex::Coin, 0,
                                             {0, f.buttonRowY}, L::kSingleButtonSize);
   p->textPrice = buy.label;
-  OnClick(buy.button, p, &PopupInGameItemStoreNew::OnPressBuyItem);
+  OnMessage(buy.button, p, "OnPressBuyItem", &PopupInGameItemStoreNew::OnPressBuyItem);
 }
 
 void BuildPurchaseBooster(GameObject& root) {
@@ -190,7 +203,7 @@ void BuildPurchaseBooster(GameObject& root) {
   ui::ButtonParts buy = ui::MakePriceButton(f.panel, "Buy", ui::ButtonKind::Primary, ServerItemIndex::Coin, 0,
                                             {0, f.buttonRowY}, L::kSingleButtonSize);
   p->textCost = buy.label;
-  OnClick(buy.button, p, &PopupPurchaseBooster::OnEventBuy);
+  OnMessage(buy.button, p, "OnEventBuy", &PopupPurchaseBooster::OnEventBuy);
 }
 
 void BuildUpdateMigration(GameObject& root) {

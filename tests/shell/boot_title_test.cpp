@@ -267,4 +267,48 @@ TEST_P(BundleLadderTest, FailingBundlesFallBackToTheBuiltInEpisodeAndStartByThem
 
 INSTANTIATE_TEST_SUITE_P(DownloadsFailOrManagerNeverComesUp, BundleLadderTest, ::testing::Bool());
 
+// While the anniversary runs the title is its dressed variant: the same controller and start,
+// a party ribbon in place of the tagline, and no fallback warning; it leaves like the plain one.
+TEST_F(BootTitleTest, TheAnniversaryLoadsItsOwnTitleAndLeavesItForTheLobby) {
+  struct Case {
+    const char* name;
+    engine::DateTime now;
+    const char* scene;
+    bool ribbon;
+  };
+  const Case cases[] = {
+      {"inside the event's dates", *engine::DateTime::FromParts(2021, 8, 20, 12, 0, 0, 0, engine::DateTimeKind::Local),
+       oak::SceneTitle::kAnniversarySceneName, true},
+      {"after the event", *engine::DateTime::FromParts(2024, 8, 20, 12, 0, 0, 0, engine::DateTimeKind::Local),
+       oak::SceneTitle::kSceneName, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    engine::Clock::UseManual(0, 0).SetLocal(c.now);
+    engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+    BootOnly();
+    RunFrames(3);
+    engine::Scene* scene = eng().scenes().GetSceneByName(c.scene);
+    ASSERT_TRUE(scene && scene->isLoaded());
+    ASSERT_TRUE(title());
+    bool ribbon = false, tagline = false;
+    for (auto& root : scene->roots()) {
+      ribbon = ribbon || root->Find("AnniversaryRibbon") != nullptr;
+      tagline = tagline || root->Find("Tagline") != nullptr;
+    }
+    EXPECT_EQ(ribbon, c.ribbon);
+    EXPECT_EQ(tagline, !c.ribbon);
+    EXPECT_FALSE(LogContains("no title scene named"));
+    ASSERT_TRUE(RunUntil([this] { return StartShown(); }, 2.0));
+    title()->OnPressGameStart();
+    EXPECT_TRUE(WaitForScene(SceneType::Lobby));
+    RunFrames(2);
+    engine::Scene* left = eng().scenes().GetSceneByName(c.scene);
+    EXPECT_TRUE(!left || !left->isLoaded()) << "the title is unloaded by the name it was loaded by";
+    engine::Clock::Reset();
+  }
+}
+
 }  // namespace

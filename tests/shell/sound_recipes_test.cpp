@@ -38,7 +38,8 @@ TEST(SoundRecipes, TheShippedRecipesCoverWhatTheGamePlaysAndAreAudible) {
     const char* clip;
     bool music;
   };
-  // Taps, popups, swaps, matches, special pieces, and the title, lobby and level music.
+  // Taps, popups, swaps, matches, special pieces, the prize wheel, and the title (the
+  // anniversary's too), lobby and level music.
   const Want wanted[] = {
       {"MG_lobby_sfx_click", false},
       {"MG_ingame_sfx_zoom_in", false},
@@ -53,7 +54,11 @@ TEST(SoundRecipes, TheShippedRecipesCoverWhatTheGamePlaysAndAreAudible) {
       {"MG_ingame_sfx_4141", false},
       {"MG_ingame_sfx_5151", false},
       {"MG_ingame_sfx_hv_bomb_remove_rand1of2", false},
+      {"MG_Lobby_wheel_loop", false},
+      {"MG_Lobby_wheel_end", false},
+      {"zv_sfx_spin_get_reward_oneyear", false},
       {"tb_title_bgm", true},
+      {"tb_title_bgm_anniversary", true},
       {"tb_lobby_bgm_1", true},
       {"tb_lobby_bgm_2", true},
       {"tb_ingame_bgm_1", true},

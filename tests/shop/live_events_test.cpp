@@ -11,6 +11,8 @@
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
+#include "engine/audio/recording_audio_backend.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/random.h"
 #include "engine/platform/obscured_prefs.h"
 #include "shop/offer_lobby.h"
@@ -206,6 +208,49 @@ TEST(LiveEvents, WheelPaysDrawsAndGrantsAtThePressThenTurns) {
   EXPECT_TRUE(wheel->spinByCoin);
   EXPECT_GE(p.Coin(), 70);
   ASSERT_TRUE(run.Until([&] { return wheel->enableButton; }, 600));
+}
+
+// The wheel's sounds: its own music while it is open (the lobby's back when it closes), the
+// ratchet looping through the warm-up and stopped when the final turn's end sound starts, and
+// no loop left after a wheel destroyed mid-spin.
+TEST(LiveEvents, TheWheelLoopsItsRatchetWhileWarmingUpAndGivesTheMusicBack) {
+  oaktest::TempDir dir;
+  OfferRun run(dir.str(), LocalDay(2021, 8, 20));
+  ASSERT_TRUE(run.Start());
+  engine::SoundManager* sm = engine::SoundManager::Instance();
+  ASSERT_TRUE(sm && sm->recording());
+  for (const char* clip : {"MG_Lobby_wheel_loop", "MG_Lobby_wheel_end", "zv_sfx_spin_get_reward_oneyear"})
+    sm->recording()->AddClip(clip, 0.5);
+  sm->recording()->AddClip("tb_lobby_bgm_1", 20);
+  sm->recording()->AddClip("tb_title_bgm_anniversary", 20);
+  ASSERT_TRUE(sm->PlayConnection("Lobby_1"));
+  auto& e = run.player().happyAnniversarySaveData;
+  e.IncreaseSpinTicket(2);
+  auto wheel = run.Open<oak::Popup1stHappyAnniversarySpin>(PopupType::Popup1stHappyAnniversarySpin);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(sm->recording()->music(), "tb_title_bgm_anniversary") << "the event's music";
+  ASSERT_TRUE(wheel->OnPressSpin());
+  run.Frames(45);  // 0.75 s: past the clip's own length
+  EXPECT_TRUE(sm->IsPlaying(wheel->loopSound)) << "looped through the warm-up";
+  EXPECT_EQ(sm->CountEvents(engine::SoundEventKind::Play, "MG_Lobby_wheel_loop"), 1);
+  EXPECT_EQ(sm->CountEvents(engine::SoundEventKind::Play, "MG_Lobby_wheel_end"), 0);
+  run.Frames(30);
+  EXPECT_FALSE(sm->IsPlaying(wheel->loopSound)) << "stopped for the final turn";
+  EXPECT_EQ(sm->CountEvents(engine::SoundEventKind::Play, "MG_Lobby_wheel_end"), 1);
+  ASSERT_TRUE(run.Until([&] { return wheel->enableButton; }, 600));
+  run.CloseTop();  // the prize
+  wheel->OnEventClose();
+  run.Frames(40);
+  EXPECT_EQ(sm->recording()->music(), "tb_lobby_bgm_1") << "the lobby's music again";
+  // A second wheel destroyed while it warms up leaves no ratchet playing.
+  auto again = run.Open<oak::Popup1stHappyAnniversarySpin>(PopupType::Popup1stHappyAnniversarySpin);
+  ASSERT_TRUE(again && again->OnPressSpin());
+  run.Frames(10);
+  const engine::SoundHandle loop = again->loopSound;
+  ASSERT_TRUE(sm->IsPlaying(loop));
+  engine::GameObject::Destroy(again->gameObject());
+  run.Frames(2);
+  EXPECT_FALSE(sm->IsPlaying(loop));
 }
 
 TEST(LiveEvents, ClearRewardsAreCheckedInCodeAndResetWithTheDay) {
