@@ -120,6 +120,24 @@ TEST_F(PlayerEventsTest, EachGrantAndHeartLossSendsItsEventsWithItsValues) {
        {},
        {{"PLAYING_TICKET_EARNED",
          {{"amount", "7200"}, {"type", "UnlimitedHeart"}, {"property", "7200"}, {"state_infinity", "1"}}}}},
+      {"unlimited hearts fill the hearts first",
+       [](auto& p) { p.IncreaseHeart(-2, ItemEarnedBy::Other_Reward, "x", "x", false); },
+       [](auto& p) {
+         p.RewardServerItem(ServerItemIndex::UnlimitHeartMinute, 30, ItemEarnedBy::HotNewsReward, "News", "n", -1,
+                            false);
+       },
+       {{"HEART_EARNED", {{"HOW_MANY_HEARTS", "2"}, {"EARNED_BY", "HotNewsReward"}}}},
+       {{"PLAYING_TICKET_EARNED", {{"amount", "2"}, {"type", "heart"}, {"property", "5"}}},
+        {"PLAYING_TICKET_EARNED", {{"amount", "1800"}, {"type", "UnlimitedHeart"}, {"property", "1800"}}}}},
+      {"the refill clock while playing",
+       [](auto& p) { p.IncreaseHeart(-2, ItemEarnedBy::Other_Reward, "x", "x", false); },
+       [this](auto& p) {
+         clock->SetUtcMs(clock->UtcNowMs() + 95 * 60 * 1000);
+         p.FixedUpdate();
+       },
+       {{"HEART_EARNED", {{"HOW_MANY_HEARTS", "2"}, {"EARNED_BY", "Timed Replenish : While Playing"}}}},
+       {{"PLAYING_TICKET_EARNED",
+         {{"amount", "2"}, {"type", "heart"}, {"at", "LifeTime"}, {"at_detail", "LifeTime"}, {"property", "5"}}}}},
       {"season coins send nothing",
        {},
        [](auto& p) {
