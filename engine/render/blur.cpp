@@ -11,27 +11,41 @@
 namespace engine {
 namespace {
 
-// One box pass along rows (stride 4 between pixels, `pitch` between rows) or columns.
-void BoxPass(const std::vector<float>& in, std::vector<float>& out, int w, int h, int r, bool horizontal) {
-  int n = horizontal ? w : h, lines = horizontal ? h : w;
-  float inv = 1.0f / static_cast<float>(2 * r + 1);
-  for (int line = 0; line < lines; ++line) {
-    auto at = [&](int i) -> size_t {
-      i = std::clamp(i, 0, n - 1);  // edges repeat
-      int x = horizontal ? i : line, y = horizontal ? line : i;
-      return (static_cast<size_t>(y) * w + x) * 4;
-    };
-    float sum[4] = {0, 0, 0, 0};
-    for (int i = -r; i <= r; ++i) {
-      size_t k = at(i);
-      for (int c = 0; c < 4; ++c) sum[c] += in[k + c];
+// One box pass along rows (horizontal) or columns. Edges repeat. The column pass sweeps row by row
+// with one running sum per column, so it reads memory in order; each column still sees the same
+// additions in the same order as a line-by-line pass.
+void BoxPass(const std::vector<float>& in, std::vector<float>& out, std::vector<float>& sums, int w, int h, int r,
+             bool horizontal) {
+  const float inv = 1.0f / static_cast<float>(2 * r + 1);
+  if (horizontal) {
+    for (int y = 0; y < h; ++y) {
+      const float* row = in.data() + static_cast<size_t>(y) * w * 4;
+      float* dst = out.data() + static_cast<size_t>(y) * w * 4;
+      auto at = [&](int i) { return static_cast<size_t>(std::clamp(i, 0, w - 1)) * 4; };
+      float sum[4] = {0, 0, 0, 0};
+      for (int i = -r; i <= r; ++i)
+        for (int c = 0; c < 4; ++c) sum[c] += row[at(i) + c];
+      for (int i = 0; i < w; ++i) {
+        for (int c = 0; c < 4; ++c) dst[static_cast<size_t>(i) * 4 + c] = sum[c] * inv;
+        const size_t add = at(i + r + 1), sub = at(i - r);
+        for (int c = 0; c < 4; ++c) sum[c] += row[add + c] - row[sub + c];
+      }
     }
-    for (int i = 0; i < n; ++i) {
-      size_t o = at(i);
-      for (int c = 0; c < 4; ++c) out[o + c] = sum[c] * inv;
-      size_t add = at(i + r + 1), sub = at(i - r);
-      for (int c = 0; c < 4; ++c) sum[c] += in[add + c] - in[sub + c];
-    }
+    return;
+  }
+  const size_t stride = static_cast<size_t>(w) * 4;
+  auto rowAt = [&](int i) { return in.data() + static_cast<size_t>(std::clamp(i, 0, h - 1)) * stride; };
+  sums.assign(stride, 0.0f);
+  for (int i = -r; i <= r; ++i) {
+    const float* src = rowAt(i);
+    for (size_t k = 0; k < stride; ++k) sums[k] += src[k];
+  }
+  for (int i = 0; i < h; ++i) {
+    float* dst = out.data() + static_cast<size_t>(i) * stride;
+    for (size_t k = 0; k < stride; ++k) dst[k] = sums[k] * inv;
+    const float* add = rowAt(i + r + 1);
+    const float* sub = rowAt(i - r);
+    for (size_t k = 0; k < stride; ++k) sums[k] += add[k] - sub[k];
   }
 }
 
@@ -47,7 +61,7 @@ bool Blur::Apply(uint32_t source, uint32_t target, int radius, int iterations) {
   int w = src->width(), h = src->height();
   radius = std::clamp(radius, 0, std::max(w, h));
   iterations = std::clamp(iterations, 1, 8);
-  std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size());
+  std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size()), sums;
   // Premultiplied, so transparent pixels do not darken their neighbours.
   for (int y = 0; y < h; ++y) {
     const uint8_t* row =
@@ -63,8 +77,8 @@ bool Blur::Apply(uint32_t source, uint32_t target, int radius, int iterations) {
   }
   if (radius > 0) {
     for (int i = 0; i < iterations; ++i) {
-      BoxPass(a, b, w, h, radius, true);
-      BoxPass(b, a, w, h, radius, false);
+      BoxPass(a, b, sums, w, h, radius, true);
+      BoxPass(b, a, sums, w, h, radius, false);
     }
   }
   int dw = dst->width(), dh = dst->height();

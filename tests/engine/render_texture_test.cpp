@@ -192,6 +192,38 @@ TEST_F(RenderTextureTest, BlurSpreadsAnEdgeAndKeepsFlatAreas) {
   EXPECT_LT(c.a, 255);
 }
 
+// Box passes along rows and along columns are the same filter: blurring a picture turned on its
+// side gives the blurred picture turned on its side (within rounding), also near the edges.
+TEST_F(RenderTextureTest, BlurTreatsRowsAndColumnsAlike) {
+  const int w = 13, h = 9;
+  RenderTexture src(w, h), turned(h, w), out(w, h), outTurned(h, w);
+  auto* s = engine::TextureStore::Find(src.id());
+  auto* t = engine::TextureStore::Find(turned.id());
+  uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t px[4];
+      for (uint8_t& c : px) c = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+      px[3] = 255;
+      auto* a = static_cast<uint8_t*>(s->surface->pixels) + y * s->surface->pitch + x * 4;
+      auto* b = static_cast<uint8_t*>(t->surface->pixels) + x * t->surface->pitch + y * 4;
+      for (int c = 0; c < 4; ++c) a[c] = b[c] = px[c];
+    }
+  for (int radius : {1, 2, 4}) {
+    SCOPED_TRACE(radius);
+    ASSERT_TRUE(engine::Blur::Apply(src, out, radius, 2));
+    ASSERT_TRUE(engine::Blur::Apply(turned, outTurned, radius, 2));
+    auto* o = engine::TextureStore::Find(out.id());
+    auto* ot = engine::TextureStore::Find(outTurned.id());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto* p = static_cast<const uint8_t*>(o->surface->pixels) + y * o->surface->pitch + x * 4;
+        const auto* q = static_cast<const uint8_t*>(ot->surface->pixels) + x * ot->surface->pitch + y * 4;
+        for (int c = 0; c < 3; ++c) ASSERT_NEAR(p[c], q[c], 1) << x << "," << y << " channel " << c;
+      }
+  }
+}
+
 TEST_F(RenderTextureTest, CameraBlurCapturesABlurredView) {
   engine::GameObject* camGo = engine::GameObject::Create("main");
   camGo->transform()->SetPosition({0, 0, -10});
