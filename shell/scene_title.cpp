@@ -4,6 +4,7 @@
 
 #include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
+#include "config/build_number.h"
 #include "data/built_in_resources.h"
 #include "data/game_data_load_manager.h"
 #include "data/localizing_string_manager.h"
@@ -34,9 +35,10 @@ namespace oak {
 
 namespace {
 
-// A build-information resource with every line break removed ("" when missing).
-std::string BuildResource(const char* name) {
-  std::string text = BuiltInResources::Text(name).value_or("");
+// A build-information resource with every line break removed; without one, the identifier the
+// build was configured with.
+std::string BuildResource(const char* name, const char* configured) {
+  std::string text = BuiltInResources::Text(name).value_or(configured);
   std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   return text;
 }
@@ -67,8 +69,8 @@ void SceneTitle::Register() {
 }
 
 std::string SceneTitle::VersionText() {
-  return "Ver : " + GlobalSetting::ConfigData.AppVersion + "-" + BuildResource("buildversion") + "." +
-         BuildResource("gitlasthash");
+  return "Ver : " + GlobalSetting::ConfigData.AppVersion + "-" + BuildResource("buildversion", OAK_BUILD_NUMBER) + "." +
+         BuildResource("gitlasthash", OAK_GIT_HASH);
 }
 
 void SceneTitle::Build(bool anniversary) {

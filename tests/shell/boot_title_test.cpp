@@ -12,6 +12,7 @@
 #include "analytics/analytics_sink.h"
 #include "analytics/fernwick_analytics.h"
 #include "analytics/zorv_event_manager.h"
+#include "config/build_number.h"
 #include "data/built_in_resources.h"
 #include "data/game_data_load_manager.h"
 #include "data/player_data_manager.h"
@@ -172,6 +173,31 @@ TEST_F(BootTitleTest, BootCallsRunInOrderAndTheResumeRequestGoesOutBeforeTheLogi
   RunFrames(3);
   ASSERT_TRUE(title());
   EXPECT_EQ(title()->TextVersion.Get()->text().rfind("Ver : 1.2.3-", 0), 0u) << title()->TextVersion.Get()->text();
+}
+
+// The version line carries the build number and the source revision: from the build resources when
+// they ship (line breaks dropped), else from the build's own configuration, never an empty "-.".
+TEST_F(BootTitleTest, TheVersionLineCarriesTheBuildNumberAndRevision) {
+  struct Case {
+    std::optional<std::string> number, hash;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"41\r\n", "abc123\n", "Ver : 1.2.3-41.abc123"},
+      {std::nullopt, std::nullopt, std::string("Ver : 1.2.3-") + OAK_BUILD_NUMBER + "." + OAK_GIT_HASH},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    oak::BuiltInResources::SetReader([&c](std::string_view p) -> std::optional<std::string> {
+      if (p == "buildversion") return c.number;
+      if (p == "gitlasthash") return c.hash;
+      return std::nullopt;
+    });
+    oak::GlobalSetting::ConfigData.AppVersion = "1.2.3";
+    EXPECT_EQ(oak::SceneTitle::VersionText(), c.want);
+  }
+  EXPECT_STRNE(OAK_BUILD_NUMBER, "") << "a build from a git checkout knows its number";
+  EXPECT_STRNE(OAK_GIT_HASH, "");
 }
 
 TEST_F(BootTitleTest, APauseOfTheBootedAppReportsOnceAndKeepsTheUserRecord) {
