@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
+#include "shell/string_extensions.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_style.h"
 
@@ -32,6 +33,22 @@ std::string PreSalePriceText(IAPManager::StoreProductType product, int saleRate)
   IAPManager* iap = IAPManager::Existing();
   if (!iap) return {};
   return IAPManager::GetOrgPriceByDiscount(iap->GetProduct(static_cast<int>(product)), saleRate);
+}
+
+std::string ImageNameHash(const engine::GameObject* root) {
+  if (!root) return "0";
+  std::vector<engine::Image*> images;
+  root->GetAllInChildren(images, true);
+  uint64_t sum = 0;
+  for (const engine::Image* image : images)
+    if (!image->sprite().empty()) sum += StringExtensions::djb2HashCaseInsensitive(image->sprite());
+  return std::to_string(sum);
+}
+
+std::string RecordedImageNameHash(const Popup& popup, const std::string& productId) {
+  for (const Popup::PopupIAPAppEventData& d : popup.iapAppEventDataList)
+    if (d.productId == productId) return d.imageNameHash;
+  return "0";
 }
 
 IAPManager::AppEventParams PopupPurchaseParams(const std::string& at, const std::string& atDetail) {

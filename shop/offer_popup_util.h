@@ -22,6 +22,12 @@ void FillRewardObject(engine::GameObject* obj, const RewardItemData& r);
 std::string PriceText(IAPManager::StoreProductType product);
 // The price before a discount of `saleRate` percent; "" when unknown.
 std::string PreSalePriceText(IAPManager::StoreProductType product, int saleRate);
+// The artwork signature of a popup or shop item for the purchase analytics: the case-insensitive
+// hashes of the sprite names of every image below `root`, summed with wrap-around, as decimal
+// text ("0" for none).
+std::string ImageNameHash(const engine::GameObject* root);
+// The signature recorded for a product in a popup's purchase-analytics list; "0" when none is.
+std::string RecordedImageNameHash(const Popup& popup, const std::string& productId);
 // The context list of a popup's purchase.
 IAPManager::AppEventParams PopupPurchaseParams(const std::string& at, const std::string& atDetail);
 // Whether a popup is still there to show a purchase.

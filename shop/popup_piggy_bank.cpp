@@ -59,7 +59,7 @@ void PopupPiggyBank::Refresh() {
   U::SetText(TextPrice, U::PriceText(currentStoreProductType));
   U::SetText(TextJewelCount, std::to_string(pd->PiggyBankJewel) + "/" + std::to_string(row->capacity));
   iapAppEventDataList.clear();
-  iapAppEventDataList.push_back({PopupTypeForIAPAppEvent::HasInAppPurchase, "0",
+  iapAppEventDataList.push_back({PopupTypeForIAPAppEvent::HasInAppPurchase, U::ImageNameHash(gameObject()),
                                  IAPManager::GetProductId(static_cast<int>(currentStoreProductType))});
 }
 
@@ -78,7 +78,7 @@ bool PopupPiggyBank::OnPressButtonBuy() {
   const std::string at = "PopupPiggyBank_PiggyBankStep" + std::to_string(pd->PiggyBankStep + 1);
   engine::Ref<PopupPiggyBank> self(this);
   return iap->BuyProduct(
-      index, U::PopupPurchaseParams(at, "0"),
+      index, U::PopupPurchaseParams(at, U::RecordedImageNameHash(*this, IAPManager::GetProductId(index))),
       [self](const IAPManager::PurchaseEventArgs&) {
         if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
         PopupPiggyBank* p = self.Get();

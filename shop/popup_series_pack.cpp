@@ -99,7 +99,7 @@ void PopupSeriesPack::Start() {
   iapAppEventDataList.clear();
   for (const auto& it : listObjItems)
     if (it && it->data.free == 0)
-      iapAppEventDataList.push_back({PopupTypeForIAPAppEvent::HasInAppPurchase, "0",
+      iapAppEventDataList.push_back({PopupTypeForIAPAppEvent::HasInAppPurchase, U::ImageNameHash(it->gameObject()),
                                      IAPManager::GetProductId(static_cast<int>(it->data.storeProductType))});
 }
 
@@ -170,7 +170,9 @@ bool PopupSeriesPack::OnPressButtonBuy(int productIndex) {
   if (!iap) return false;
   engine::Ref<PopupSeriesPack> self(this);
   const bool started = iap->BuyProduct(
-      static_cast<int>(d.storeProductType), U::PopupPurchaseParams(PopupName(), "0"),
+      static_cast<int>(d.storeProductType),
+      U::PopupPurchaseParams(
+          PopupName(), U::RecordedImageNameHash(*this, IAPManager::GetProductId(static_cast<int>(d.storeProductType)))),
       [self, productIndex](const IAPManager::PurchaseEventArgs&) {
         if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
         if (PopupSeriesPack* p = self.Get()) p->OnStepTaken(productIndex);

@@ -10,6 +10,7 @@
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
+#include "shop/offer_popup_util.h"
 #include "shop/shop_ads.h"
 
 namespace oak {
@@ -81,6 +82,7 @@ void ItemsShopCoin::SetData(const ShopCoinData& data) {
   shopCoinData = data;
   if (textCoin) textCoin->SetText(Utils::GetCurrencyNumberString(int64_t{data.coin}));
   FillPrice(data.rate);
+  imageNameHash = offer_ui::ImageNameHash(gameObject());
 }
 
 void ItemsShopCoin::SetData(const ShopCoinPackageData& data) {
@@ -88,6 +90,7 @@ void ItemsShopCoin::SetData(const ShopCoinPackageData& data) {
   coinPackageData = data;
   if (textCoin) textCoin->SetText(Utils::GetCurrencyNumberString(int64_t{data.coinValue}));
   FillPrice(data.rate);
+  imageNameHash = offer_ui::ImageNameHash(gameObject());
 }
 
 bool ItemsShopCoin::OnPressPurchaseButton() {

@@ -5,6 +5,7 @@
 #include "shell/sound_sfx.h"
 #include "shell/ui_manager.h"
 #include "shop/iap_manager.h"
+#include "shop/offer_popup_util.h"
 
 namespace oak {
 
@@ -15,6 +16,7 @@ constexpr int kSaleRate = 50;
 
 void PopupShopHeartCharge::Start() {
   Popup::Start();
+  imageNameHash = offer_ui::ImageNameHash(gameObject());
   IAPManager* iap = IAPManager::Instance();
   if (!iap) return;
   if (textRatedPrice)

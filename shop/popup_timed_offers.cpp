@@ -40,7 +40,8 @@ bool BuyFor(T* popup, P product, const std::string& at, void (*shown)(T&)) {
   SoundSFX::Play(SFXIndex::ButtonClick);
   engine::Ref<T> self(popup);
   return iap->BuyProduct(
-      static_cast<int>(product), U::PopupPurchaseParams(at, "0"),
+      static_cast<int>(product),
+      U::PopupPurchaseParams(at, U::RecordedImageNameHash(*popup, IAPManager::GetProductId(static_cast<int>(product)))),
       [self, shown](const IAPManager::PurchaseEventArgs&) {
         if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
         if (T* p = self.Get()) shown(*p);
@@ -49,8 +50,8 @@ bool BuyFor(T* popup, P product, const std::string& at, void (*shown)(T&)) {
 }
 
 void AddRecord(Popup& p, P product) {
-  p.iapAppEventDataList.push_back(
-      {PopupTypeForIAPAppEvent::HasInAppPurchase, "0", IAPManager::GetProductId(static_cast<int>(product))});
+  p.iapAppEventDataList.push_back({PopupTypeForIAPAppEvent::HasInAppPurchase, U::ImageNameHash(p.gameObject()),
+                                   IAPManager::GetProductId(static_cast<int>(product))});
 }
 
 }  // namespace

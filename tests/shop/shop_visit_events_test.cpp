@@ -9,10 +9,12 @@
 #include "analytics/mmp_connect_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/platform/clock.h"
+#include "engine/ui/image.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shop/iap_manager.h"
+#include "shop/offer_popup_util.h"
 #include "shop/offer_rules.h"
 #include "shop/popup_anniversary.h"
 #include "shop/popup_in_game_item_store.h"
@@ -142,6 +144,47 @@ TEST(OfferReports, EachOfferPopupReportsItsShowing) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Value("TYPE_OF_POPUP"), c.shownAs);
   }
+}
+
+// The artwork signature: the case-insensitive name hashes of every sprite below an object, summed;
+// images without a sprite count nothing. The starter pack records it with its product and sends it
+// with the buy press as the purchase context's detail.
+TEST(OfferReports, TheArtworkSignatureSumsTheSpriteNamesAndTravelsWithTheBuyPress) {
+  oaktest::TempDir dir;
+  oaktest::OfferRun run(dir.str());
+  ASSERT_TRUE(run.Start());
+  oaktest::RecordMakerEvents();
+  struct Case {
+    std::vector<std::string> sprites;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{}, "0"}, {{""}, "0"}, {{"abc"}, "193443493"}, {{"abc", "ABC", ""}, "386886986"},  // case does not matter
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* root = engine::GameObject::Create("artwork");
+    engine::GameObject* parent = root;
+    for (const std::string& sprite : c.sprites) {
+      engine::GameObject* child = engine::GameObject::Create("image", parent);
+      child->Add<engine::Image>()->SetSprite(sprite);
+      parent = child;  // nested: every image below counts, not only direct children
+    }
+    EXPECT_EQ(oak::offer_ui::ImageNameHash(root), c.want);
+    engine::GameObject::Destroy(root);
+  }
+  EXPECT_EQ(oak::offer_ui::ImageNameHash(nullptr), "0");
+
+  auto pack = run.Open<oak::PopupStarterPack>(oak::PopupType::PopupStarterPack);
+  ASSERT_TRUE(pack);
+  const std::string signature = oak::offer_ui::ImageNameHash(pack->gameObject());
+  EXPECT_NE(signature, "0") << "the popup shows pictures";
+  ASSERT_FALSE(pack->iapAppEventDataList.empty());
+  EXPECT_EQ(pack->iapAppEventDataList.front().imageNameHash, signature);
+  ASSERT_TRUE(pack->OnPressButtonBuy());
+  run.Frames(3);
+  const auto clicks = oaktest::Named(oaktest::MakerEvents(dir.str()), "PURCHASE_BUTTON_CLICKED");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].Value("at_detail"), signature);
 }
 
 TEST(OfferReports, TheWheelReportsEachSpinWithItsGrant) {
