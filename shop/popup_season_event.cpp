@@ -215,6 +215,7 @@ void SeasonEventPackageItem::Fill(const SeasonEventPackageData& d) {
   const std::string pre = U::PreSalePriceText(d.storeProductType, d.saleRate);
   U::SetText(textPreSalePrice, pre);
   if (textPreSalePrice) textPreSalePrice->gameObject()->SetActive(!pre.empty());
+  imageNameHash = U::ImageNameHash(gameObject());
 }
 
 bool SeasonEventPackageItem::OnEventPressBuy() {
@@ -230,7 +231,7 @@ bool SeasonEventPackageItem::OnEventPressBuy() {
   SoundSFX::Play(SFXIndex::ButtonClick);
   engine::Ref<SeasonEventPackageItem> self(this);
   IAPManager::AppEventParams params = {
-      {"at", "PopupShop"}, {"more_offer", "1"}, {"at_detail", "0"}, {"at_loc", "shop"}};
+      {"at", "PopupShop"}, {"more_offer", "1"}, {"at_detail", imageNameHash}, {"at_loc", "shop"}};
   return iap->BuyProduct(
       static_cast<int>(data.storeProductType), std::move(params),
       [self](const IAPManager::PurchaseEventArgs&) {

@@ -70,6 +70,8 @@ class SeasonEventPackageItem : public engine::Component {
   engine::Ref<engine::GameObject> objCoin, objSeasonCoin, ObjSoldOut;
   engine::Ref<engine::Selectable> ButtonBuy;
   SeasonEventPackageData data;
+  // The item's artwork signature, made when it is filled (the buy press's detail).
+  std::string imageNameHash = "0";
   bool animating = false, animateGetCoin = false, animateGetSeasonEventCoin = false;
   int shownPurchases = 0;
 
