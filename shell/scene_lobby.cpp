@@ -227,15 +227,21 @@ void SceneLobby::Start() {
   ZorvEventManager::SendAppEventLobbyOpen();
 }
 
+namespace {
+constexpr float kTimerLine = 30;
+}  // namespace
+
 void SceneLobby::LayoutColumns() {
   for (auto* column : {&leftColumn, &rightColumn}) {
     const float x = column == &leftColumn ? 84 : -84;
-    int row = 0;
+    float y = -200;
     for (const auto& ref : *column) {
       engine::GameObject* g = ref.Get();
       if (!g || !g->activeSelf()) continue;
-      static_cast<engine::RectTransform*>(g->transform())->SetAnchoredPosition({x, -200 - 156.0f * row});
-      ++row;
+      static_cast<engine::RectTransform*>(g->transform())->SetAnchoredPosition({x, y});
+      // A countdown under the caption takes a line of its own, so the next icon steps down by it.
+      const engine::GameObject* timer = g->Find("Button/Timer");
+      y -= 156.0f + (timer && timer->activeSelf() ? kTimerLine : 0.0f);
     }
   }
 }

@@ -316,6 +316,11 @@ TEST_F(LobbyOffers, TheSwitchedOnOfferIsDrawnInTheLobbyAndOpensWithItsCharacter)
   const int firstPayRed = RedPixelsIn(*png, lobby->ObjFirstPayRewardInfo.Get());
   EXPECT_GT(offerRed, 2000) << "the offer's icon is drawn";
   EXPECT_LT(firstPayRed, offerRed / 4);
+  // The offer's countdown line sits between its caption and the next icon, which steps down by it.
+  auto y = [](const engine::Ref<engine::GameObject>& g) {
+    return static_cast<engine::RectTransform*>(g.Get()->transform())->anchoredPosition().y;
+  };
+  EXPECT_NEAR(y(lobby->ObjSpecialOfferButton) - y(lobby->ObjFirstPayRewardInfo), 186.0f, 0.5f);
   Tap(lobby->ObjSpecialOfferButton);
   RunFrames(40);
   ASSERT_EQ(Top(), PopupType::PopupSpecialOffer);
