@@ -189,6 +189,45 @@ void SceneLobby::Build() {
                                          {84, 150}, &SceneLobby::OnPressSelectEpisode);
   c->ObjBlueprintButton = SideButton(canvas, self, "Blueprint", "icon_lobby_blueprint", "Blueprint", {1, 0}, {-84, 150},
                                      &SceneLobby::OnPressShowBlueprint);
+
+  // The lobby tutorial, over everything of the lobby: a dark blocker that takes every tap but
+  // those on the copy of the highlighted button it holds, and a hand pointing at that button.
+  engine::GameObject* layer = ui::Stretched("Tutorial", canvas);
+  auto* blocker = layer->Add<engine::Image>();
+  blocker->SetColor({0, 0, 0, 0});
+  auto* run = c->gameObject()->Add<RunUITotorial>();
+  run->ImageTutorialBlocker = engine::Ref<engine::Image>(blocker);
+  run->ObjTutorials = {c->ObjPlayButton, c->Obj1stHappAnniversaryButton};
+  auto hand = [layer](const char* name) {
+    engine::GameObject* arrow = engine::GameObject::Create(name, layer);
+    engine::GameObject* icon = ui::Placed("icon_arrow", arrow, {0.5f, 0.5f}, {0, 0}, {96, 96});
+    icon->Add<engine::Image>()->SetSprite("buildup/hand");
+    arrow->SetActive(false);
+    return engine::Ref<engine::GameObject>(arrow);
+  };
+  run->ObjArrows = {hand("Arrow0"), hand("Arrow1")};
+  layer->SetActive(false);
+  c->tutorial = engine::Ref<RunUITotorial>(run);
+}
+
+void SceneLobby::SetTutorial(int step, bool active) {
+  RunUITotorial* run = tutorial.Get();
+  if (!run) return;
+  if (active) {
+    if (BuildUpManager* m = BuildUpManager::Existing()) m->HideUIButtons(false);
+    // The hand points at the button where it stands now (the columns move with the offers): at
+    // its lower right for the play button, 44 units to the right of the anniversary button.
+    const auto k = static_cast<size_t>(step);
+    engine::GameObject* arrow = k < run->ObjArrows.size() ? run->ObjArrows[k].Get() : nullptr;
+    engine::GameObject* icon = arrow ? arrow->Find("icon_arrow") : nullptr;
+    engine::GameObject* target = k < run->ObjTutorials.size() ? run->ObjTutorials[k].Get() : nullptr;
+    if (icon && target) {
+      icon->transform()->SetPosition(target->transform()->position());
+      const engine::Vector3 offset = step == 0 ? engine::Vector3{150, -40, 0} : engine::Vector3{44, 0, 0};
+      icon->transform()->SetLocalPosition(icon->transform()->localPosition() + offset);
+    }
+  }
+  run->SetTutorial(step, active, 0);
 }
 
 // ------------------------------------------------------------------------------- start
@@ -217,6 +256,11 @@ void SceneLobby::Start() {
     if (SceneLobby* l = lobby.Get()) l->RefreshOfferButtons();
   });
   OfferLobby::SetCalendarGate([] { return FirstObjectBuilt(); });
+  OfferLobby::SetTutorialHandler([lobby](int step, bool active) {
+    if (SceneLobby* l = lobby.Get()) l->SetTutorial(step, active);
+  });
+  // The city's story asks for the play tutorial of a new player.
+  BuildUpManager::onStartPlayTutorial = [] { OfferLobby::SetTutorial(0, true); };
   OfferLobby::ApplyDebugOffer();
   RefreshOfferButtons();
   // A language change in the settings popup lays the lobby's own text out again.
@@ -323,7 +367,11 @@ engine::Task<> SceneLobby::OnSceneShow() {
 
 // The offers' refresh is left installed: it holds this lobby as a Ref, which reads as none once
 // destroyed, and clearing it here could clear the handler a next lobby already installed.
-void SceneLobby::OnDestroy() { PopupSetting::OnLanguageChanged().Remove(languageToken_); }
+void SceneLobby::OnDestroy() {
+  PopupSetting::OnLanguageChanged().Remove(languageToken_);
+  OfferLobby::SetTutorialHandler(nullptr);
+  BuildUpManager::onStartPlayTutorial = nullptr;
+}
 
 void SceneLobby::OnSceneHideEnd() {
   if (UIManager* ui = UIManager::Existing()) {
@@ -431,6 +479,7 @@ void SceneLobby::OnPressStartLevel() {
   // A second tap while the change runs starts nothing.
   if (!m || !m->CanStartChange("the play button")) return;
   SoundSFX::Play(SFXIndex::ButtonClick);
+  if (RunUITotorial::IsActiveTutorial) OfferLobby::SetTutorial(0, false);
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   OpenStartPopup(LevelToPlay());
 }

@@ -17,6 +17,7 @@
 #include "online/res_packets.h"
 #include "shell/popup_type.h"
 #include "shell/scene_class.h"
+#include "shell/ui_effects.h"
 
 namespace oak {
 
@@ -69,6 +70,9 @@ class SceneLobby : public SceneClass {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The lobby tutorial's step (0: the play button, 1: the anniversary button) on or off.
+  void SetTutorial(int step, bool active);
+  engine::Ref<RunUITotorial> tutorial;
   engine::Task<> OnSceneShow() override;
   void OnSceneHideStart() override {}
   void OnSceneHideEnd() override;

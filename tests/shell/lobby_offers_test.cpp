@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buildup/build_up_manager.h"
 #include "data/player_data_manager.h"
 #include "data/season_event_data.h"
 #include "data/server_data_table.h"
@@ -281,6 +282,41 @@ TEST_F(LobbyOffers, TheEventButtonDuringTheTutorialExplainsTheWheelFirst) {
   popups()->CurrentPopup->OnEventClose();
   RunFrames(40);
   EXPECT_EQ(Top(), PopupType::Popup1stHappyAnniversarySpin);
+}
+
+// A new player's play tutorial, asked for by the city's story: the lobby darkens, a copy of the
+// play button stands over the dark with a hand at it, and tapping the copy ends the tutorial and
+// opens the level's start popup.
+TEST_F(LobbyOffers, ThePlayTutorialHighlightsThePlayButtonUntilItIsTapped) {
+  SceneLobby* lobby = BootToLobby(nullptr);
+  ASSERT_TRUE(lobby);
+  ASSERT_TRUE(oak::BuildUpManager::onStartPlayTutorial) << "the lobby takes the story's request";
+  oak::BuildUpManager::onStartPlayTutorial();
+  RunFrames(40);
+  oak::RunUITotorial* run = lobby->tutorial.Get();
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(oak::RunUITotorial::IsActiveTutorial);
+  engine::Image* blocker = run->ImageTutorialBlocker.Get();
+  ASSERT_TRUE(blocker);
+  EXPECT_TRUE(blocker->gameObject()->activeInHierarchy());
+  EXPECT_NEAR(blocker->color().a, 0.72f, 0.01f);
+  EXPECT_TRUE(blocker->raycastTarget()) << "taps elsewhere land on the dark";
+  engine::GameObject* copy = run->objActivatedTutorial.Get();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->name(), lobby->ObjPlayButton->name());
+  EXPECT_TRUE(run->ObjArrows[0]->activeInHierarchy());
+  EXPECT_FALSE(run->ObjArrows[1]->activeInHierarchy());
+  auto* button = copy->Get<engine::Button>();
+  ASSERT_TRUE(button);
+  engine::PointerEventData e;
+  button->OnPointerClick(e);
+  RunFrames(3);
+  EXPECT_EQ(Top(), PopupType::PopupGameStart);
+  EXPECT_FALSE(oak::RunUITotorial::IsActiveTutorial);
+  EXPECT_FALSE(blocker->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(run->ObjArrows[0]->activeInHierarchy());
+  RunFrames(2);
+  EXPECT_FALSE(run->objActivatedTutorial.Get()) << "the copy is gone";
 }
 
 // Red pixels (the offer's icon) inside an object's screen rectangle of a picture.
