@@ -9,14 +9,13 @@
 #include <new>
 
 #include "bench/allocation_counter.h"
+#include "bench/one_board_level.h"
 #include "board/board_content.h"
 #include "board/board_manager.h"
 #include "board/chip.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "data/map_data.h"
-#include "data/packet_game_level_data.h"
-#include "data/packet_game_map_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -43,19 +42,7 @@ struct Board {
     std::string text;
     for (int y = 0; y < 9; ++y)
       for (int x = 0; x < 9; ++x) text += std::string(text.empty() ? "" : ",") + (y == 8 ? "R:G" : "R");
-    PacketGameLevelData level;
-    level.gid = 1;
-    level.map_count = 1;
-    level.move_count = 20;
-    PacketGameMapData board;
-    board.gid = 1;
-    board.mid = 1;
-    board.board_data = text;
-    board.drop_block_prob = "25,25,25,25,25,0";
-    MapData::main = std::make_shared<MapData>(MapData::FromRecords(level, {board}));
-    bm->StartBoard();
-    for (int x = 0; x < 9; ++x)
-      for (int y = 0; y < 9; ++y) bm->GetSlot(x, y)->transform()->SetLocalScale(engine::Vector3::one());
+    StartOneBoardLevel(bm, text, "25,25,25,25,25,0");
     for (int i = 0; i < 120; ++i) Step();
   }
   ~Board() {

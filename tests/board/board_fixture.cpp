@@ -40,6 +40,19 @@ std::string BoardRows(const std::vector<std::string>& rowsTopFirst) {
   return BoardText(cells, "0");
 }
 
+std::string PlainBoard(int w, int h, const std::map<std::pair<int, int>, std::string>& cells) {
+  std::vector<std::string> rows;
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row;
+    for (int x = 0; x < w; ++x) {
+      auto it = cells.find({x, y});
+      row += (x ? " " : "") + (it != cells.end() ? it->second : "N" + std::to_string((x + 2 * y) % 4));
+    }
+    rows.push_back(row);
+  }
+  return BoardRows(rows);
+}
+
 void BoardTest::SetUp() {
   EngineTest::SetUp();
   BoardContent::RegisterTemplates();

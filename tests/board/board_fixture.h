@@ -22,6 +22,9 @@ std::string BoardText(const std::map<std::pair<int, int>, std::string>& cells, c
 //   {"N1 N2 N3", "N4 N5 N6"} puts N4 at (0, 0) and N1 at (0, 1). "x" is a missing cell; the rows
 // are placed at the bottom left of the 9 x 9 grid and the rest of the grid has no cells.
 std::string BoardRows(const std::vector<std::string>& rowsTopFirst);
+// A w x h board (placed as BoardRows places it) of plain pieces with no ready match, colour
+// (x + 2y) mod 4, with the cells of `cells` (keyed by x, y) written over them.
+std::string PlainBoard(int w, int h, const std::map<std::pair<int, int>, std::string>& cells);
 
 struct LevelText {
   LevelText(std::string b = {}) : board(std::move(b)) {}  // NOLINT: a board text is a level

@@ -1,9 +1,14 @@
 #include "tests/editor/editor_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "data/level_file.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "online/server_settings.h"
 
 namespace oaktest {
 
@@ -74,6 +79,25 @@ engine::GameObject* FindNamed(engine::GameObject* root, const std::string& name)
   for (int i = 0; i < root->transform()->childCount(); ++i)
     if (auto* hit = FindNamed(root->transform()->GetChild(i)->gameObject(), name)) return hit;
   return nullptr;
+}
+
+void LocalLevelsTest::SetUp() {
+  EditorTest::SetUp();
+  const char* old = std::getenv("OAK_ASSETS_DIR");
+  oldAssets_ = old ? old : "";
+  std::filesystem::create_directories(assets_.path() / "levels");
+  std::ofstream(assets_.path() / "levels" / "level_0007.json") << kSmallLevelJson;
+  setenv("OAK_ASSETS_DIR", assets_.str().c_str(), 1);
+  oak::ServerSettings::Install({});
+  top = engine::GameObject::Create("Top")->Add<oak::MapToolTopMenu>();
+}
+
+void LocalLevelsTest::TearDown() {
+  if (oldAssets_.empty())
+    unsetenv("OAK_ASSETS_DIR");
+  else
+    setenv("OAK_ASSETS_DIR", oldAssets_.c_str(), 1);
+  EditorTest::TearDown();
 }
 
 }  // namespace oaktest

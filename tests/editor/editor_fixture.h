@@ -7,7 +7,9 @@
 
 #include "data/map_data.h"
 #include "editor/map_tool_manager.h"
+#include "editor/map_tool_top_menu.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace oaktest {
 
@@ -30,6 +32,18 @@ class EditorTest : public EngineTest {
   oak::MapToolSlot& cell(int x, int y) { return tool->Slot(x, y); }
 
   oak::MapToolManager* tool = nullptr;
+};
+
+// The editor over a levels folder of its own: a temp copy of the assets' levels folder holding
+// only the small level 7, with no editor server, and the top bar built.
+class LocalLevelsTest : public EditorTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  oaktest::TempDir assets_;
+  std::string oldAssets_;
+  oak::MapToolTopMenu* top = nullptr;
 };
 
 // Centre of a UI object on the screen (pixels, bottom-left origin).

@@ -23,17 +23,10 @@ using oak::MenuType;
 using Layer = oak::MapToolSlot::Layer;
 
 // The levels folder is a temp copy holding only the small level 7.
-class PanelTest : public oaktest::EditorTest {
+class PanelTest : public oaktest::LocalLevelsTest {
  protected:
   void SetUp() override {
-    EditorTest::SetUp();
-    const char* old = std::getenv("OAK_ASSETS_DIR");
-    oldAssets_ = old ? old : "";
-    std::filesystem::create_directories(assets_.path() / "levels");
-    std::ofstream(assets_.path() / "levels" / "level_0007.json") << oaktest::kSmallLevelJson;
-    setenv("OAK_ASSETS_DIR", assets_.str().c_str(), 1);
-    oak::ServerSettings::Install({});
-    top = engine::GameObject::Create("Top")->Add<oak::MapToolTopMenu>();
+    LocalLevelsTest::SetUp();
     Restore();
   }
   // Level 7 as the fixture has it, chosen in the editor.
@@ -41,13 +34,6 @@ class PanelTest : public oaktest::EditorTest {
     std::ofstream(assets_.path() / "levels" / "level_0007.json") << oaktest::kSmallLevelJson;
     top->WaitLoadData();
     top->OnSelectDropDownLevel(6);
-  }
-  void TearDown() override {
-    if (oldAssets_.empty())
-      unsetenv("OAK_ASSETS_DIR");
-    else
-      setenv("OAK_ASSETS_DIR", oldAssets_.c_str(), 1);
-    EditorTest::TearDown();
   }
   // Saves through the top bar and reads the file back with the level reader.
   oak::MapData SaveAndReadBack() {
@@ -58,9 +44,6 @@ class PanelTest : public oaktest::EditorTest {
     return file ? file->ToMapData() : oak::MapData();
   }
   oak::MapData& level() { return *oak::MapData::main; }
-  oaktest::TempDir assets_;
-  std::string oldAssets_;
-  oak::MapToolTopMenu* top = nullptr;
 };
 
 // --- layer switches ---

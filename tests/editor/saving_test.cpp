@@ -22,29 +22,7 @@ using oak::MenuType;
 namespace files = oak::editor_files;
 
 // The built-in levels folder is pointed at a temp copy holding only the small level.
-class LocalSaveTest : public oaktest::EditorTest {
- protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    const char* old = std::getenv("OAK_ASSETS_DIR");
-    oldAssets_ = old ? old : "";
-    std::filesystem::create_directories(assets_.path() / "levels");
-    std::ofstream(assets_.path() / "levels" / "level_0007.json") << oaktest::kSmallLevelJson;
-    setenv("OAK_ASSETS_DIR", assets_.str().c_str(), 1);
-    oak::ServerSettings::Install({});
-    top = engine::GameObject::Create("Top")->Add<oak::MapToolTopMenu>();
-  }
-  void TearDown() override {
-    if (oldAssets_.empty())
-      unsetenv("OAK_ASSETS_DIR");
-    else
-      setenv("OAK_ASSETS_DIR", oldAssets_.c_str(), 1);
-    EditorTest::TearDown();
-  }
-  oaktest::TempDir assets_;
-  std::string oldAssets_;
-  oak::MapToolTopMenu* top = nullptr;
-};
+class LocalSaveTest : public oaktest::LocalLevelsTest {};
 
 TEST_F(LocalSaveTest, AnEditedLevelIsSavedAndReadsBackAsItself) {
   top->WaitLoadData();

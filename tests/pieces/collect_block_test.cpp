@@ -29,21 +29,6 @@
 namespace {
 using namespace oak;
 
-// A w x h board of plain pieces with no ready match (colour (x + 2y) mod 4), cells overridden by
-// `cells` (keyed by x, y).
-std::string Board(int w, int h, const std::map<std::pair<int, int>, std::string>& cells) {
-  std::vector<std::string> rows;
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      auto it = cells.find({x, y});
-      row += (x ? " " : "") + (it != cells.end() ? it->second : "N" + std::to_string((x + 2 * y) % 4));
-    }
-    rows.push_back(row);
-  }
-  return oaktest::BoardRows(rows);
-}
-
 std::string SpriteOf(const engine::Component* c) {
   const auto* r = c ? c->gameObject()->Get<engine::SpriteRenderer>() : nullptr;
   return r ? r->spriteName() : "";
@@ -89,7 +74,7 @@ using CollectBlocksWithoutPieces = CollectBoard<oaktest::BoardTest>;
 TEST_F(CollectBlocks, ANumberChocolateIgnoresHitsAndTurnsIntoItsPieceWhenItsNumberComes) {
   // Purple (O13.6) number 1, blue number 2, red number 4: number 3 is missing. The board's
   // pieces are of colours 0 to 3, so no numbered piece lines up with them.
-  Build(Board(4, 4, {{{1, 1}, "O13.6:1"}, {{2, 2}, "O13.5:2"}, {{0, 3}, "O13.1:4"}}));
+  Build(oaktest::PlainBoard(4, 4, {{{1, 1}, "O13.6:1"}, {{2, 2}, "O13.5:2"}, {{0, 3}, "O13.1:4"}}));
   SetGoal(CollectBlockType::NumberChocolate, 5);
   auto* one = BlockAt<NumberChocolateBlock>(1, 1);
   ASSERT_NE(one, nullptr);
@@ -150,7 +135,7 @@ TEST_F(CollectBlocks, ANumberChocolateIgnoresHitsAndTurnsIntoItsPieceWhenItsNumb
 }
 
 TEST_F(CollectBlocks, BlocksOfOneNumberTurnTogetherAndASecondWakeMakesNoSecondPiece) {
-  Build(Board(4, 3, {{{0, 1}, "O13.6:1"}, {{3, 1}, "O13.5:1"}, {{1, 2}, "O13.5:2"}}));
+  Build(oaktest::PlainBoard(4, 3, {{{0, 1}, "O13.6:1"}, {{3, 1}, "O13.5:1"}, {{1, 2}, "O13.5:2"}}));
   gm->ActiveNumberChocolate(1);
   ASSERT_NE(NumberedAt(0, 1), nullptr);
   ASSERT_NE(NumberedAt(3, 1), nullptr);
@@ -171,7 +156,7 @@ TEST_F(CollectBlocks, BlocksOfOneNumberTurnTogetherAndASecondWakeMakesNoSecondPi
 }
 
 TEST_F(CollectBlocks, AMagicalCrowBesideANumberedPieceMovesInsteadOfEatingIt) {
-  Build(Board(4, 3, {{{1, 1}, "O7"}, {{2, 1}, "O13.6:1"}}));
+  Build(oaktest::PlainBoard(4, 3, {{{1, 1}, "O7"}, {{2, 1}, "O13.6:1"}}));
   gm->ActiveNumberChocolate(1);
   ASSERT_NE(NumberedAt(2, 1), nullptr);
   ASSERT_TRUE(Run(gm->DoMoveCrow()));
@@ -187,7 +172,7 @@ TEST_F(CollectBlocks, APlainNumberChocolateDrawsItsColourByTheLevelsRuleAndKeeps
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
     engine::Random::Global().Seed(seed);
-    Build(Board(3, 3, {{{1, 1}, "O13.0:1"}}));
+    Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O13.0:1"}}));
     auto* b = BlockAt<NumberChocolateBlock>(1, 1);
     ASSERT_NE(b, nullptr);
     // The level drops colours 0 to 3 only.
@@ -221,7 +206,7 @@ TEST_F(CollectBlocks, NumberChocolatePicturesAreLookedUpWithinTheirTable) {
   }
   EXPECT_EQ(NumberChocolateBlock::SpriteFor(12), "obstacle_number_chocolate");
   // A number past the pictures still takes its turn, with the plain looks.
-  Build(Board(3, 3, {{{1, 1}, "O13.3:12"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O13.3:12"}}));
   auto* b = BlockAt<NumberChocolateBlock>(1, 1);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(SpriteOf(b), "obstacle_number_chocolate");
@@ -234,7 +219,7 @@ TEST_F(CollectBlocks, NumberChocolatePicturesAreLookedUpWithinTheirTable) {
 }
 
 TEST_F(CollectBlocksWithoutPieces, ANumberChocolateWithoutItsPooledPieceStillCountsAndWakesTheNext) {
-  Build(Board(4, 3, {{{0, 1}, "O13.1:1"}, {{3, 1}, "O13.2:2"}}));
+  Build(oaktest::PlainBoard(4, 3, {{{0, 1}, "O13.1:1"}, {{3, 1}, "O13.2:2"}}));
   SetGoal(CollectBlockType::NumberChocolate, 2);
   gm->ActiveNumberChocolate(1);
   EXPECT_EQ(Goal(CollectBlockType::NumberChocolate), 0) << "both counted: the next one woke too";
@@ -253,7 +238,7 @@ TEST_F(CollectBlocksWithoutPieces, ANumberChocolateWithoutItsPooledPieceStillCou
 // ---------------------------------------------------------------- pocket
 
 TEST_F(CollectBlocks, APocketTakesNoHitNorBoosterAndEveryGoalInCountsOnce) {
-  Build(Board(3, 3, {{{1, 1}, "O12"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O12"}}));
   auto* pocket = BlockAt<Pocket>(1, 1);
   ASSERT_NE(pocket, nullptr);
   EXPECT_EQ(pocket->blockType, IBlockType::Pocket);
@@ -303,7 +288,7 @@ TEST_F(CollectBlocks, APocketShowsItsGoalInOnTheFarSide) {
 
 TEST_F(CollectBlocks, ARescueFriendIsFreedByTheTurnOnceNoCrackerBesideItHoldsIt) {
   // A friend between two crackers; a missing cell above it holds nothing.
-  Build(Board(3, 3, {{{1, 1}, "O5"}, {{0, 1}, "O2.1"}, {{2, 1}, "O2.2"}, {{1, 2}, "x"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O5"}, {{0, 1}, "O2.1"}, {{2, 1}, "O2.2"}, {{1, 2}, "x"}}));
   gm->life.isPlaying = true;
   auto* fr = BlockAt<RescueFriend>(1, 1);
   ASSERT_NE(fr, nullptr);
@@ -347,7 +332,7 @@ TEST_F(CollectBlocks, ARescueFriendIsFreedByTheTurnOnceNoCrackerBesideItHoldsIt)
 }
 
 TEST_F(CollectBlocks, AFriendRescuedTwiceCountsOnceAndTheBoardCountsEveryFriend) {
-  Build(Board(5, 3, {{{0, 0}, "O5"}, {{2, 2}, "O5"}, {{4, 0}, "O5"}}));
+  Build(oaktest::PlainBoard(5, 3, {{{0, 0}, "O5"}, {{2, 2}, "O5"}, {{4, 0}, "O5"}}));
   EXPECT_EQ(bm->remainRescueFriendInBoard, 3);
   SetGoal(CollectBlockType::RescueFriend, 3);
   auto* fr = BlockAt<RescueFriend>(2, 2);
@@ -361,7 +346,7 @@ TEST_F(CollectBlocks, AFriendRescuedTwiceCountsOnceAndTheBoardCountsEveryFriend)
 }
 
 TEST_F(CollectBlocksWithoutPieces, AFriendWithoutItsEffectsStillReachesItsGoal) {
-  Build(Board(3, 3, {{{1, 1}, "O5"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O5"}}));
   SetGoal(CollectBlockType::RescueFriend, 1);
   gm->life.isPlaying = true;
   ASSERT_TRUE(Run(gm->DoRescueFriend()));
@@ -373,7 +358,7 @@ TEST_F(CollectBlocksWithoutPieces, AFriendWithoutItsEffectsStillReachesItsGoal) 
 // ---------------------------------------------------------------- connection object, fruits box
 
 TEST_F(CollectBlocks, AConnectionObjectFliesToTheRoadGoalEvenWithNoCountAndFreesItsCell) {
-  Build(Board(3, 3, {{{1, 1}, "E"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "E"}}));
   Slot* cell = At(1, 1);
   engine::Ref<engine::GameObject> go = engine::Templates::Instantiate(
       ObstacleContent::kConnectionTemplate, cell->gameObject(), cell->transform()->position());
@@ -398,7 +383,7 @@ TEST_F(CollectBlocks, AConnectionObjectFliesToTheRoadGoalEvenWithNoCountAndFrees
 }
 
 TEST_F(CollectBlocks, AFruitsBoxKnowsItsCellForTheDragAndLeavesBackToItsPool) {
-  Build(Board(3, 3, {{{1, 1}, "E"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "E"}}));
   Slot* cell = At(1, 1);
   engine::Pool* pool = PoolGameBlocks();
   ASSERT_NE(pool, nullptr);

@@ -28,21 +28,6 @@
 namespace {
 using namespace oak;
 
-// A w x h board of plain pieces with no ready match (colour (x + 2y) mod 4), cells overridden by
-// `cells` (keyed by x, y).
-std::string Board(int w, int h, const std::map<std::pair<int, int>, std::string>& cells) {
-  std::vector<std::string> rows;
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      auto it = cells.find({x, y});
-      row += (x ? " " : "") + (it != cells.end() ? it->second : "N" + std::to_string((x + 2 * y) % 4));
-    }
-    rows.push_back(row);
-  }
-  return oaktest::BoardRows(rows);
-}
-
 class Obstacles : public oaktest::PiecesTest {
  protected:
   bool Run(engine::Task<> task, double seconds = 10) {
@@ -90,7 +75,7 @@ TEST_F(Obstacles, HitsReachABlockOnItsCellAndBesideItOnlyWhenItsKindSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
-    Build(Board(3, 3, {{{1, 1}, c.token}}));
+    Build(oaktest::PlainBoard(3, 3, {{{1, 1}, c.token}}));
     RunFrames(2);
     const int before = c.state(At(1, 1)->GetBlock());
     NextEvent();
@@ -112,7 +97,7 @@ TEST_F(Obstacles, HitsReachABlockOnItsCellAndBesideItOnlyWhenItsKindSaysSo) {
 
 TEST_F(Obstacles, ADrinkIsLoweredOnlyByItsColourAndTheOtherColourStillUsesItsEvent) {
   // Drink of colour 4 (blue) with three levels.
-  Build(Board(3, 3, {{{1, 1}, "O11.5.H3"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O11.5.H3"}}));
   auto* drink = BlockAt<SpriteDrink>(1, 1);
   ASSERT_NE(drink, nullptr);
   ASSERT_EQ(drink->DrinkID, 4);
@@ -135,7 +120,7 @@ TEST_F(Obstacles, ADrinkIsLoweredOnlyByItsColourAndTheOtherColourStillUsesItsEve
 }
 
 TEST_F(Obstacles, ACrackerCountsItsGoalOnceAtItsLastLevel) {
-  Build(Board(3, 3, {{{1, 1}, "O2.2"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O2.2"}}));
   const int k = static_cast<int>(CollectBlockType::Crunky);
   gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 5;
   for (int i = 0; i < 4; ++i) {
@@ -149,7 +134,7 @@ TEST_F(Obstacles, ACrackerCountsItsGoalOnceAtItsLastLevel) {
 
 TEST_F(Obstacles, ACrowSwapsWithARandomFreeNeighbourAndNeverWithABlock) {
   // Crow in the middle; left a cracker, bottom missing, top an empty cell: only the right piece.
-  Build(Board(3, 3, {{{1, 1}, "O4"}, {{0, 1}, "O2.1"}, {{1, 0}, "x"}, {{1, 2}, "E"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O4"}, {{0, 1}, "O2.1"}, {{1, 0}, "x"}, {{1, 2}, "E"}}));
   Chip* right = ChipAt(2, 1);
   ASSERT_NE(right, nullptr);
   Crow* crow = BlockAt<Crow>(1, 1);
@@ -165,7 +150,7 @@ TEST_F(Obstacles, ACrowSwapsWithARandomFreeNeighbourAndNeverWithABlock) {
   EXPECT_TRUE(At(1, 1)->gravity);
   // Shut in by blocks, missing and empty cells it stays.
   bm->RemoveBoard();
-  Build(Board(3, 3, {{{1, 1}, "O4"}, {{0, 1}, "O4"}, {{2, 1}, "O2.1"}, {{1, 0}, "x"}, {{1, 2}, "E"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O4"}, {{0, 1}, "O4"}, {{2, 1}, "O2.1"}, {{1, 0}, "x"}, {{1, 2}, "E"}}));
   ASSERT_TRUE(Run(gm->DoMoveCrow()));
   EXPECT_EQ(BlockAt<Crow>(1, 1)->slot.Get(), At(1, 1));
 }
@@ -174,7 +159,7 @@ TEST_F(Obstacles, CrowsMoveByTheSeededRandomAndTwoCrowsNeverTakeOnePiece) {
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE(seed);
     engine::Random::Global().Seed(seed);
-    Build(Board(4, 3, {{{1, 1}, "O4"}, {{2, 1}, "O4"}}));
+    Build(oaktest::PlainBoard(4, 3, {{{1, 1}, "O4"}, {{2, 1}, "O4"}}));
     ASSERT_TRUE(Run(gm->DoMoveCrow()));
     int crows = 0, pieces = 0;
     for (int x = 0; x < 4; ++x)
@@ -191,7 +176,7 @@ TEST_F(Obstacles, CrowsMoveByTheSeededRandomAndTwoCrowsNeverTakeOnePiece) {
 }
 
 TEST_F(Obstacles, AMagicalCrowEatsASpecialBesideItWithoutItsBlastAndStays) {
-  Build(Board(4, 3, {{{1, 1}, "O7"}, {{2, 1}, "N1H"}}));
+  Build(oaktest::PlainBoard(4, 3, {{{1, 1}, "O7"}, {{2, 1}, "N1H"}}));
   Chip* bomb = ChipAt(2, 1);
   ASSERT_NE(bomb, nullptr);
   ASSERT_EQ(bomb->chipType, ChipType::HBomb);
@@ -208,7 +193,7 @@ TEST_F(Obstacles, AMagicalCrowEatsASpecialBesideItWithoutItsBlastAndStays) {
 }
 
 TEST_F(Obstacles, AHitCrowLeavesItsCellAndCountsItsGoalOnArrival) {
-  Build(Board(3, 3, {{{1, 1}, "O4"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "O4"}}));
   const int k = static_cast<int>(CollectBlockType::Crow);
   gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 2;
   NextEvent();
@@ -223,7 +208,7 @@ TEST_F(Obstacles, AHitCrowLeavesItsCellAndCountsItsGoalOnArrival) {
 
 TEST_F(Obstacles, SlimeGrowsOneChildATurnAndSkipsTheTurnAfterAHit) {
   // Parent at the left, a column of plain pieces beside it.
-  Build(Board(3, 3, {{{0, 1}, "O9"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{0, 1}, "O9"}}));
   auto* parent = BlockAt<GreenSlimeParent>(0, 1);
   ASSERT_NE(parent, nullptr);
   auto children = [&] {
@@ -258,7 +243,7 @@ TEST_F(Obstacles, SlimeGrowsOneChildATurnAndSkipsTheTurnAfterAHit) {
 }
 
 TEST_F(Obstacles, ANewSlimeChildIgnoresAHitInItsOwnEventAndTwoParentsEachGrowOne) {
-  Build(Board(5, 3, {{{0, 1}, "O9"}, {{4, 1}, "O9"}}));
+  Build(oaktest::PlainBoard(5, 3, {{{0, 1}, "O9"}, {{4, 1}, "O9"}}));
   gm->life.isPlaying = true;
   ASSERT_TRUE(Run(gm->DoBreedingSlime()));
   std::vector<GreenSlimeChild*> kids;
@@ -271,7 +256,7 @@ TEST_F(Obstacles, ANewSlimeChildIgnoresAHitInItsOwnEventAndTwoParentsEachGrowOne
 }
 
 TEST_F(Obstacles, AStunnedParentIgnoresHitsAndTheHammerDisablesItForGood) {
-  Build(Board(3, 3, {{{0, 1}, "O9"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{0, 1}, "O9"}}));
   gm->life.isPlaying = true;
   auto* parent = BlockAt<GreenSlimeParent>(0, 1);
   parent->BlockCrush(0, -1);
@@ -290,7 +275,7 @@ TEST_F(Obstacles, AStunnedParentIgnoresHitsAndTheHammerDisablesItForGood) {
 }
 
 TEST_F(Obstacles, APastryBagShootsEverySecondTurnWithTurnCountOneAndKeepsItsGridEntryWhenHit) {
-  Build(Board(4, 4, {{{0, 3}, "R:O6.1.1"}}));
+  Build(oaktest::PlainBoard(4, 4, {{{0, 3}, "R:O6.1.1"}}));
   gm->life.isPlaying = true;
   auto jails = [&] {
     int n = 0;
@@ -329,7 +314,7 @@ TEST_F(Obstacles, APastryBagShootsEverySecondTurnWithTurnCountOneAndKeepsItsGrid
 }
 
 TEST_F(Obstacles, APastryBagWithNoFreePlainPieceShootsNothingAndFreesTheBoard) {
-  Build(Board(2, 1, {{{0, 0}, "R:O6.0.1"}, {{1, 0}, "N1H"}}));
+  Build(oaktest::PlainBoard(2, 1, {{{0, 0}, "R:O6.0.1"}, {{1, 0}, "N1H"}}));
   gm->life.isPlaying = true;
   gm->obstacles.canMakeChocolateJail = true;
   ASSERT_TRUE(Run(gm->DoShotPastryBag()));
@@ -339,7 +324,7 @@ TEST_F(Obstacles, APastryBagWithNoFreePlainPieceShootsNothingAndFreesTheBoard) {
 
 TEST_F(Obstacles, ACandyFactoryBurstsAtItsThirdHitAndSpewsInTheFactoryPhase) {
   // A red factory (colour 0) among pieces of colours 0 to 3.
-  Build(Board(4, 4, {{{1, 1}, "O3.1"}}));
+  Build(oaktest::PlainBoard(4, 4, {{{1, 1}, "O3.1"}}));
   gm->life.isPlaying = true;
   auto* f = BlockAt<CandyFactory>(1, 1);
   ASSERT_NE(f, nullptr);
@@ -379,7 +364,7 @@ TEST_F(Obstacles, ACandyFactoryBurstsAtItsThirdHitAndSpewsInTheFactoryPhase) {
 
 TEST_F(Obstacles, DigBlocksReleaseWhatTheyHideAndTheBombStaysOnTheBoard) {
   // A bomb dig block in the corner of a 3 x 3 board: its blast reaches only the board's cells.
-  Build(Board(3, 3, {{{0, 0}, "O8.H1.B1"}, {{2, 0}, "O8.H2"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{0, 0}, "O8.H1.B1"}, {{2, 0}, "O8.H2"}}));
   NextEvent();
   bm->SlotCrush(0, 0, false, ScoreType::Match3, true, 0, 0, Side::Null, false, -1, false);
   RunFrames(5);
@@ -389,7 +374,7 @@ TEST_F(Obstacles, DigBlocksReleaseWhatTheyHideAndTheBombStaysOnTheBoard) {
   RunFrames(180);
   bm->RemoveBoard();
   // A five-move block gives five moves once; a candy block counts its goal on arrival.
-  Build(Board(3, 3, {{{0, 0}, "O8.H1.B2"}, {{2, 2}, "O8.H1.C1"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{0, 0}, "O8.H1.B2"}, {{2, 2}, "O8.H1.C1"}}));
   gm->SetMoveCount(10);
   const int k = static_cast<int>(CollectBlockType::DiggingCandy);
   gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 1;
@@ -403,7 +388,7 @@ TEST_F(Obstacles, DigBlocksReleaseWhatTheyHideAndTheBombStaysOnTheBoard) {
 }
 
 TEST_F(Obstacles, ADigBlankTakesNothingAndNoBoosterIsWastedOnIt) {
-  Build(Board(3, 3, {{{1, 1}, "E"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "E"}}));
   bm->CompatibleCreateBlock(1, 1, IBlockType::DiggingBlank);
   BlockInterface* blank = At(1, 1)->GetBlock();
   ASSERT_NE(blank, nullptr);
@@ -421,7 +406,7 @@ TEST_F(Obstacles, BoostersAreAskedBeforeTheyAreUsedUpOnABlock) {
                         {"N1:O1", true, true},      {"O3.2", true, true}, {"O8.H2", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
-    Build(Board(3, 3, {{{1, 1}, c.token}}));
+    Build(oaktest::PlainBoard(3, 3, {{{1, 1}, c.token}}));
     BlockInterface* b = At(1, 1)->GetBlock();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->CanBeHitByBooster(BoosterType::Hammer), c.hammer);
@@ -432,7 +417,7 @@ TEST_F(Obstacles, BoostersAreAskedBeforeTheyAreUsedUpOnABlock) {
 }
 
 TEST_F(Obstacles, AJailKeepsItsPieceAndItsNeighboursOutOfTheHit) {
-  Build(Board(3, 3, {{{1, 1}, "N2:O1"}, {{1, 2}, "O2.2"}}));
+  Build(oaktest::PlainBoard(3, 3, {{{1, 1}, "N2:O1"}, {{1, 2}, "O2.2"}}));
   const int k = static_cast<int>(CollectBlockType::ChocolateJail);
   gm->goals.countOfEachTargetCount[k] = gm->goals.countOfEachTargetCountPreValue[k] = 1;
   Chip* inside = ChipAt(1, 1);
@@ -456,7 +441,7 @@ class ObstaclesWithoutEffects : public oaktest::BoardTest {};
 
 TEST_F(ObstaclesWithoutEffects, TurnsRunThroughWhenNoEffectObjectExists) {
   engine::Random::Global().Seed(99);
-  Build(Board(5, 5, {{{0, 0}, "O9"}, {{4, 4}, "R:O6.0.1"}, {{2, 2}, "O4"}, {{3, 1}, "O3.1"}}));
+  Build(oaktest::PlainBoard(5, 5, {{{0, 0}, "O9"}, {{4, 4}, "R:O6.0.1"}, {{2, 2}, "O4"}, {{3, 1}, "O3.1"}}));
   gm->life.isPlaying = true;
   gm->obstacles.canMakeChocolateJail = true;
   auto run = [&](engine::Task<> t) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -22,7 +23,39 @@ using oaktest::Png;
 
 bool Whitish(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
-class SpecialsScreenshot : public oaktest::PiecesTest {};
+class SpecialsScreenshot : public oaktest::PiecesTest {
+ protected:
+  // A camera over the whole board draws one frame into a picture, kept at the path the
+  // environment variable `keepEnv` names when it is set, else `file` in the data folder.
+  bool ShootBoard(const char* keepEnv, const char* file) {
+    engine::GameObject* go = engine::GameObject::Create("BoardCamera");
+    engine::Vector3 centre = bm->GetSlotPosition(4, 4);
+    go->transform()->SetPosition({centre.x, centre.y, -10});
+    auto* cam = go->Add<engine::Camera>();
+    cam_ = engine::Ref<engine::Camera>(cam);
+    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
+    cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
+    cam->SetMain(true);
+    RunFrames(1);
+    const char* keep = std::getenv(keepEnv);
+    const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/" + file;
+    if (!engine::RenderSystem::Screenshot(path)) return false;
+    shot_ = std::make_unique<Png>(path);
+    return shot_->ok();
+  }
+  // The picture's colour at an offset from a cell's centre.
+  Rgb Cell(int x, int y, float dx, float dy) const {
+    const engine::Camera* cam = cam_.Get();
+    if (!cam || !shot_) return {};
+    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
+    return shot_->At(static_cast<int>(s.x), shot_->h() - 1 - static_cast<int>(s.y));
+  }
+
+ private:
+  engine::Ref<engine::Camera> cam_;
+  std::unique_ptr<Png> shot_;
+};
 
 TEST_F(SpecialsScreenshot, EachSpecialKindShowsItsMark) {
   engine::RenderSystem render;
@@ -43,25 +76,8 @@ TEST_F(SpecialsScreenshot, EachSpecialKindShowsItsMark) {
   bm->AddPowerup(7, 1, Powerup::Plus5Move, 3);
   RunFrames(60, 1.0 / 60);  // creation flourishes over
 
-  engine::GameObject* go = engine::GameObject::Create("BoardCamera");
-  engine::Vector3 centre = bm->GetSlotPosition(4, 4);
-  go->transform()->SetPosition({centre.x, centre.y, -10});
-  auto* cam = go->Add<engine::Camera>();
-  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-  cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
-  cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
-  cam->SetMain(true);
-  RunFrames(1);
-
-  const char* keep = std::getenv("OAK_SPECIALS_SCREENSHOT");
-  const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/specials.png";
-  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
-  Png png(path);
-  ASSERT_TRUE(png.ok());
-  auto pixel = [&](int x, int y, float dx, float dy) {
-    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
-    return png.At(static_cast<int>(s.x), png.h() - 1 - static_cast<int>(s.y));
-  };
+  ASSERT_TRUE(ShootBoard("OAK_SPECIALS_SCREENSHOT", "specials.png"));
+  auto pixel = [this](int x, int y, float dx, float dy) { return Cell(x, y, dx, dy); };
   // Area bomb: a white ring near the piece's edge.
   EXPECT_TRUE(Whitish(pixel(1, 6, 0, 27)));
   // Line bombs: white stripes along their axis, not across it.
@@ -107,25 +123,8 @@ TEST_F(SpecialsScreenshot, EachObstacleKindShowsItsOwnPicture) {
   ASSERT_TRUE(RunUntil([&] { return !grow.IsRunning(); }, 10));
   RunFrames(90, 1.0 / 60);
 
-  engine::GameObject* go = engine::GameObject::Create("BoardCamera");
-  engine::Vector3 centre = bm->GetSlotPosition(4, 4);
-  go->transform()->SetPosition({centre.x, centre.y, -10});
-  auto* cam = go->Add<engine::Camera>();
-  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-  cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
-  cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
-  cam->SetMain(true);
-  RunFrames(1);
-
-  const char* keep = std::getenv("OAK_OBSTACLES_SCREENSHOT");
-  const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/obstacles.png";
-  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
-  Png png(path);
-  ASSERT_TRUE(png.ok());
-  auto pixel = [&](int x, int y, float dx, float dy) {
-    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
-    return png.At(static_cast<int>(s.x), png.h() - 1 - static_cast<int>(s.y));
-  };
+  ASSERT_TRUE(ShootBoard("OAK_OBSTACLES_SCREENSHOT", "obstacles.png"));
+  auto pixel = [this](int x, int y, float dx, float dy) { return Cell(x, y, dx, dy); };
   // The crow is dark, the magical crow purple, the slime parent green, the pastry bag pink.
   Rgb crow = pixel(6, 8, 0, -12), magical = pixel(8, 8, 0, -12);
   EXPECT_LT(crow.r + crow.g + crow.b, 200) << crow.r << "," << crow.g << "," << crow.b;
@@ -158,25 +157,8 @@ TEST_F(SpecialsScreenshot, NumberChocolatePocketAndFriendShowTheirOwnPictures) {
   gm->ActiveNumberChocolate(1);
   RunFrames(60, 1.0 / 60);
 
-  engine::GameObject* go = engine::GameObject::Create("BoardCamera");
-  engine::Vector3 centre = bm->GetSlotPosition(4, 4);
-  go->transform()->SetPosition({centre.x, centre.y, -10});
-  auto* cam = go->Add<engine::Camera>();
-  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-  cam->SetOrthographicSize(9.6f * BoardManager::slotoffset / 2 / aspect);
-  cam->SetBackgroundColor({0.08f, 0.1f, 0.16f, 1});
-  cam->SetMain(true);
-  RunFrames(1);
-
-  const char* keep = std::getenv("OAK_COLLECT_SCREENSHOT");
-  const std::string path = keep && *keep ? std::string(keep) : dataDir().str() + "/collect.png";
-  ASSERT_TRUE(engine::RenderSystem::Screenshot(path));
-  Png png(path);
-  ASSERT_TRUE(png.ok());
-  auto pixel = [&](int x, int y, float dx, float dy) {
-    engine::Vector3 s = cam->WorldToScreenPoint(bm->GetSlotPosition(x, y) + engine::Vector3{dx, dy, 0});
-    return png.At(static_cast<int>(s.x), png.h() - 1 - static_cast<int>(s.y));
-  };
+  ASSERT_TRUE(ShootBoard("OAK_COLLECT_SCREENSHOT", "collect.png"));
+  auto pixel = [this](int x, int y, float dx, float dy) { return Cell(x, y, dx, dy); };
   // A waiting block is dark chocolate with a light number in its middle.
   Rgb block = pixel(3, 7, -20, -20), number = pixel(3, 7, 0, 0);
   EXPECT_GT(block.r, block.b + 20) << block.r << "," << block.g << "," << block.b;
