@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytics_services.h"
-#include "data/server_data_table.h"
+#include "app/app_composition.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,31 +16,11 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/prefs.h"
-#include "engine/platform/reachability.h"
-#include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_renderer.h"
-#include "engine/ui/event_system.h"
-#include "level/level_scene.h"
-#include "online/online_services.h"
-#include "online/server_settings.h"
-#include "shell/app_service_settings.h"
 #include "shell/build_info.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
-#include "shell/popup_demo.h"
-#include "shell/popup_setting.h"
-#include "shell/scene_first_load.h"
-#include "shell/scene_title.h"
-#include "shell/sdk_call_log.h"
-#include "shell/sound_recipes.h"
-#include "shop/ad_service.h"
-#include "shop/ad_settings.h"
-#include "shop/iap_manager.h"
-#include "shop/offer_lobby.h"
-#include "shop/rewarded_ad_service.h"
-#include "shop/store_catalogue.h"
-#include "shop/store_dialog.h"
 
 namespace {
 
@@ -155,66 +134,19 @@ int main(int argc, char** argv) {
   if (!engine::Prefs::Open(engine::DataFolder::Path()))
     engine::Log::Warning("[App] saves are kept in memory only: the data folder cannot be used");
 
-  // The services' settings (support portal, geolocation, push id) and the player's language.
-  oak::AppServiceSettings::LoadAndInstall();
-  oak::PopupSetting::ApplyStoredLanguage();
-  // The clips the code plays, made from their recipes at the first run (a dropped file wins).
-  oak::SoundRecipes::InstallForApp();
+  const oak::app::Options options{headless, editor};
+  oak::app::InstallBeforeEngine(cl);
 
   int rc = 0;
   {
     engine::Engine eng;
     engine::RenderSystem render;  // null back end until a window gives it one
-    engine::Presentation::Install();
-    engine::Input::Install();
-    engine::EventSystem::EnsureExists();
-    // No notification SDK in this build: its stand-in records the calls in the data folder.
-    oak::LocalNotificationService::Install(std::make_shared<oak::RecordingLocalNotificationService>());
-    oak::SceneFirstLoad::RegisterScenes();
-    // The store: the stand-in purchase service keeps its pending purchases in the data folder,
-    // so one paid in a run that ended early is granted in this one.
-    if (oak::IAPManager* iap = oak::IAPManager::Instance()) {
-      iap->UseStore(oak::MakeStandInStore(engine::DataFolder::Path()));
-      // In the window the player answers the store's own dialog; headless buys are confirmed.
-      if (!headless) oak::InstallStoreDialog(*iap->Store());
-      iap->Initialize();
+    if (!oak::app::InstallServices(eng, cl, options)) {
+      eng.SendApplicationQuit();
+      SDL_Quit();
+      return 2;
     }
-    // Ads: the account's ids from the data folder's settings file, the facade as the shell's
-    // advert service (the UI manager starts it).
-    oak::AdSettings::LoadAndInstall();
-    oak::AdService::Install();
-    oak::RewardedAdService::Install();
-    // Server addresses: the data folder's settings file, --server over it. With no game server
-    // the game stays offline on its built-in tables.
-    oak::ServerSettings::LoadAndInstall(cl.server);
-    if (!oak::ServerSettings::Current().game_server.empty())
-      engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
-    oak::OnlineServices::Install();
-    // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
-    oak::AnalyticsServices::Install();
-    if (cl.level) {
-      // Debug start: the boot scene goes straight to the level scene with a built-in level.
-      if (!oak::LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
-        std::fprintf(stderr, "oakenfield: there is no built-in level %d\n", *cl.level);
-        eng.SendApplicationQuit();
-        SDL_Quit();
-        return 2;
-      }
-      oak::SceneFirstLoad::startInLevel = true;
-    }
-    oak::SceneTitle::autoStart = headless;
-    oak::OfferLobby::debugOffer = cl.offer;
-    if (editor) {
-      oak::SceneMapTool::Register();
-      engine::Screen::SetSize(oak::SceneMapTool::kWidth, oak::SceneMapTool::kHeight);
-      eng.scenes().LoadSceneAsync(oak::SceneMapTool::kSceneName);
-    } else if (!cl.popup.empty()) {
-      // The popup viewer: its own scene instead of the boot.
-      oak::popup_demo::Register(cl.popup);
-      eng.scenes().LoadSceneAsync(oak::popup_demo::kSceneName);
-    } else {
-      eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
-    }
+    oak::app::LoadFirstScene(eng, cl, options);
     oak::LoopLimits limits{cl.frames, cl.seconds};
     if (headless)
       rc = RunHeadless(eng, limits);

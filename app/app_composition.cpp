@@ -1,0 +1,100 @@
+#include "app/app_composition.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "analytics/analytics_services.h"
+#include "editor/scene_map_tool.h"
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/reachability.h"
+#include "engine/presentation.h"
+#include "engine/ui/event_system.h"
+#include "level/level_scene.h"
+#include "online/online_services.h"
+#include "online/server_settings.h"
+#include "shell/app_service_settings.h"
+#include "shell/popup_demo.h"
+#include "shell/popup_setting.h"
+#include "shell/scene_first_load.h"
+#include "shell/scene_title.h"
+#include "shell/sdk_call_log.h"
+#include "shell/sound_recipes.h"
+#include "shop/ad_service.h"
+#include "shop/ad_settings.h"
+#include "shop/iap_manager.h"
+#include "shop/offer_lobby.h"
+#include "shop/rewarded_ad_service.h"
+#include "shop/store_catalogue.h"
+#include "shop/store_dialog.h"
+
+namespace oak::app {
+
+void InstallBeforeEngine(const CommandLine&) {
+  // The services' settings (support portal, geolocation, push id) and the player's language.
+  AppServiceSettings::LoadAndInstall();
+  PopupSetting::ApplyStoredLanguage();
+  // The clips the code plays, made from their recipes at the first run (a dropped file wins).
+  SoundRecipes::InstallForApp();
+}
+
+bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& options) {
+  engine::Presentation::Install();
+  engine::Input::Install();
+  engine::EventSystem::EnsureExists();
+  // No notification SDK in this build: its stand-in records the calls in the data folder.
+  LocalNotificationService::Install(std::make_shared<RecordingLocalNotificationService>());
+  SceneFirstLoad::RegisterScenes();
+  // The store: the stand-in purchase service keeps its pending purchases in the data folder,
+  // so one paid in a run that ended early is granted in this one.
+  if (IAPManager* iap = IAPManager::Instance()) {
+    iap->UseStore(MakeStandInStore(engine::DataFolder::Path()));
+    // In the window the player answers the store's own dialog; headless buys are confirmed.
+    if (!options.headless) InstallStoreDialog(*iap->Store());
+    iap->Initialize();
+  }
+  // Ads: the account's ids from the data folder's settings file, the facade as the shell's
+  // advert service (the UI manager starts it).
+  AdSettings::LoadAndInstall();
+  AdService::Install();
+  RewardedAdService::Install();
+  // Server addresses: the data folder's settings file, --server over it. With no game server
+  // the game stays offline on its built-in tables.
+  ServerSettings::LoadAndInstall(cl.server);
+  if (!ServerSettings::Current().game_server.empty())
+    engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  OnlineServices::Install();
+  // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
+  AnalyticsServices::Install();
+  if (cl.level) {
+    // Debug start: the boot scene goes straight to the level scene with a built-in level.
+    if (!LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {
+      std::fprintf(stderr, "oakenfield: there is no built-in level %d\n", *cl.level);
+      return false;
+    }
+    SceneFirstLoad::startInLevel = true;
+  }
+  SceneTitle::autoStart = options.headless;
+  OfferLobby::debugOffer = cl.offer;
+  if (options.editor)
+    SceneMapTool::Register();
+  else if (!cl.popup.empty())
+    popup_demo::Register(cl.popup);
+  return true;
+}
+
+void LoadFirstScene(engine::Engine& eng, const CommandLine& cl, const Options& options) {
+  if (options.editor) {
+    engine::Screen::SetSize(SceneMapTool::kWidth, SceneMapTool::kHeight);
+    eng.scenes().LoadSceneAsync(SceneMapTool::kSceneName);
+  } else if (!cl.popup.empty()) {
+    // The popup viewer: its own scene instead of the boot.
+    eng.scenes().LoadSceneAsync(popup_demo::kSceneName);
+  } else {
+    eng.scenes().LoadSceneAsync(SceneFirstLoad::kSceneName);
+  }
+}
+
+}  // namespace oak::app

@@ -1,0 +1,16 @@
+#pragma once
+// The app as main() puts it together, on the test engine: every service, hook and stand-in the
+// program installs, and nothing a test installs of its own.
+#include "app/app_composition.h"
+#include "tests/support/engine_fixture.h"
+
+namespace oaktest {
+
+class AppTest : public EngineTest {
+ protected:
+  // Composes the app with these arguments (headless unless told) and loads its first scene.
+  void StartApp(const std::vector<std::string>& args = {"--headless"}, bool headless = true, bool editor = false);
+  oak::CommandLine commandLine;
+};
+
+}  // namespace oaktest
