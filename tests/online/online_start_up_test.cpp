@@ -18,7 +18,7 @@
 namespace {
 
 std::string ReplyFile(const std::string& name) {
-  auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "tables" / name;
+  auto path = std::filesystem::path(OAK_TESTS_DIR) / "online" / "fixtures" / "tables" / name;
   return engine::Files::ReadText(path.string()).value_or("");
 }
 

@@ -15,7 +15,7 @@ using oak::MarketVersionChecker;
 using State = MarketVersionChecker::VersionState;
 
 std::string Fixture(const std::string& name) {
-  auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+  auto path = std::filesystem::path(OAK_TESTS_DIR) / "online" / "fixtures" / name;
   return engine::Files::ReadText(path.string()).value_or("");
 }
 
