@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/invariant.h"
 #include "engine/core/log.h"
 #include "engine/platform/http.h"
 #include "engine/platform/prefs.h"
@@ -315,6 +316,8 @@ void Engine::SendApplicationQuit() {
 }
 
 void Engine::Step(double dt) {
+  OAK_INVARIANT(!stepping_, "a frame is never stepped from inside a frame");
+  stepping_ = true;
   Engine* previous = current_;
   SetCurrent(this);
   Time::Advance(time_, dt);
@@ -394,6 +397,7 @@ void Engine::Step(double dt) {
   RunHooks(EnginePhase::EndOfFrame);
   RunHooks(EnginePhase::Render);
   SetCurrent(previous ? previous : this);
+  stepping_ = false;
 }
 
 }  // namespace engine

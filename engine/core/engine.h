@@ -90,6 +90,7 @@ class Engine {
   void NotifyDestroyRequested(Object* o);
 
   static inline Engine* current_ = nullptr;
+  bool stepping_ = false;  // inside Step
   static void SetCurrent(Engine* e);
 
   // First, so it goes last: objects still alive when the engine goes unregister from it then. A

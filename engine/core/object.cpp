@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include "engine/core/invariant.h"
+
 namespace engine {
 
 void ObjectTable::Register(Object* o, uint32_t& index, uint32_t& generation) {
@@ -17,6 +19,7 @@ void ObjectTable::Register(Object* o, uint32_t& index, uint32_t& generation) {
 }
 
 void ObjectTable::Unregister(uint32_t index) {
+  OAK_INVARIANT(index != 0 && index < slots_.size() && slots_[index].object, "an object leaves its table once");
   if (index == 0 || index >= slots_.size()) return;
   slots_[index] = {};  // every old handle to this slot now reads none
   free_.push_back(index);

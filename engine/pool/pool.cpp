@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/invariant.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/pool/pools.h"
@@ -238,7 +239,8 @@ void Pool::Despawn(GameObject* obj) {
   ForEachComponent(obj, [](Component* c) { SafeCall("OnDespawned", [c] { c->OnDespawned(); }); });
   if (!ref.IsLive()) return;  // a hook destroyed it; the sweep forgets it
   Instance& in = instances_[slot];
-  if (in.spawned) return;  // a hook spawned it again (cannot happen through Spawn, kept safe)
+  OAK_INVARIANT(!in.spawned, "a despawn hook cannot spawn its own object again");
+  if (in.spawned) return;
   obj->SetActive(false);
   if (GameObject* h = holder(); h && !IsPendingDestroy() && obj->parent() != h) obj->SetParent(h, false);
   entries_[in.entry].despawned.push_back(static_cast<uint32_t>(slot));
