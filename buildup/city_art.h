@@ -21,6 +21,8 @@ class CityArt {
   // The picture's size in city units, {0, 0} when it has none.
   static engine::Vector2 SizeOf(const nlohmann::json& picture);
   static engine::Vector2 PivotOf(const nlohmann::json& picture);
+  // One layer pixel drawn over the picture's (straight alpha), as the layers are put together.
+  static void BlendOver(engine::Color32& dst, engine::Color32 src);
 };
 
 }  // namespace oak

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -49,7 +50,90 @@ void BoxPass(const std::vector<float>& in, std::vector<float>& out, std::vector<
   }
 }
 
+// One box pass over `count` pixels of 4 bytes `step` bytes apart, through a line buffer with the
+// edges repeated, for `lanes` neighbouring pixels at once (a strip of columns).
+template <int kLanes>
+void BoxLine(uint8_t* first, int count, size_t step, int r, std::vector<uint8_t>& line) {
+  constexpr int kBytes = kLanes * 4;
+  const int n = 2 * r + 1;
+  // sum * mul >> 16 is sum / n to well within a rounding step for sums up to 255 * n.
+  const uint32_t mul = (65536u + static_cast<uint32_t>(n) / 2) / static_cast<uint32_t>(n);
+  line.resize(static_cast<size_t>(count + 2 * r) * kBytes);
+  uint8_t* buf = line.data();
+  for (int i = -r; i < count + r; ++i) {
+    const uint8_t* src = first + static_cast<size_t>(std::clamp(i, 0, count - 1)) * step;
+    std::memcpy(buf + static_cast<size_t>(i + r) * kBytes, src, kBytes);
+  }
+  uint32_t sum[kBytes] = {};
+  for (int i = 0; i < 2 * r; ++i)
+    for (int k = 0; k < kBytes; ++k) sum[k] += buf[static_cast<size_t>(i) * kBytes + k];
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* add = buf + static_cast<size_t>(i + 2 * r) * kBytes;
+    const uint8_t* sub = buf + static_cast<size_t>(i) * kBytes;
+    uint8_t* dst = first + static_cast<size_t>(i) * step;
+    for (int k = 0; k < kBytes; ++k) {
+      sum[k] += add[k];
+      dst[k] = static_cast<uint8_t>((sum[k] * mul + 32768u) >> 16);
+      sum[k] -= sub[k];
+    }
+  }
+}
+
 }  // namespace
+
+void Blur::BoxBlurOpaque(uint8_t* pixels, int w, int h, int pitch, std::span<const int> radii) {
+  if (!pixels || w <= 0 || h <= 0) return;
+  constexpr int kStrip = 16;  // columns a vertical pass carries at once: one cache line of pixels
+  std::vector<uint8_t> line;
+  for (int r : radii) {
+    r = std::clamp(r, 0, std::max(w, h));
+    if (r == 0) continue;
+    for (int y = 0; y < h; ++y) BoxLine<1>(pixels + static_cast<size_t>(y) * pitch, w, 4, r, line);
+    int x = 0;
+    for (; x + kStrip <= w; x += kStrip) BoxLine<kStrip>(pixels + static_cast<size_t>(x) * 4, h, pitch, r, line);
+    for (; x < w; ++x) BoxLine<1>(pixels + static_cast<size_t>(x) * 4, h, pitch, r, line);
+  }
+}
+
+void Blur::EnlargeOpaque(const uint8_t* src, int sw, int sh, int srcPitch, uint8_t* dst, int dw, int dh, int dstPitch) {
+  if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // Source coordinate of a target pixel's centre in 16.16, and the two pixels either side with
+  // the weight of the second in 0..256.
+  struct Tap {
+    int a, b, f;
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> t(static_cast<size_t>(to));
+    const int64_t scale = (static_cast<int64_t>(from) << 16) / to;
+    for (int i = 0; i < to; ++i) {
+      int64_t c = ((2 * static_cast<int64_t>(i) + 1) * scale) / 2 - 32768;
+      c = std::clamp<int64_t>(c, 0, static_cast<int64_t>(from - 1) << 16);
+      const int a = static_cast<int>(c >> 16);
+      t[static_cast<size_t>(i)] = {a, std::min(a + 1, from - 1), static_cast<int>((c & 0xffff) >> 8)};
+    }
+    return t;
+  };
+  const std::vector<Tap> tx = taps(sw, dw), ty = taps(sh, dh);
+  std::vector<uint16_t> row(static_cast<size_t>(sw) * 3);  // the two source rows mixed, x 256
+  for (int y = 0; y < dh; ++y) {
+    const Tap& v = ty[static_cast<size_t>(y)];
+    const uint8_t* r0 = src + static_cast<size_t>(v.a) * srcPitch;
+    const uint8_t* r1 = src + static_cast<size_t>(v.b) * srcPitch;
+    for (int x = 0; x < sw; ++x)
+      for (int c = 0; c < 3; ++c)
+        row[static_cast<size_t>(x) * 3 + c] = static_cast<uint16_t>(r0[x * 4 + c] * (256 - v.f) + r1[x * 4 + c] * v.f);
+    uint8_t* out = dst + static_cast<size_t>(y) * dstPitch;
+    for (int x = 0; x < dw; ++x) {
+      const Tap& u = tx[static_cast<size_t>(x)];
+      const uint16_t* p = row.data() + static_cast<size_t>(u.a) * 3;
+      const uint16_t* q = row.data() + static_cast<size_t>(u.b) * 3;
+      for (int c = 0; c < 3; ++c)
+        out[x * 4 + c] = static_cast<uint8_t>(
+            (static_cast<uint32_t>(p[c]) * (256 - u.f) + static_cast<uint32_t>(q[c]) * u.f + 32768u) >> 16);
+      out[x * 4 + 3] = 255;
+    }
+  }
+}
 
 bool Blur::Apply(uint32_t source, uint32_t target, int radius, int iterations) {
   TextureEntry* src = TextureStore::Find(source);
