@@ -240,10 +240,11 @@ engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {
   const int height = static_cast<int>(static_cast<double>(width) / sw * sh);
   if (width <= 0 || height <= 0) return textureGameBG;
 
-  // The lobby under the city and the city itself: the controls and popups over it are left out.
+  // The lobby under the city and the city itself, as the screen shows them, scaled to the
+  // picture: the controls and popups over the city are left out.
   const int w = std::max(1, width / kBackgroundReduction), h = std::max(1, height / kBackgroundReduction);
   static engine::RenderFrame frame;
-  engine::RenderSystem::BuildScreenFrameUpTo(frame, w, h, m->EpisodeCamera.Get());
+  engine::RenderSystem::BuildScreenFrameUpTo(frame, sw, sh, m->EpisodeCamera.Get());
   uint64_t key = frame.ContentHash();
   for (int v : {width, height, sw, sh}) key = (key ^ static_cast<uint64_t>(v)) * 1099511628211ull;
   if (textureGameBG && textureGameBG.id() == gKeptBackground.texture && key == gKeptBackground.key)

@@ -264,6 +264,9 @@ bool RenderSystem::RenderToSurfaceUpTo(SDL_Surface* surface, const GameObject* l
 bool RenderSystem::DrawToSurface(const RenderFrame& frame, SDL_Surface* surface) {
   auto r = surface ? SdlRenderer::ForSurface(surface) : nullptr;
   if (!r) return false;
+  if (frame.width() > 0 && frame.height() > 0 && (frame.width() != surface->w || frame.height() != surface->h))
+    SDL_RenderSetScale(r->sdl(), static_cast<float>(surface->w) / static_cast<float>(frame.width()),
+                       static_cast<float>(surface->h) / static_cast<float>(frame.height()));
   r->Draw(frame);
   r->Present();
   return true;

@@ -56,7 +56,8 @@ class RenderSystem {
   // Draws the current frame into `surface` (RGBA32, any size) with the software renderer.
   static bool RenderToSurface(SDL_Surface* surface);
   static bool RenderToSurfaceUpTo(SDL_Surface* surface, const GameObject* last);
-  // Draws a built frame into `surface` (RGBA32) with the software renderer.
+  // Draws a built frame into `surface` (RGBA32) with the software renderer, scaled from the
+  // frame's size to the surface's (a frame built at the Screen size fills a smaller surface).
   static bool DrawToSurface(const RenderFrame& frame, SDL_Surface* surface);
   // The current frame as a PNG of the Screen size (720 x 1280 unless set otherwise).
   static bool Screenshot(const std::string& path);
