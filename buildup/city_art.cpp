@@ -57,7 +57,7 @@ engine::Vector2 CityArt::PivotOf(const nlohmann::json& picture) {
 
 bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
   engine::SpriteAtlas& atlas = engine::SpriteAtlas::Instance();
-  if (const engine::SpriteData* d = atlas.Resolve(name); d && !d->placeholder) return true;
+  if (atlas.Has(name)) return true;
   const engine::Vector2 size = SizeOf(picture);
   const int w = static_cast<int>(std::ceil(size.x * kArtScale));
   const int h = static_cast<int>(std::ceil(size.y * kArtScale));
@@ -65,6 +65,15 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
     engine::Log::Warning("[CityArt] picture " + name + " has no usable size");
     return false;
   }
+  // Drawn when first shown: a city has three looks of every object and shows one.
+  atlas.RegisterDeferred(name, [name, picture] { Rasterise(name, picture); });
+  return true;
+}
+
+void CityArt::Rasterise(const std::string& name, const nlohmann::json& picture) {
+  const engine::Vector2 size = SizeOf(picture);
+  const int w = static_cast<int>(std::ceil(size.x * kArtScale));
+  const int h = static_cast<int>(std::ceil(size.y * kArtScale));
   std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h, engine::Color32{0, 0, 0, 0});
   auto layers = picture.find("layers");
   if (layers != picture.end() && layers->is_array()) {
@@ -119,9 +128,8 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
   engine::Texture2D tex(w, h);
   tex.SetPixels32(pixels);
   tex.Apply();
-  engine::Sprite sprite = engine::Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)},
-                                                 PivotOf(picture), 100.0f * kArtScale, name);
-  return static_cast<bool>(sprite);
+  engine::Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)}, PivotOf(picture),
+                         100.0f * kArtScale, name);
 }
 
 }  // namespace oak
