@@ -97,41 +97,20 @@ void Blur::BoxBlurOpaque(uint8_t* pixels, int w, int h, int pitch, std::span<con
 
 void Blur::EnlargeOpaque(const uint8_t* src, int sw, int sh, int srcPitch, uint8_t* dst, int dw, int dh, int dstPitch) {
   if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  // Source coordinate of a target pixel's centre in 16.16, and the two pixels either side with
-  // the weight of the second in 0..256.
-  struct Tap {
-    int a, b, f;
-  };
-  auto taps = [](int from, int to) {
-    std::vector<Tap> t(static_cast<size_t>(to));
-    const int64_t scale = (static_cast<int64_t>(from) << 16) / to;
-    for (int i = 0; i < to; ++i) {
-      int64_t c = ((2 * static_cast<int64_t>(i) + 1) * scale) / 2 - 32768;
-      c = std::clamp<int64_t>(c, 0, static_cast<int64_t>(from - 1) << 16);
-      const int a = static_cast<int>(c >> 16);
-      t[static_cast<size_t>(i)] = {a, std::min(a + 1, from - 1), static_cast<int>((c & 0xffff) >> 8)};
-    }
-    return t;
-  };
-  const std::vector<Tap> tx = taps(sw, dw), ty = taps(sh, dh);
-  std::vector<uint16_t> row(static_cast<size_t>(sw) * 3);  // the two source rows mixed, x 256
+  // SDL's own bilinear stretch (vectorised) over the two buffers, then alpha made opaque.
+  SDL_Surface* from =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src), sw, sh, 32, srcPitch, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(dst, dw, dh, 32, dstPitch, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  if (from) SDL_FreeSurface(from);
+  if (to) SDL_FreeSurface(to);
+  if (!ok) {
+    Log::Error(std::string("[Blur] the enlarged copy could not be made: ") + SDL_GetError());
+    return;
+  }
   for (int y = 0; y < dh; ++y) {
-    const Tap& v = ty[static_cast<size_t>(y)];
-    const uint8_t* r0 = src + static_cast<size_t>(v.a) * srcPitch;
-    const uint8_t* r1 = src + static_cast<size_t>(v.b) * srcPitch;
-    for (int x = 0; x < sw; ++x)
-      for (int c = 0; c < 3; ++c)
-        row[static_cast<size_t>(x) * 3 + c] = static_cast<uint16_t>(r0[x * 4 + c] * (256 - v.f) + r1[x * 4 + c] * v.f);
-    uint8_t* out = dst + static_cast<size_t>(y) * dstPitch;
-    for (int x = 0; x < dw; ++x) {
-      const Tap& u = tx[static_cast<size_t>(x)];
-      const uint16_t* p = row.data() + static_cast<size_t>(u.a) * 3;
-      const uint16_t* q = row.data() + static_cast<size_t>(u.b) * 3;
-      for (int c = 0; c < 3; ++c)
-        out[x * 4 + c] = static_cast<uint8_t>(
-            (static_cast<uint32_t>(p[c]) * (256 - u.f) + static_cast<uint32_t>(q[c]) * u.f + 32768u) >> 16);
-      out[x * 4 + 3] = 255;
-    }
+    uint8_t* row = dst + static_cast<size_t>(y) * dstPitch;
+    for (int x = 0; x < dw; ++x) row[x * 4 + 3] = 255;
   }
 }
 
