@@ -65,24 +65,23 @@ struct Lobby {
     render.reset();
     engine.reset();
   }
+  // False (the run marked skipped) when the boot did not reach a lobby with its city.
+  bool Usable(benchmark::State& state) const {
+    if (!ready) state.SkipWithError("no lobby with a city");
+    return ready;
+  }
 };
 
 void BM_PlayPressKept(benchmark::State& state) {
   Lobby lobby;
-  if (!lobby.ready || !oak::BuildUpManager::CreateGameBackgroundTexture()) {
-    state.SkipWithError("no lobby with a city");
-    return;
-  }
+  if (!lobby.Usable(state) || !oak::BuildUpManager::CreateGameBackgroundTexture()) return;
   for (auto _ : state) benchmark::DoNotOptimize(oak::BuildUpManager::CreateGameBackgroundTexture().id());
 }
 BENCHMARK(BM_PlayPressKept)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayPressNew(benchmark::State& state) {
   Lobby lobby;
-  if (!lobby.ready) {
-    state.SkipWithError("no lobby with a city");
-    return;
-  }
+  if (!lobby.Usable(state)) return;
   int i = 0;
   for (auto _ : state) {
     engine::Screen::SetSize(720, (i++ & 1) ? 1280 : 1281);
@@ -128,10 +127,7 @@ BENCHMARK(BM_CityPictures)->Unit(benchmark::kMillisecond);
 
 void BM_IdleLobbyFrame(benchmark::State& state) {
   Lobby lobby;
-  if (!lobby.ready) {
-    state.SkipWithError("no lobby with a city");
-    return;
-  }
+  if (!lobby.Usable(state)) return;
   for (auto _ : state) lobby.engine->Step(engine::Engine::kFixedStep);
 }
 BENCHMARK(BM_IdleLobbyFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
