@@ -8,8 +8,9 @@
 // one to play (else it is closed), a game-over popup and its offers are closed, and the start
 // popup of a level lost is closed. Prints one line per level (result, moves used, score, frames
 // from the level scene's start to the result) and a total: moves per second of wall time (the
-// whole flow included) and a signature over every result, so a change of game behaviour shows
-// as a changed signature.
+// whole flow included), a signature over every result, so a change of game behaviour shows
+// as a changed signature, and last the moves per second of the level play alone (the level
+// scene's frames from its start to the result, with the player's move choices).
 //
 // This player takes no boosters: a pre-game booster the start popup chose (one free on the level)
 // is put back before play, and a booster armed at the start (one free on the level) is disarmed.
@@ -255,6 +256,9 @@ bool EnterLevel(Flow& flow, int gid, uint64_t seed) {
   return true;
 }
 
+// Wall time of the level play alone: the level's frames and the player's move choices.
+double gLevelPlaySeconds = 0;
+
 // Plays the level in the level scene to its result.
 Result PlayLevel(Flow& flow, int gid) {
   Result r;
@@ -263,6 +267,11 @@ Result PlayLevel(Flow& flow, int gid) {
   int rotation = 0, lastBoosterMove = -1;
   const auto usedBefore = oak::Booster::usedCount;
   if (gUseBoosters) TopUpBoosters();
+  const auto playStart = std::chrono::steady_clock::now();
+  struct Clock {
+    std::chrono::steady_clock::time_point start;
+    ~Clock() { gLevelPlaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  } clock{playStart};
   for (; r.frames < kFrameCap; ++r.frames) {
     if (!flow.Step()) break;
     oak::GameMain* gm = oak::GameMain::main.Get();
@@ -462,8 +471,9 @@ int main(int argc, char** argv) {
                 boosterTotals[3], boosterTotals[4], boosterTotals[2], boosterTotals[1]);
   std::printf(
       "total: %d levels, %d won, %d lost, %d hung; %ld moves, %ld frames in levels, %ld frames in all in %.3f s "
-      "wall: %.0f moves/s, %.0f frames/s; signature %016llx\n",
+      "wall: %.0f moves/s, %.0f frames/s; signature %016llx; level play: %.0f moves/s\n",
       played, won, played - won - hung, hung, totalMoves, totalFrames, allFrames, wall, totalMoves / wall,
-      allFrames / wall, static_cast<unsigned long long>(signature));
+      allFrames / wall, static_cast<unsigned long long>(signature),
+      gLevelPlaySeconds > 0 ? totalMoves / gLevelPlaySeconds : 0.0);
   return hung > 0 ? 1 : 0;
 }

@@ -15,9 +15,11 @@
 #include "engine/platform/files.h"
 #include "engine/platform/http.h"
 #include "engine/render/blur.h"
+#include "engine/render/render_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_store.h"
 #include "engine/ui/canvas.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
@@ -208,6 +210,24 @@ engine::Task<> BuildUpManager::cachingEpisodeImage(std::string fileName,
     engine::Log::Warning("[BuildUp] the episode picture could not be kept: " + *path);
 }
 
+namespace {
+
+// The level background is drawn at a reduced size, blurred there and enlarged: at the blur's
+// width the lost detail does not show (a test holds it close to the full-size blur).
+constexpr int kBackgroundReduction = 2;
+// Box passes over the reduced copy, as wide together as two passes of radius 5 at full size.
+constexpr int kBackgroundRadii[] = {2, 2, 1};
+
+// The picture made last, by what it showed: kept while the city drawn (episode, built objects,
+// their looks, the screen) is the same.
+struct KeptBackground {
+  uint32_t texture = 0;
+  uint64_t key = 0;
+};
+KeptBackground gKeptBackground;
+
+}  // namespace
+
 engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {
   BuildUpManager* m = Existing();
   EpisodePrefab* city = m ? m->episodePrefab.Get() : nullptr;
@@ -220,44 +240,40 @@ engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {
   const int height = static_cast<int>(static_cast<double>(width) / sw * sh);
   if (width <= 0 || height <= 0) return textureGameBG;
 
-  // The lobby as it stands, without the popups over it (the start popup is open now).
-  engine::Canvas* popups = nullptr;
-  if (PopupManager* pm = PopupManager::Existing()) popups = pm->popupCanvas.Get();
-  const bool popupsOn = popups && popups->enabled();
-  if (popupsOn) popups->SetEnabled(false);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  const bool ok = surface && engine::RenderSystem::RenderToSurface(surface);
-  if (popupsOn) popups->SetEnabled(true);
-  if (!ok) {
+  // The lobby under the city and the city itself, as the screen shows them, scaled to the
+  // picture: the controls and popups over the city are left out.
+  const int w = std::max(1, width / kBackgroundReduction), h = std::max(1, height / kBackgroundReduction);
+  static engine::RenderFrame frame;
+  engine::RenderSystem::BuildScreenFrameUpTo(frame, sw, sh, m->EpisodeCamera.Get());
+  uint64_t key = frame.ContentHash();
+  for (int v : {width, height, sw, sh}) key = (key ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+  if (textureGameBG && textureGameBG.id() == gKeptBackground.texture && key == gKeptBackground.key)
+    return textureGameBG;
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = surface && engine::RenderSystem::DrawToSurface(frame, surface);
+  engine::Texture2D blurred(width, height, engine::TextureFormat::RGB24);
+  engine::TextureEntry* out = engine::TextureStore::Find(blurred.id());
+  if (!ok || !out) {
     if (surface) SDL_FreeSurface(surface);
+    blurred.Destroy();
     Utils::CrashReportLog("textureGameBG is null : " + std::to_string(width) + "/" + std::to_string(height));
     return textureGameBG;
   }
-  engine::Texture2D shot(width, height, engine::TextureFormat::RGB24);
-  std::vector<engine::Color32> pixels(static_cast<size_t>(width) * height);
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
-      // Texture rows run bottom first.
-      pixels[static_cast<size_t>(height - 1 - y) * width + x] = {p[0], p[1], p[2], 255};
-    }
-  }
+  auto* small = static_cast<uint8_t*>(surface->pixels);
+  // Opaque, as the picture it stands for (the lobby clears to its sky colour).
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y) * surface->pitch + x * 4 + 3] = 255;
+  engine::Blur::BoxBlurOpaque(small, w, h, surface->pitch, kBackgroundRadii);
+  engine::Blur::EnlargeOpaque(small, w, h, surface->pitch, static_cast<uint8_t*>(out->surface->pixels), width, height,
+                              out->surface->pitch);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_FreeSurface(surface);
-  shot.SetPixels32(pixels);
-  shot.Apply();
-  engine::Texture2D blurred(width, height, engine::TextureFormat::RGB24);
-  if (!engine::Blur::Apply(shot.id(), blurred.id(), 5, 2)) {
-    blurred.Destroy();
-    blurred = shot;
-  } else {
-    shot.Destroy();
-  }
   blurred.Apply();
   if (textureGameBG && !(textureGameBG == blurred)) textureGameBG.Destroy();
   textureGameBG = blurred;
+  gKeptBackground = {blurred.id(), key};
   return textureGameBG;
 }
 

@@ -25,31 +25,25 @@ engine::Vector2 ReadVec(const nlohmann::json& j, const char* key, engine::Vector
   return {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 
-// Pixel (x, y) of an RGBA32 surface, y counted from the top.
-engine::Color32 SurfacePixel(const SDL_Surface* s, int x, int y) {
-  const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-  Uint32 px = 0;
-  std::memcpy(&px, row + static_cast<ptrdiff_t>(x) * 4, 4);
-  engine::Color32 c;
-  SDL_GetRGBA(px, s->format, &c.r, &c.g, &c.b, &c.a);
-  return c;
-}
+}  // namespace
 
-void BlendOver(engine::Color32& dst, engine::Color32 src) {
+void CityArt::BlendOver(engine::Color32& dst, engine::Color32 src) {
   if (src.a == 0) return;
   if (src.a == 255 || dst.a == 0) {
     dst = src;
     return;
   }
-  const float sa = src.a / 255.0f;
-  const float da = dst.a / 255.0f;
-  const float oa = sa + da * (1 - sa);
-  if (oa <= 0) return;
-  auto mix = [&](uint8_t s, uint8_t d) { return static_cast<uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa)); };
-  dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<uint8_t>(std::lround(oa * 255))};
+  // Source over destination in whole numbers: with alphas A and D out of 255 the result's alpha
+  // is (255 A + D (255 - A)) / 255 and each colour the alpha-weighted mean, rounded half up.
+  const uint32_t a = src.a, d = dst.a;
+  const uint32_t ws = a * 255, wd = d * (255 - a), den = ws + wd;
+  auto mix = [&](uint32_t sc, uint32_t dc) {
+    return static_cast<uint8_t>((2 * (sc * ws + dc * wd) + den) / (2 * den));
+  };
+  dst = {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<uint8_t>((2 * den + 255) / 510)};
 }
 
-}  // namespace
+namespace {}  // namespace
 
 engine::Vector2 CityArt::SizeOf(const nlohmann::json& picture) {
   if (!picture.is_object()) return {0, 0};
@@ -63,7 +57,7 @@ engine::Vector2 CityArt::PivotOf(const nlohmann::json& picture) {
 
 bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
   engine::SpriteAtlas& atlas = engine::SpriteAtlas::Instance();
-  if (const engine::SpriteData* d = atlas.Resolve(name); d && !d->placeholder) return true;
+  if (atlas.Has(name)) return true;
   const engine::Vector2 size = SizeOf(picture);
   const int w = static_cast<int>(std::ceil(size.x * kArtScale));
   const int h = static_cast<int>(std::ceil(size.y * kArtScale));
@@ -71,6 +65,15 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
     engine::Log::Warning("[CityArt] picture " + name + " has no usable size");
     return false;
   }
+  // Drawn when first shown: a city has three looks of every object and shows one.
+  atlas.RegisterDeferred(name, [name, picture] { Rasterise(name, picture); });
+  return true;
+}
+
+void CityArt::Rasterise(const std::string& name, const nlohmann::json& picture) {
+  const engine::Vector2 size = SizeOf(picture);
+  const int w = static_cast<int>(std::ceil(size.x * kArtScale));
+  const int h = static_cast<int>(std::ceil(size.y * kArtScale));
   std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h, engine::Color32{0, 0, 0, 0});
   auto layers = picture.find("layers");
   if (layers != picture.end() && layers->is_array()) {
@@ -108,10 +111,14 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
       for (int ly = 0; ly < s->h; ++ly) {
         const int py = y0 + (s->h - 1 - ly);
         if (py < 0 || py >= h) continue;
-        for (int lx = 0; lx < s->w; ++lx) {
-          const int px = x0 + lx;
-          if (px < 0 || px >= w) continue;
-          BlendOver(pixels[static_cast<size_t>(py) * w + px], SurfacePixel(s, lx, ly));
+        // RGBA32 keeps its bytes in that order on every machine.
+        const auto* src = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(ly) * s->pitch;
+        engine::Color32* dst = pixels.data() + static_cast<size_t>(py) * w;
+        const int from = std::max(0, -x0), to = std::min(s->w, w - x0);
+        for (int lx = from; lx < to; ++lx) {
+          const uint8_t* q = src + static_cast<ptrdiff_t>(lx) * 4;
+          if (q[3] == 0) continue;
+          BlendOver(dst[x0 + lx], {q[0], q[1], q[2], q[3]});
         }
       }
       if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
@@ -121,9 +128,8 @@ bool CityArt::Build(const std::string& name, const nlohmann::json& picture) {
   engine::Texture2D tex(w, h);
   tex.SetPixels32(pixels);
   tex.Apply();
-  engine::Sprite sprite = engine::Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)},
-                                                 PivotOf(picture), 100.0f * kArtScale, name);
-  return static_cast<bool>(sprite);
+  engine::Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)}, PivotOf(picture),
+                         100.0f * kArtScale, name);
 }
 
 }  // namespace oak

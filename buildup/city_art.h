@@ -16,11 +16,19 @@ class CityArt {
   static constexpr float kArtScale = 0.5f;
 
   // Registers the picture under `name` unless the atlas has it already; false (with a log line)
-  // for a picture without a usable size. Layers that do not parse are left out.
+  // for a picture without a usable size. It is rasterised when the name is first resolved.
+  // Layers that do not parse are left out.
   static bool Build(const std::string& name, const nlohmann::json& picture);
   // The picture's size in city units, {0, 0} when it has none.
   static engine::Vector2 SizeOf(const nlohmann::json& picture);
   static engine::Vector2 PivotOf(const nlohmann::json& picture);
+
+ private:
+  static void Rasterise(const std::string& name, const nlohmann::json& picture);
+
+ public:
+  // One layer pixel drawn over the picture's (straight alpha), as the layers are put together.
+  static void BlendOver(engine::Color32& dst, engine::Color32 src);
 };
 
 }  // namespace oak

@@ -1,10 +1,12 @@
 #include "engine/platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -58,9 +60,88 @@ std::string Lower(std::string s) {
 // The address without its query, for log lines: queries may carry ids.
 std::string LoggedUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
 
-void GlobalInit() {
+// libcurl, loaded when the first request or address check needs it: an offline run (the default)
+// never loads it, nor the dozens of libraries it brings. The header gives the types only.
+struct CurlApi {
+  bool loaded = false;
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  const char* (*easyStrerror)(CURLcode) = nullptr;
+  curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+  void (*slistFreeAll)(curl_slist*) = nullptr;
+  CURLM* (*multiInit)() = nullptr;
+  CURLMcode (*multiCleanup)(CURLM*) = nullptr;
+  CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+  CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+  CURLU* (*url)() = nullptr;
+  CURLUcode (*urlSet)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+  CURLUcode (*urlGet)(const CURLU*, CURLUPart, char**, unsigned int) = nullptr;
+  void (*urlCleanup)(CURLU*) = nullptr;
+  void (*free)(void*) = nullptr;
+};
+
+// The library's run-time names: the OpenSSL build Debian's libcurl4 installs, then the GnuTLS one.
+constexpr const char* kCurlLibraries[] = {"libcurl.so.4", "libcurl-gnutls.so.4"};
+
+const CurlApi* LoadCurl() {
+  void* lib = nullptr;
+  std::string why;
+  for (const char* name : kCurlLibraries) {
+    lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (lib) break;
+    if (const char* e = dlerror()) why = e;
+  }
+  if (!lib) {
+    Log::Error("[Http] the HTTP client's library (libcurl.so.4, Debian package libcurl4) could not be loaded: " + why +
+               "; every request fails");
+    return nullptr;
+  }
+  static CurlApi api;
+  bool all = true;
+  auto bind = [&](auto& fn, const char* symbol) {
+    void* f = dlsym(lib, symbol);
+    if (!f) {
+      Log::Error(std::string("[Http] libcurl has no ") + symbol + "; every request fails");
+      all = false;
+    }
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(f);
+  };
+  bind(api.globalInit, "curl_global_init");
+  bind(api.easyInit, "curl_easy_init");
+  bind(api.easySetopt, "curl_easy_setopt");
+  bind(api.easyGetinfo, "curl_easy_getinfo");
+  bind(api.easyCleanup, "curl_easy_cleanup");
+  bind(api.easyStrerror, "curl_easy_strerror");
+  bind(api.slistAppend, "curl_slist_append");
+  bind(api.slistFreeAll, "curl_slist_free_all");
+  bind(api.multiInit, "curl_multi_init");
+  bind(api.multiCleanup, "curl_multi_cleanup");
+  bind(api.multiAddHandle, "curl_multi_add_handle");
+  bind(api.multiRemoveHandle, "curl_multi_remove_handle");
+  bind(api.multiPerform, "curl_multi_perform");
+  bind(api.multiInfoRead, "curl_multi_info_read");
+  bind(api.url, "curl_url");
+  bind(api.urlSet, "curl_url_set");
+  bind(api.urlGet, "curl_url_get");
+  bind(api.urlCleanup, "curl_url_cleanup");
+  bind(api.free, "curl_free");
+  if (!all) return nullptr;
+  api.globalInit(CURL_GLOBAL_DEFAULT);
+  api.loaded = true;
+  return &api;
+}
+
+// libcurl loaded and started once; none (logged once) when it is missing.
+const CurlApi* Curl() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static const CurlApi* api = nullptr;
+  std::call_once(once, [] { api = LoadCurl(); });
+  return api;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -98,14 +179,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 long Millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
 // Sets the transfer up; the reason when that failed.
-std::string Prepare(HttpTransfer& t) {
+std::string Prepare(const CurlApi& api, HttpTransfer& t) {
   const HttpRequest& r = t.request;
   if (r.method != "GET" && r.method != "POST") return "unsupported method " + r.method;
-  t.easy = curl_easy_init();
+  t.easy = api.easyInit();
   if (!t.easy) return "curl could not make a request";
   CURL* e = t.easy;
   bool ok = true;
-  auto set = [&](CURLoption o, auto v) { ok = ok && curl_easy_setopt(e, o, v) == CURLE_OK; };
+  auto set = [&](CURLoption o, auto v) { ok = ok && api.easySetopt(e, o, v) == CURLE_OK; };
   set(CURLOPT_PRIVATE, static_cast<void*>(&t));
   set(CURLOPT_ERRORBUFFER, t.errorText);
   set(CURLOPT_URL, r.url.c_str());
@@ -131,14 +212,14 @@ std::string Prepare(HttpTransfer& t) {
   }
   for (const auto& [name, value] : r.headers) {
     std::string line = name + ": " + value;
-    curl_slist* next = curl_slist_append(t.headers, line.c_str());
+    curl_slist* next = api.slistAppend(t.headers, line.c_str());
     if (!next) return "out of memory for headers";
     t.headers = next;
   }
   // An empty "Expect:" stops curl from waiting for a 100 Continue before a large body.
-  t.headers = curl_slist_append(t.headers, "Expect:");
+  t.headers = api.slistAppend(t.headers, "Expect:");
   if (r.acceptGzip && r.Header("Accept-Encoding").empty()) {
-    t.headers = curl_slist_append(t.headers, "Accept-Encoding: gzip");
+    t.headers = api.slistAppend(t.headers, "Accept-Encoding: gzip");
   }
   set(CURLOPT_HTTPHEADER, t.headers);
   if (!ok) return "the request could not be set up";
@@ -146,13 +227,15 @@ std::string Prepare(HttpTransfer& t) {
 }
 
 void Release(HttpTransfer& t, CURLM* multi) {
-  if (t.easy) {
-    if (t.inMulti && multi) curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-    t.easy = nullptr;
+  // Handles exist only once libcurl is loaded.
+  const CurlApi* api = t.easy || t.headers ? Curl() : nullptr;
+  if (t.easy && api) {
+    if (t.inMulti && multi) api->multiRemoveHandle(multi, t.easy);
+    api->easyCleanup(t.easy);
   }
+  t.easy = nullptr;
   t.inMulti = false;
-  if (t.headers) curl_slist_free_all(t.headers);
+  if (t.headers && api) api->slistFreeAll(t.headers);
   t.headers = nullptr;
 }
 
@@ -163,9 +246,9 @@ void End(HttpTransfer& t, HttpState state, std::string error) {
   if (state != HttpState::Finished) t.response.body.clear();
 }
 
-void Complete(HttpTransfer& t, CURLcode rc) {
+void Complete(const CurlApi& api, HttpTransfer& t, CURLcode rc) {
   long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  api.easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   t.response.status = status;
   if (rc == CURLE_OK) {
     if (!t.contentEncoding.empty() && t.contentEncoding != "identity") {
@@ -186,7 +269,7 @@ void Complete(HttpTransfer& t, CURLcode rc) {
   }
   if (rc == CURLE_OPERATION_TIMEDOUT) {
     curl_off_t connected = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    api.easyGetinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
     End(t, connected > 0 ? HttpState::TimedOut : HttpState::ConnectionTimedOut, "timed out");
     return;
   }
@@ -194,7 +277,7 @@ void Complete(HttpTransfer& t, CURLcode rc) {
     End(t, HttpState::Error, "reply larger than " + std::to_string(t.request.limits.maxReplyBytes) + " bytes");
     return;
   }
-  std::string text = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(rc));
+  std::string text = t.errorText[0] ? std::string(t.errorText) : std::string(api.easyStrerror(rc));
   End(t, HttpState::Error, text);
 }
 
@@ -282,17 +365,17 @@ Texture2D DecodePicture(const HttpResponse& response) {
 }
 
 std::string UrlHost(std::string_view url) {
-  GlobalInit();
-  CURLU* u = curl_url();
+  const CurlApi* api = Curl();
+  CURLU* u = api ? api->url() : nullptr;
   if (!u) return {};
   std::string host;
   std::string text(url);
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+  if (api->urlSet(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
     char* h = nullptr;
-    if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = Lower(h);
-    curl_free(h);
+    if (api->urlGet(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = Lower(h);
+    api->free(h);
   }
-  curl_url_cleanup(u);
+  api->urlCleanup(u);
   return host;
 }
 
@@ -315,20 +398,28 @@ void HttpHandle::Abort() {
 }
 
 struct HttpClient::Impl {
-  CURLM* multi = nullptr;
+  CURLM* multi = nullptr;  // made by the first request
+  bool multiFailed = false;
   std::vector<std::shared_ptr<HttpTransfer>> live;
   std::vector<std::shared_ptr<HttpTransfer>> ended;  // reused by every poll
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  GlobalInit();
-  impl_->multi = curl_multi_init();
-  if (!impl_->multi) Log::Error("[Http] curl could not start; every request will fail");
-}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
   AbortAll();
-  if (impl_->multi) curl_multi_cleanup(impl_->multi);
+  if (impl_->multi)
+    if (const CurlApi* api = Curl()) api->multiCleanup(impl_->multi);
+}
+
+bool HttpLibraryLoaded() {
+  for (const char* name : kCurlLibraries) {
+    if (void* lib = dlopen(name, RTLD_NOW | RTLD_NOLOAD)) {
+      dlclose(lib);
+      return true;
+    }
+  }
+  return false;
 }
 
 HttpClient* HttpClient::Current() {
@@ -341,9 +432,18 @@ HttpHandle HttpClient::Send(HttpRequest request, Callback onDone, CallbackOwner 
   t->request = std::move(request);
   t->onDone = std::move(onDone);
   t->owner = std::move(owner);
-  t->setupError = impl_->multi ? Prepare(*t) : "curl did not start";
+  // The first request loads and starts libcurl.
+  const CurlApi* api = Curl();
+  if (api && !impl_->multi && !impl_->multiFailed) {
+    impl_->multi = api->multiInit();
+    impl_->multiFailed = !impl_->multi;
+    if (!impl_->multi) Log::Error("[Http] curl could not start; every request will fail");
+  }
+  t->setupError = !api           ? "the HTTP client's library is not installed"
+                  : impl_->multi ? Prepare(*api, *t)
+                                 : "curl did not start";
   if (t->setupError.empty()) {
-    if (curl_multi_add_handle(impl_->multi, t->easy) == CURLM_OK) {
+    if (api->multiAddHandle(impl_->multi, t->easy) == CURLM_OK) {
       t->inMulti = true;
     } else {
       t->setupError = "the request could not be queued";
@@ -355,15 +455,15 @@ HttpHandle HttpClient::Send(HttpRequest request, Callback onDone, CallbackOwner 
 
 void HttpClient::Poll() {
   if (impl_->live.empty()) return;
-  if (impl_->multi) {
+  if (const CurlApi* api = impl_->multi ? Curl() : nullptr) {
     int running = 0;
-    curl_multi_perform(impl_->multi, &running);
+    api->multiPerform(impl_->multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    while (CURLMsg* msg = api->multiInfoRead(impl_->multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       void* user = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &user);
-      if (auto* t = static_cast<HttpTransfer*>(user); t && !t->done) Complete(*t, msg->data.result);
+      api->easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &user);
+      if (auto* t = static_cast<HttpTransfer*>(user); t && !t->done) Complete(*api, *t, msg->data.result);
     }
   }
   auto& ended = impl_->ended;

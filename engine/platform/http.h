@@ -76,6 +76,9 @@ Texture2D DecodePicture(const HttpResponse& response);
 bool IsSecureOrLocalUrl(std::string_view url);
 // The address's host in lower case; empty when it cannot be read.
 std::string UrlHost(std::string_view url);
+// Whether the HTTP client's library (libcurl) is in the process: it is loaded by the first
+// request or address check, never at start.
+bool HttpLibraryLoaded();
 
 class HttpClient;
 namespace detail {

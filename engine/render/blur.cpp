@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -49,7 +50,69 @@ void BoxPass(const std::vector<float>& in, std::vector<float>& out, std::vector<
   }
 }
 
+// One box pass over `count` pixels of 4 bytes `step` bytes apart, through a line buffer with the
+// edges repeated, for `lanes` neighbouring pixels at once (a strip of columns).
+template <int kLanes>
+void BoxLine(uint8_t* first, int count, size_t step, int r, std::vector<uint8_t>& line) {
+  constexpr int kBytes = kLanes * 4;
+  const int n = 2 * r + 1;
+  // sum * mul >> 16 is sum / n to well within a rounding step for sums up to 255 * n.
+  const uint32_t mul = (65536u + static_cast<uint32_t>(n) / 2) / static_cast<uint32_t>(n);
+  line.resize(static_cast<size_t>(count + 2 * r) * kBytes);
+  uint8_t* buf = line.data();
+  for (int i = -r; i < count + r; ++i) {
+    const uint8_t* src = first + static_cast<size_t>(std::clamp(i, 0, count - 1)) * step;
+    std::memcpy(buf + static_cast<size_t>(i + r) * kBytes, src, kBytes);
+  }
+  uint32_t sum[kBytes] = {};
+  for (int i = 0; i < 2 * r; ++i)
+    for (int k = 0; k < kBytes; ++k) sum[k] += buf[static_cast<size_t>(i) * kBytes + k];
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* add = buf + static_cast<size_t>(i + 2 * r) * kBytes;
+    const uint8_t* sub = buf + static_cast<size_t>(i) * kBytes;
+    uint8_t* dst = first + static_cast<size_t>(i) * step;
+    for (int k = 0; k < kBytes; ++k) {
+      sum[k] += add[k];
+      dst[k] = static_cast<uint8_t>((sum[k] * mul + 32768u) >> 16);
+      sum[k] -= sub[k];
+    }
+  }
+}
+
 }  // namespace
+
+void Blur::BoxBlurOpaque(uint8_t* pixels, int w, int h, int pitch, std::span<const int> radii) {
+  if (!pixels || w <= 0 || h <= 0) return;
+  constexpr int kStrip = 16;  // columns a vertical pass carries at once: one cache line of pixels
+  std::vector<uint8_t> line;
+  for (int r : radii) {
+    r = std::clamp(r, 0, std::max(w, h));
+    if (r == 0) continue;
+    for (int y = 0; y < h; ++y) BoxLine<1>(pixels + static_cast<size_t>(y) * pitch, w, 4, r, line);
+    int x = 0;
+    for (; x + kStrip <= w; x += kStrip) BoxLine<kStrip>(pixels + static_cast<size_t>(x) * 4, h, pitch, r, line);
+    for (; x < w; ++x) BoxLine<1>(pixels + static_cast<size_t>(x) * 4, h, pitch, r, line);
+  }
+}
+
+void Blur::EnlargeOpaque(const uint8_t* src, int sw, int sh, int srcPitch, uint8_t* dst, int dw, int dh, int dstPitch) {
+  if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  // SDL's own bilinear stretch (vectorised) over the two buffers, then alpha made opaque.
+  SDL_Surface* from =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src), sw, sh, 32, srcPitch, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(dst, dw, dh, 32, dstPitch, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  if (from) SDL_FreeSurface(from);
+  if (to) SDL_FreeSurface(to);
+  if (!ok) {
+    Log::Error(std::string("[Blur] the enlarged copy could not be made: ") + SDL_GetError());
+    return;
+  }
+  for (int y = 0; y < dh; ++y) {
+    uint8_t* row = dst + static_cast<size_t>(y) * dstPitch;
+    for (int x = 0; x < dw; ++x) row[x * 4 + 3] = 255;
+  }
+}
 
 bool Blur::Apply(uint32_t source, uint32_t target, int radius, int iterations) {
   TextureEntry* src = TextureStore::Find(source);

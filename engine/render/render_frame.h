@@ -3,6 +3,7 @@
 // viewport) over a flat command list in target pixels (top-left origin, y down). Built fresh
 // every frame into storage that is kept, so building allocates nothing in the steady state.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ class RenderFrame {
   // False for render textures: what lies outside the passes' viewports is kept.
   bool clearTarget() const { return clearTarget_; }
   void SetClearTarget(bool c) { clearTarget_ = c; }
+  // A hash of everything the frame shows: its size, passes and commands with the pixels they
+  // name (a texture by id and version, a sprite by what its name resolves to now). Equal hashes
+  // mean the same picture; a picture kept from a frame may be reused while the hash holds.
+  uint64_t ContentHash() const;
   // Storage for Line points that stays put until the next Reset.
   Vector2* AllocPoints(int count);
 

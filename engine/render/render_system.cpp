@@ -19,6 +19,7 @@
 #include "engine/render/sdl_renderer.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/texture_store.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 namespace {
@@ -102,13 +103,26 @@ void SortSources(std::vector<SourceItem>& sources) {
 
 void BuildScreenFrameNow(RenderFrame& out) { RenderSystem::BuildScreenFrame(out); }
 
-void SourcePass(RenderFrame& out, const std::vector<SourceItem>& sources, size_t from, size_t to) {
+// Where a frame cut after an object stops: that object's sorting canvas, drawn up to it.
+struct Cut {
+  const GameObject* last = nullptr;
+  DrawSource* source = nullptr;
+  bool reached = false;
+};
+
+void SourcePass(RenderFrame& out, const std::vector<SourceItem>& sources, size_t from, size_t to, Cut* cut = nullptr) {
   if (from >= to) return;
   RenderPass pass;
   pass.viewport = {0, 0, static_cast<float>(out.width()), static_cast<float>(out.height())};
   pass.begin = out.list().size();
   for (size_t i = from; i < to; ++i) {
     DrawSource* s = sources[i].source;
+    if (cut && s == cut->source) {
+      auto* canvas = static_cast<Canvas*>(s);
+      SafeCall("Render", [&] { canvas->CollectDrawsUpTo(out.list(), cut->last); });
+      cut->reached = true;
+      break;
+    }
     SafeCall("Render", [&] { s->CollectDraws(out.list()); });
   }
   pass.end = out.list().size();
@@ -179,7 +193,18 @@ void RenderSystem::RenderNow() {
 void RenderSystem::BuildScreenFrame(RenderFrame& out) { BuildScreenFrame(out, Screen::width(), Screen::height()); }
 
 void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
+  BuildScreenFrameUpTo(out, width, height, nullptr);
+}
+
+void RenderSystem::BuildScreenFrameUpTo(RenderFrame& out, int width, int height, const GameObject* last) {
   out.Reset(width, height);
+  Cut cut;
+  Canvas* canvas = last ? Canvas::SortingCanvasOf(last) : nullptr;
+  if (canvas) {
+    cut.last = last;
+    cut.source = canvas;
+  }
+  Cut* c = canvas ? &cut : nullptr;
   Scratch& tmp = Tmp();
   auto& cams = tmp.cameras;
   Camera::GetAllCameras(cams);
@@ -194,11 +219,11 @@ void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
     clear.clear = true;
     clear.clearColor = {24 / 255.0f, 32 / 255.0f, 48 / 255.0f, 1};  // the empty screen before any scene
     out.passes().push_back(clear);
-    SourcePass(out, sources, 0, sources.size());
+    SourcePass(out, sources, 0, sources.size(), c);
     return;
   }
   size_t next = 0;
-  for (size_t ci = 0; ci < cams.size(); ++ci) {
+  for (size_t ci = 0; ci < cams.size() && !cut.reached; ++ci) {
     WorldPass(*cams[ci], out, width, height);
     size_t end = next;
     if (ci + 1 < cams.size()) {
@@ -207,7 +232,7 @@ void RenderSystem::BuildScreenFrame(RenderFrame& out, int width, int height) {
     } else {
       end = sources.size();
     }
-    SourcePass(out, sources, next, end);
+    SourcePass(out, sources, next, end, c);
     next = end;
   }
 }
@@ -224,6 +249,24 @@ bool RenderSystem::RenderToSurface(SDL_Surface* surface) {
   BuildScreenFrame(frame, surface->w, surface->h);
   auto r = SdlRenderer::ForSurface(surface);
   if (!r) return false;
+  r->Draw(frame);
+  r->Present();
+  return true;
+}
+
+bool RenderSystem::RenderToSurfaceUpTo(SDL_Surface* surface, const GameObject* last) {
+  if (!surface) return false;
+  static RenderFrame frame;
+  BuildScreenFrameUpTo(frame, surface->w, surface->h, last);
+  return DrawToSurface(frame, surface);
+}
+
+bool RenderSystem::DrawToSurface(const RenderFrame& frame, SDL_Surface* surface) {
+  auto r = surface ? SdlRenderer::ForSurface(surface) : nullptr;
+  if (!r) return false;
+  if (frame.width() > 0 && frame.height() > 0 && (frame.width() != surface->w || frame.height() != surface->h))
+    SDL_RenderSetScale(r->sdl(), static_cast<float>(surface->w) / static_cast<float>(frame.width()),
+                       static_cast<float>(surface->h) / static_cast<float>(frame.height()));
   r->Draw(frame);
   r->Present();
   return true;

@@ -23,6 +23,7 @@ namespace engine {
 
 class Camera;
 class Engine;
+class GameObject;
 
 class RenderSystem {
  public:
@@ -46,10 +47,18 @@ class RenderSystem {
   // The screen frame as it stands now, in Screen-size pixels.
   static void BuildScreenFrame(RenderFrame& out);
   static void BuildScreenFrame(RenderFrame& out, int width, int height);
+  // The screen frame cut after `last`'s subtree: the cameras and sources drawn before it, and
+  // its own canvas up to it; nothing that draws over it. The whole frame when `last` is in no
+  // canvas.
+  static void BuildScreenFrameUpTo(RenderFrame& out, int width, int height, const GameObject* last);
   // One camera's world pass over a target of width x height.
   static void BuildCameraFrame(const Camera& camera, RenderFrame& out, int width, int height);
   // Draws the current frame into `surface` (RGBA32, any size) with the software renderer.
   static bool RenderToSurface(SDL_Surface* surface);
+  static bool RenderToSurfaceUpTo(SDL_Surface* surface, const GameObject* last);
+  // Draws a built frame into `surface` (RGBA32) with the software renderer, scaled from the
+  // frame's size to the surface's (a frame built at the Screen size fills a smaller surface).
+  static bool DrawToSurface(const RenderFrame& frame, SDL_Surface* surface);
   // The current frame as a PNG of the Screen size (720 x 1280 unless set otherwise).
   static bool Screenshot(const std::string& path);
   // Camera::Render: draws the camera into its target texture.

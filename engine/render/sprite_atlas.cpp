@@ -116,6 +116,7 @@ std::vector<std::string> SpriteAtlas::RecipeNames() {
 bool SpriteAtlas::Has(std::string_view name) {
   if (name.empty()) return false;
   if (auto it = sprites_.find(name); it != sprites_.end()) return !it->second->placeholder;
+  if (deferred_.find(name) != deferred_.end()) return true;
   std::error_code ec;
   if (SafeFileName(name) && std::filesystem::exists(assetsDir_ + "/sprites/" + std::string(name) + ".png", ec))
     return true;
@@ -126,6 +127,13 @@ const SpriteData* SpriteAtlas::Resolve(std::string_view name) {
   if (name.empty()) return nullptr;
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second.get();
+  if (auto d = deferred_.find(name); d != deferred_.end()) {
+    std::function<void()> make = std::move(d->second);
+    deferred_.erase(d);
+    make();
+    it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second.get();
+  }
   auto made = Make(name);
   const SpriteData* raw = made.get();
   sprites_.emplace(std::string(name), std::move(made));
@@ -208,6 +216,7 @@ Sprite SpriteAtlas::Register(SpriteData data) {
   if (data.name.empty()) data.name = "runtime:" + std::to_string(++runTimeCounter_);
   data.runTime = true;
   auto d = std::make_shared<SpriteData>(std::move(data));
+  deferred_.erase(d->name);
   auto it = sprites_.find(d->name);
   if (it != sprites_.end()) {
     if (!it->second->runTime) TextureStore::Destroy(it->second->texture);
@@ -218,12 +227,20 @@ Sprite SpriteAtlas::Register(SpriteData data) {
   return Sprite(d);
 }
 
+void SpriteAtlas::RegisterDeferred(std::string name, std::function<void()> make) {
+  if (name.empty() || !make) return;
+  if (auto it = sprites_.find(name); it != sprites_.end() && it->second->runTime) sprites_.erase(it);
+  deferred_[std::move(name)] = std::move(make);
+}
+
 void SpriteAtlas::Unregister(std::string_view name) {
+  if (auto d = deferred_.find(name); d != deferred_.end()) deferred_.erase(d);
   auto it = sprites_.find(name);
   if (it != sprites_.end() && it->second->runTime) sprites_.erase(it);
 }
 
 void SpriteAtlas::ClearRunTime() {
+  deferred_.clear();
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (it->second->runTime)
       it = sprites_.erase(it);

@@ -4,6 +4,7 @@
 // and cached. A name nothing knows gets a magenta placeholder with the name written on it and one
 // log line, never a crash. The assets folder is OAK_ASSETS_DIR from the environment when set,
 // else the one the build was configured with.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class SpriteAtlas {
   // name is replaced.
   Sprite Register(SpriteData data);
   void Unregister(std::string_view name);
+  // A run-time sprite made on first use: `make` registers `name` (through Sprite::Create) when
+  // the name is first resolved, so pictures nothing shows cost nothing. Has() is true meanwhile.
+  void RegisterDeferred(std::string name, std::function<void()> make);
   // Drops every run-time sprite (a test reset; the textures go with the texture store's reset).
   void ClearRunTime();
 
@@ -63,6 +67,7 @@ class SpriteAtlas {
   bool recipesLoaded_ = false;
   std::unordered_map<std::string, SpriteRecipe, StringHash, std::equal_to<>> recipes_;
   std::unordered_map<std::string, std::shared_ptr<SpriteData>, StringHash, std::equal_to<>> sprites_;
+  std::unordered_map<std::string, std::function<void()>, StringHash, std::equal_to<>> deferred_;
   std::unordered_set<std::string, StringHash, std::equal_to<>> unknown_;
   int runTimeCounter_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/font_cache.h"
@@ -289,55 +290,126 @@ bool ParseSpriteRecipe(const nlohmann::json& v, SpriteRecipe& r, std::string& wa
   return true;
 }
 
-SDL_Surface* RasteriseRecipe(const SpriteRecipe& r) {
+namespace {
+
+// Color32::From without the library call: lround of a non-negative value is its whole part,
+// plus one when the part after the point is at least a half (exact below 2^23).
+uint8_t ToByte(float v) {
+  const float x = Clamp01(v) * 255.0f;
+  const int whole = static_cast<int>(x);
+  return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
+// One row's pixel shader: the colour of pixel x of the row at height py (pixels, y up).
+struct RowShader {
+  const SpriteRecipe& r;
+  const Geometry& g;
+  float py;
+  Color rowFill;
+  float Distance(int x) const { return ShapeDistance(g, r, {x + 0.5f, py}); }
+  void Shade(int x, float d, uint8_t* out) const {
+    Vector2 p{x + 0.5f, py};
+    float cover = Clamp01(0.5f - d);
+    Color c{0, 0, 0, 0};
+    if (cover > 0) {
+      Color fill = rowFill;
+      if (r.shape == SpriteShape::Stripes) {
+        // Diagonal bands, stripeWidth wide, anti-aliased at their edges.
+        float t = std::fmod(p.x + p.y, r.stripeWidth * 2.0f) / r.stripeWidth;
+        float edge = (t < 1.0f ? std::min(t, 1.0f - t) : -std::min(t - 1.0f, 2.0f - t)) * r.stripeWidth * 0.7071f;
+        float inStripe = Clamp01(edge + 0.5f);
+        Color st = r.stripe;
+        float a = st.a * inStripe;
+        fill = {fill.r + (st.r - fill.r) * a, fill.g + (st.g - fill.g) * a, fill.b + (st.b - fill.b) * a, fill.a};
+      }
+      if (r.shine) {
+        float ex = (p.x - r.width * 0.36f) / (r.width * 0.2f), ey = (p.y - r.height * 0.7f) / (r.height * 0.11f);
+        float e = ex * ex + ey * ey;
+        float a = 0.45f * Clamp01((1.0f - e) * 2.0f);
+        fill = {fill.r + (1 - fill.r) * a, fill.g + (1 - fill.g) * a, fill.b + (1 - fill.b) * a, fill.a};
+      }
+      if (r.outlineWidth > 0) {
+        float inner = Clamp01(0.5f - (d + r.outlineWidth));
+        c = Color::Lerp(r.outline, fill, inner);
+      } else {
+        c = fill;
+      }
+      c.a *= cover;
+    }
+    out[0] = ToByte(c.r);
+    out[1] = ToByte(c.g);
+    out[2] = ToByte(c.b);
+    out[3] = ToByte(c.a);
+  }
+  // Whole cover and past the outline: every such pixel of the row has the same colour.
+  bool Interior(float d) const {
+    return Clamp01(0.5f - d) >= 1.0f && (r.outlineWidth <= 0 || Clamp01(0.5f - (d + r.outlineWidth)) >= 1.0f);
+  }
+};
+
+// First x in [from, to) where pred(x) holds, for a pred that once true stays true; `to` if none.
+template <class Pred>
+int FirstWhere(int from, int to, Pred pred) {
+  while (from < to) {
+    const int mid = from + (to - from) / 2;
+    if (pred(mid))
+      to = mid;
+    else
+      from = mid + 1;
+  }
+  return from;
+}
+
+SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   Geometry g = MakeGeometry(r);
-  float ow = r.outlineWidth;
+  // Boxes, rounded boxes and ellipses are symmetric about the middle column, and their distance
+  // grows away from it: a row is blank up to its left edge, shaded across the edge, one colour
+  // in the middle, and the mirror of its left half on the right. Only the edge pixels need a
+  // distance; the others are the very values the per-pixel loop gives.
+  const bool spans = allowSpans && (r.shape == SpriteShape::Box || r.shape == SpriteShape::RoundedBox ||
+                                    r.shape == SpriteShape::Circle || r.shape == SpriteShape::Stripes);
+  const int w = r.width;
+  const int half = (w + 1) / 2;  // the left half and the middle column
   for (int row = 0; row < r.height; ++row) {
     uint8_t* line = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(row) * s->pitch;
-    float py = static_cast<float>(r.height - row) - 0.5f;  // y up
-    for (int x = 0; x < r.width; ++x) {
-      Vector2 p{x + 0.5f, py};
-      float d = ShapeDistance(g, r, p);
-      float cover = Clamp01(0.5f - d);
-      Color c{0, 0, 0, 0};
-      if (cover > 0) {
-        float v = Clamp01(py / static_cast<float>(r.height));
-        Color fill = r.gradient ? Color::Lerp(r.fill2, r.fill, v) : r.fill;
-        if (r.shape == SpriteShape::Stripes) {
-          // Diagonal bands, stripeWidth wide, anti-aliased at their edges.
-          float t = std::fmod(p.x + p.y, r.stripeWidth * 2.0f) / r.stripeWidth;
-          float edge = (t < 1.0f ? std::min(t, 1.0f - t) : -std::min(t - 1.0f, 2.0f - t)) * r.stripeWidth * 0.7071f;
-          float inStripe = Clamp01(edge + 0.5f);
-          Color st = r.stripe;
-          float a = st.a * inStripe;
-          fill = {fill.r + (st.r - fill.r) * a, fill.g + (st.g - fill.g) * a, fill.b + (st.b - fill.b) * a, fill.a};
-        }
-        if (r.shine) {
-          float ex = (p.x - r.width * 0.36f) / (r.width * 0.2f), ey = (p.y - r.height * 0.7f) / (r.height * 0.11f);
-          float e = ex * ex + ey * ey;
-          float a = 0.45f * Clamp01((1.0f - e) * 2.0f);
-          fill = {fill.r + (1 - fill.r) * a, fill.g + (1 - fill.g) * a, fill.b + (1 - fill.b) * a, fill.a};
-        }
-        if (ow > 0) {
-          float inner = Clamp01(0.5f - (d + ow));
-          c = Color::Lerp(r.outline, fill, inner);
-        } else {
-          c = fill;
-        }
-        c.a *= cover;
-      }
-      Color32 q = Color32::From(c);
-      line[x * 4 + 0] = q.r;
-      line[x * 4 + 1] = q.g;
-      line[x * 4 + 2] = q.b;
-      line[x * 4 + 3] = q.a;
+    const float py = static_cast<float>(r.height - row) - 0.5f;  // y up
+    const float v = Clamp01(py / static_cast<float>(r.height));
+    RowShader shader{r, g, py, r.gradient ? Color::Lerp(r.fill2, r.fill, v) : r.fill};
+    // The shine's ellipse reaches these rows only where its height term stays under one.
+    const float ey = (py - r.height * 0.7f) / (r.height * 0.11f);
+    const bool shineRow = r.shine && ey * ey < 1.0f;
+    if (!spans) {
+      for (int x = 0; x < w; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+      continue;
     }
+    const int inside = FirstWhere(0, half, [&](int x) { return shader.Distance(x) < 0.5f; });
+    std::memset(line, 0, static_cast<size_t>(inside) * 4);
+    std::memset(line + static_cast<size_t>(w - inside) * 4, 0, static_cast<size_t>(inside) * 4);
+    if (r.shape == SpriteShape::Stripes || shineRow) {
+      // Colours that change along the row: only the blank ends are spared.
+      for (int x = inside; x < w - inside; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+      continue;
+    }
+    const int core = FirstWhere(inside, half, [&](int x) { return shader.Interior(shader.Distance(x)); });
+    for (int x = inside; x < core; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+    if (core < half) {
+      uint8_t colour[4];
+      shader.Shade(core, shader.Distance(core), colour);
+      for (int x = core; x < w - core; ++x) std::memcpy(line + x * 4, colour, 4);
+    }
+    for (int x = core < half ? w - core : w - half; x < w - inside; ++x)
+      std::memcpy(line + x * 4, line + (w - 1 - x) * 4, 4);
   }
   BlitText(s, r.label, static_cast<int>(r.labelSize * r.height), r.labelColor, false);
   return s;
 }
+
+}  // namespace
+
+SDL_Surface* RasteriseRecipe(const SpriteRecipe& r) { return Rasterise(r, true); }
+SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& r) { return Rasterise(r, false); }
 
 void RecipeOutline(const SpriteRecipe& r, std::vector<Vector2>& out) {
   out.clear();

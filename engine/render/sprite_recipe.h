@@ -45,6 +45,9 @@ bool ParseSpriteRecipe(const nlohmann::json& value, SpriteRecipe& out, std::stri
 bool ParseSpriteShape(const std::string& name, SpriteShape& out);
 // RGBA32 surface of the recipe; null only when out of memory.
 SDL_Surface* RasteriseRecipe(const SpriteRecipe& recipe);
+// The same picture with a distance worked out for every pixel: the plain form RasteriseRecipe's
+// row spans must match byte for byte.
+SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& recipe);
 // The shape's outline as a polygon in pixels from the bottom-left corner.
 void RecipeOutline(const SpriteRecipe& recipe, std::vector<Vector2>& out);
 // Magenta square with the name written on it, for names nothing knows.

@@ -124,6 +124,7 @@ void Walk(GameObject* go, const Rect* parentRect, WalkState st, Visitor& v, bool
   }
   const auto& kids = go->children();
   for (size_t i = 0; i < kids.size(); ++i) Walk(kids[i].get(), rt ? &local : nullptr, st, v, false);
+  v.Leave(go);
 }
 
 // Starting state of a sorting canvas: its world placement and the groups above it.
@@ -148,14 +149,19 @@ WalkState StartState(const Canvas& c) {
 struct DrawVisitor {
   DrawList& out;
   float screenHeight;
+  const GameObject* last = nullptr;  // nothing is drawn after this object's subtree
+  bool done = false;
   void Visit(GameObject* go, Rect local, const WalkState& st, const Mask* mask) {
-    if (st.alpha <= 0) return;
+    if (done || st.alpha <= 0) return;
     if (mask && !mask->showMaskGraphic()) return;
     UiDrawContext ctx{st.matrix, local, st.alpha, st.clip, st.clipRect, screenHeight};
     for (auto& cp : go->components()) {
       auto* g = ComponentAs<const Graphic>(cp.get());
       if (g && Live(g)) g->Emit(out, ctx);
     }
+  }
+  void Leave(const GameObject* go) {
+    if (go == last) done = true;
   }
 };
 
@@ -183,6 +189,7 @@ struct RaycastVisitor {
       break;  // one hit per object
     }
   }
+  void Leave(const GameObject*) {}
 };
 
 }  // namespace
@@ -295,10 +302,27 @@ void Canvas::CollectDraws(DrawList& out) {
   Walk(gameObject(), nullptr, StartState(*this), v, true);
 }
 
+void Canvas::CollectDrawsUpTo(DrawList& out, const GameObject* last) {
+  if (!IsSortingRoot() || !EffectiveDepth()) return;
+  DrawVisitor v{out, static_cast<float>(Screen::height()), last};
+  Walk(gameObject(), nullptr, StartState(*this), v, true);
+}
+
+Canvas* Canvas::SortingCanvasOf(const GameObject* go) {
+  for (const GameObject* o = go; o; o = o->parent()) {
+    for (auto& cp : o->components()) {
+      auto* c = ComponentAs<Canvas>(cp.get());
+      if (c && Live(c) && c->IsSortingRoot()) return c;
+    }
+  }
+  return nullptr;
+}
+
 void Canvas::LayOut() {
   if (!IsSortingRoot() || !EffectiveDepth()) return;
   struct PlaceOnly {
     void Visit(GameObject*, Rect, const WalkState&, const Mask*) {}
+    void Leave(const GameObject*) {}
   } v;
   Walk(gameObject(), nullptr, StartState(*this), v, true);
 }

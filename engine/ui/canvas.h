@@ -58,6 +58,8 @@ class Canvas : public Component, public DrawSource {
 
   // Nearest enabled canvas at or above `go`.
   static Canvas* FindNearest(const GameObject* go);
+  // The sorting canvas `go` draws in (none outside every canvas).
+  static Canvas* SortingCanvasOf(const GameObject* go);
   // Enabled sorting canvases that draw this frame, top first (hit order).
   static void SortingCanvases(std::vector<Canvas*>& out);
 
@@ -70,6 +72,8 @@ class Canvas : public Component, public DrawSource {
   float DrawDepth() const override;
   int DrawOrder() const override { return sortingOrder_; }
   void CollectDraws(DrawList& out) override;
+  // CollectDraws cut after `last`'s subtree: what is drawn under it and itself, not what lies over it.
+  void CollectDrawsUpTo(DrawList& out, const GameObject* last);
   // The walk of CollectDraws without the drawing: every element is placed in its parent's rect.
   void LayOut() override;
 
