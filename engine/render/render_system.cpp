@@ -208,7 +208,7 @@ void RenderSystem::BuildScreenFrameUpTo(RenderFrame& out, int width, int height,
   Scratch& tmp = Tmp();
   auto& cams = tmp.cameras;
   Camera::GetAllCameras(cams);
-  std::erase_if(cams, [](Camera* c) { return static_cast<bool>(c->targetTexture()); });
+  std::erase_if(cams, [](Camera* cam) { return static_cast<bool>(cam->targetTexture()); });
 
   auto& sources = tmp.sources;
   SortSources(sources);
