@@ -114,7 +114,7 @@ std::string BuildUpManager::StoreEpisodeImage(const std::string& fileName, engin
   auto it = TexturesLoadedEpisode.find(fileName);
   if (it != TexturesLoadedEpisode.end() && !(it->second == texture)) it->second.Destroy();
   TexturesLoadedEpisode[fileName] = texture;
-  const std::string sprite = EpisodeImageSpriteName(fileName);
+  std::string sprite = EpisodeImageSpriteName(fileName);
   engine::Sprite::Create(texture, {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())},
                          {0.5f, 0.5f}, 100, sprite);
   return sprite;
@@ -132,7 +132,7 @@ void BuildUpManager::LoadEpisodeImage(engine::Ref<engine::Image> target, int epi
     if (engine::Image* img = target.Get()) img->SetSprite(LoadEpisodeImage(episode, static_cast<int>(type)));
     return;
   }
-  StartTask(LoadEpisodeImageTask(std::move(target), fileName));
+  StartTask(LoadEpisodeImageTask(target, fileName));
 }
 
 engine::Task<> BuildUpManager::LoadEpisodeImageTask(engine::Ref<engine::Image> target, std::string fileName) {
@@ -264,7 +264,7 @@ engine::Texture2D BuildUpManager::CreateGameBackgroundTexture() {
   auto* small = static_cast<uint8_t*>(surface->pixels);
   // Opaque, as the picture it stands for (the lobby clears to its sky colour).
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y) * surface->pitch + x * 4 + 3] = 255;
+    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y) * surface->pitch + static_cast<size_t>(x) * 4 + 3] = 255;
   engine::Blur::BoxBlurOpaque(small, w, h, surface->pitch, kBackgroundRadii);
   engine::Blur::EnlargeOpaque(small, w, h, surface->pitch, static_cast<uint8_t*>(out->surface->pixels), width, height,
                               out->surface->pitch);

@@ -13,7 +13,8 @@ class IRewardedAds {
   // Whether a rewarded advert may be offered now (with the argument, only one that is loaded).
   virtual bool CanViewRewardedAd(bool checkRewardedVideoReady) { return false; }
   // Shows one; `closeHandler(true)` when it was watched to the reward, false otherwise.
-  virtual void ShowRewardAVIAd(std::function<void(bool)> closeHandler) {
+  // By value: the services that show an advert keep the handler until it closes.
+  virtual void ShowRewardAVIAd(std::function<void(bool)> closeHandler) {  // NOLINT(performance-unnecessary-value-param)
     if (closeHandler) closeHandler(false);
   }
 

@@ -33,7 +33,8 @@ ObjectTable& ObjectRegistry::Unowned() {
 
 Object::Object() : table_(&ObjectRegistry::Table()) { table_->Register(this, index_, generation_); }
 Object::Object(const Object& other) : Object() { kind_ = other.kind_; }
-Object& Object::operator=(const Object&) { return *this; }
+// An object keeps its own identity (slot, generation, kind): assignment copies none of it.
+Object& Object::operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 Object::~Object() { table_->Unregister(index_); }
 
 }  // namespace engine

@@ -211,7 +211,9 @@ std::string Prepare(const CurlApi& api, HttpTransfer& t) {
     set(CURLOPT_HTTPGET, 1L);
   }
   for (const auto& [name, value] : r.headers) {
-    std::string line = name + ": " + value;
+    std::string line = name;
+    line += ": ";
+    line += value;
     curl_slist* next = api.slistAppend(t.headers, line.c_str());
     if (!next) return "out of memory for headers";
     t.headers = next;

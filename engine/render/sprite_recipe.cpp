@@ -381,7 +381,7 @@ SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans) {
     const float ey = (py - r.height * 0.7f) / (r.height * 0.11f);
     const bool shineRow = r.shine && ey * ey < 1.0f;
     if (!spans) {
-      for (int x = 0; x < w; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+      for (int x = 0; x < w; ++x) shader.Shade(x, shader.Distance(x), line + static_cast<ptrdiff_t>(x) * 4);
       continue;
     }
     const int inside = FirstWhere(0, half, [&](int x) { return shader.Distance(x) < 0.5f; });
@@ -389,18 +389,19 @@ SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans) {
     std::memset(line + static_cast<size_t>(w - inside) * 4, 0, static_cast<size_t>(inside) * 4);
     if (r.shape == SpriteShape::Stripes || shineRow) {
       // Colours that change along the row: only the blank ends are spared.
-      for (int x = inside; x < w - inside; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+      for (int x = inside; x < w - inside; ++x)
+        shader.Shade(x, shader.Distance(x), line + static_cast<ptrdiff_t>(x) * 4);
       continue;
     }
     const int core = FirstWhere(inside, half, [&](int x) { return shader.Interior(shader.Distance(x)); });
-    for (int x = inside; x < core; ++x) shader.Shade(x, shader.Distance(x), line + x * 4);
+    for (int x = inside; x < core; ++x) shader.Shade(x, shader.Distance(x), line + static_cast<ptrdiff_t>(x) * 4);
     if (core < half) {
       uint8_t colour[4];
       shader.Shade(core, shader.Distance(core), colour);
-      for (int x = core; x < w - core; ++x) std::memcpy(line + x * 4, colour, 4);
+      for (int x = core; x < w - core; ++x) std::memcpy(line + static_cast<ptrdiff_t>(x) * 4, colour, 4);
     }
     for (int x = core < half ? w - core : w - half; x < w - inside; ++x)
-      std::memcpy(line + x * 4, line + (w - 1 - x) * 4, 4);
+      std::memcpy(line + static_cast<ptrdiff_t>(x) * 4, line + static_cast<ptrdiff_t>(w - 1 - x) * 4, 4);
   }
   BlitText(s, r.label, static_cast<int>(r.labelSize * r.height), r.labelColor, false);
   return s;
