@@ -15,6 +15,7 @@
 #include "engine/input/physics_2d.h"
 #include "engine/render/camera.h"
 #include "level/game_main.h"
+#include "shell/popup_manager.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -95,6 +96,12 @@ void ControlAssistant::Update() {
 // A press that begins on a straight neighbour of the pressed piece asks for the swap toward it
 // (true: the frame's input step ends); any other press makes its piece the pressed one.
 bool ControlAssistant::Press(const Hit& h, engine::Vector2 at) {
+  // A press made while the board takes no swap (its entrance, a popup over it) is no press at
+  // all: dragged on after the board opens, it must not swap.
+  if (!IsInputOpen()) {
+    pressedChip.Reset();
+    return true;
+  }
   if (Chip* pressed = pressedChip.Get()) {
     Chip* q = PieceOf(h);
     if (!q) return true;
@@ -187,11 +194,21 @@ Slot* ControlAssistant::GetSlotFromTouch() {
   return CellOf(PointQuery(V2(engine::Input::mousePosition())));
 }
 
+namespace {
+
+// Popups are UI over the board; the board reads the pointer itself, so it asks.
+bool PopupOver() {
+  PopupManager* pm = PopupManager::Existing();
+  return pm && pm->CurrentPopupType != PopupType::PopupNone;
+}
+
+}  // namespace
+
 bool ControlAssistant::IsInputOpen() {
   GameMain* gm = GameMain::main.Get();
   return gm && gm->life.isPlaying && !gm->life.PauseControl && gm->CanIWait() && !gm->life.isConnectedMarigrove &&
          !gm->life.isGameResult && gm->turn.isTurnResultEnd && gm->tally.moveCount != 0 && !gm->IsGameSuccess(true) &&
-         !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete;
+         !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete && !PopupOver();
 }
 
 void ControlAssistant::CheckSwap(engine::Vector2 move) {

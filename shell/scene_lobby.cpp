@@ -6,6 +6,7 @@
 #include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
 #include "buildup/build_up_manager.h"
+#include "buildup/popup_select_episode.h"
 #include "data/game_data_load_manager.h"
 #include "data/level_file.h"
 #include "data/localizing_string_manager.h"
@@ -30,6 +31,7 @@
 #include "online/online_popups.h"
 #include "shell/episode_bundle.h"
 #include "shell/global_setting.h"
+#include "shell/lobby_manager.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
 #include "shell/popup_setting.h"
@@ -47,7 +49,6 @@
 namespace oak {
 
 namespace {
-constexpr int kBuiltInLevels = 14;
 
 const bool kResetHook = [] {
   engine::Engine::AddResetHook([] {
@@ -120,13 +121,15 @@ void SceneLobby::Register() {
 int SceneLobby::LevelToPlay() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   const int level = p ? p->CurrentLevelNo : 1;
-  return std::clamp(level, 1, kBuiltInLevels);
+  // The last level of the tables; a player past it replays it.
+  return std::clamp(level, 1, std::max(1, ServerDataTable::MAX_LEVEL));
 }
 
 void SceneLobby::Build() {
   engine::GameObject* canvas = BuildSkyBackdrop(false);
   BuildUpManager::AttachCity(ui::Stretched("City", canvas));
   auto* c = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  c->gameObject()->Add<LobbyManager>();
   engine::Ref<SceneLobby> self(c);
 
   // The play button, bottom centre, with the level number.
@@ -508,6 +511,11 @@ void SceneLobby::OnPressSettings() {
 
 void SceneLobby::OnPressSelectEpisode() {
   SoundSFX::Play(SFXIndex::ButtonClick);
+  // The selection opens on the tab of the episode being played.
+  const PlayerDataManager* player = PlayerDataManager::Instance();
+  PopupSelectEpisode::CurrentEpisodeType = player && BuildUpManager::IsEventEpisode(player->PlayingEpisodeNo)
+                                               ? SelectEpisodeType::Event
+                                               : SelectEpisodeType::Normal;
   PopupManager* pm = PopupManager::Instance();
   engine::Ref<Popup> popup = pm ? pm->Create(PopupType::PopupSelectEpisode) : engine::Ref<Popup>();
   if (Popup* p = popup.Get())

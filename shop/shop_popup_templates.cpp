@@ -102,7 +102,9 @@ ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsS
 
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1200);
+  // The shop shows the currency bar over it: its ribbon and close button sit below the bar.
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1060);
+  static_cast<engine::RectTransform*>(f.mainView->transform())->SetAnchoredPosition({0, -70});
   const Vector2 body = BodySize(f);
   auto rowY = [&](int i, float rowH) { return body.y * 0.5f - rowH * (static_cast<float>(i) + 0.5f); };
 
