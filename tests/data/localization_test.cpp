@@ -232,9 +232,7 @@ TEST_F(LocalizationTest, EveryKeyUsedInTheCodeResolvesInEveryLanguage) {
     // The sheets' rows in this language: none left in English where the language has its word.
     for (const auto& row : rows) {
       const std::string& text = row.texts[static_cast<size_t>(LocalizingStringManager::ColumnOf(language))];
-      if (!MaySameAsEnglish(row.key, column)) {
-        EXPECT_NE(text, row.texts[0]) << row.key << " is not translated";
-      }
+      if (!MaySameAsEnglish(row.key, column)) { EXPECT_NE(text, row.texts[0]) << row.key << " is not translated"; }
     }
   }
 }
