@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
+#include "pieces/block_interface.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -79,6 +80,10 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
       if (ca && cb) {
         value = ca->GetPotential() * cb->GetPotential();
         if (value == 25) value = 100;
+      } else if (ca && b && b->GetBlock() && b->GetBlock()->blockType == IBlockType::Pocket &&
+                 goals.countOfEachTargetCountPreValue[CollectIndex(CollectBlockType::PocketCandy)] > 0) {
+        // Rolling a piece into a pocket while the pocket goal is open beats a plain match.
+        value = 50;
       }
     }
     if (value > bestValue) {
