@@ -80,8 +80,8 @@ void BoardManager::GenerateRoad(int endX, int endY) {
     cell->SetChip(nullptr);
     engine::Pools::Despawn(piece->gameObject());
   }
-  engine::Ref<engine::GameObject> obj = engine::Templates::Instantiate(ObstacleContent::kConnectionTemplate,
-                                                                       cell->gameObject(), cell->transform()->position());
+  engine::Ref<engine::GameObject> obj = engine::Templates::Instantiate(
+      ObstacleContent::kConnectionTemplate, cell->gameObject(), cell->transform()->position());
   BlockInterface* block = obj ? obj->GetInChildren<BlockInterface>(true) : nullptr;
   if (!block) return;
   obj->SetName("Connection_" + std::to_string(cx) + "x" + std::to_string(cy));

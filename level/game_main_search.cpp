@@ -11,9 +11,9 @@
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "level/game_main.h"
-#include "shell/utils.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
+#include "shell/utils.h"
 
 namespace oak {
 
@@ -149,8 +149,10 @@ void GameMain::FindMoves(bool cpuAI, std::vector<Move>& out) {
       if (!d.slots[x][y] || d.blocks[x][y] != IBlockType::Pocket) continue;
       for (Side s : Utils::straightSides) {
         const int px = x + Utils::SideOffsetX(s), py = y + Utils::SideOffsetY(s);
-        if (px < 0 || py < 0 || px >= W || py >= H || !d.slots[px][py] || d.blocks[px][py] != IBlockType::None) continue;
-        const bool walled = s == Side::Right || s == Side::Left ? d.wallsV[std::min(x, px)][y] : d.wallsH[x][std::min(y, py)];
+        if (px < 0 || py < 0 || px >= W || py >= H || !d.slots[px][py] || d.blocks[px][py] != IBlockType::None)
+          continue;
+        const bool walled =
+            s == Side::Right || s == Side::Left ? d.wallsV[std::min(x, px)][y] : d.wallsH[x][std::min(y, py)];
         Slot* from = bm->GetSlot(px, py);
         Chip* piece = from ? from->GetChip() : nullptr;
         if (walled || !piece || piece->chipType != ChipType::SimpleChip || from->IsControlLock) continue;
