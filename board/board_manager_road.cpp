@@ -95,7 +95,7 @@ void BoardManager::NextMilkCells(std::vector<Slot*>& out) const {
   out.clear();
   if (!boardData) return;
   auto open = [this](Slot* s) {
-    if (!s || s->IsFilledSweet || !roadCell[s->x][s->y] || s->IsExistRockCandy()) return false;
+    if (!s || s->isFillSweet || s->IsFilledSweet || !roadCell[s->x][s->y] || s->IsExistRockCandy()) return false;
     const BlockInterface* b = s->GetBlock();
     return !b || b == connectionObj.Get();
   };

@@ -54,6 +54,16 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
     }
   }
   if (turn.bestMove) return;
+  // While the pocket goal is open, rolling a piece into a pocket is the move to show.
+  if (goals.countOfEachTargetCountPreValue[CollectIndex(CollectBlockType::PocketCandy)] > 0) {
+    for (const Move& m : moves) {
+      const Slot* to = m.solution ? nullptr : bm->GetSlot(m.toX, m.toY);
+      if (to && to->GetBlock() && to->GetBlock()->blockType == IBlockType::Pocket) {
+        turn.bestMove = m;
+        return;
+      }
+    }
+  }
   for (const Move& m : moves) {
     if (m.solution && m.solution->itemBlock51Count > 0) turn.bestMove = m;
   }
@@ -80,10 +90,6 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
       if (ca && cb) {
         value = ca->GetPotential() * cb->GetPotential();
         if (value == 25) value = 100;
-      } else if (ca && b && b->GetBlock() && b->GetBlock()->blockType == IBlockType::Pocket &&
-                 goals.countOfEachTargetCountPreValue[CollectIndex(CollectBlockType::PocketCandy)] > 0) {
-        // Rolling a piece into a pocket while the pocket goal is open beats a plain match.
-        value = 50;
       }
     }
     if (value > bestValue) {

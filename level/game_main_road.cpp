@@ -36,8 +36,11 @@ engine::Task<> GameMain::FlowRoadMilk() {
           }
         }
       }
+      // Taken at once: the fill itself starts with the next frame.
+      s->isFillSweet = true;
       s->StartTask(s->FillMilk(from));
     }
+    co_await engine::NextFrame();
     while (busy.fillingMilkEffectCount > 0) co_await engine::NextFrame();
     bm = BoardManager::main.Get();
     if (!bm) co_return;

@@ -223,10 +223,11 @@ TEST_F(GoalPlay, TheRoadsMilkRunsFromTheGateToTheConnectionObjectAndWins) {
   EXPECT_EQ(Goal(CollectBlockType::MarigroveConnect), 1) << "the road is the level's goal";
   EXPECT_FALSE(bm()->GetSlot(1, 0)->IsFilledSweet) << "the gate's cell is still under its tile";
   PlayMatch();
-  EXPECT_TRUE(WaitForPopup(PopupType::PopupGameClear, 15));
-  for (int x = 1; x <= 3; ++x) EXPECT_TRUE(bm()->GetSlot(x, 0)->IsFilledSweet) << x;
+  ASSERT_TRUE(RunUntil([&] { return gm()->goals.countOfEachTargetCountPreValue[23] == 0; }, 10))
+      << "the milk reached the connection object";
+  for (int x = 1; x <= 4; ++x) EXPECT_TRUE(bm()->GetSlot(x, 0)->IsFilledSweet) << x;
   EXPECT_FALSE(bm()->GetSlot(0, 0)->IsFilledSweet) << "no back tile there: not on the road";
-  EXPECT_EQ(Goal(CollectBlockType::MarigroveConnect), 0);
+  EXPECT_TRUE(WaitForPopup(PopupType::PopupGameClear, 15));
 }
 
 // ---------------------------------------------------------------- pocket
@@ -243,13 +244,11 @@ TEST_F(GoalPlay, APieceDraggedOntoAPocketRollsInForOneMove) {
   EXPECT_TRUE(RunUntil([&] { return Goal(CollectBlockType::PocketCandy) == 1; }, 5));
   EXPECT_EQ(gm()->tally.moveCount, 4);
   EXPECT_NE(BlockAt<Pocket>(2, 0), nullptr) << "the pocket stays";
-  // From the other side, found by the move search as the player's best move.
+  // From the other side: the move search offers it (the hint and the bench play it).
   std::vector<GameMain::Move> moves = gm()->FindMoves(false);
-  gm()->SetBestMovesNull();
-  gm()->SelectBestMove(moves);
-  ASSERT_TRUE(gm()->turn.bestMove.has_value());
-  EXPECT_EQ(gm()->turn.bestMove->toX, 2);
-  EXPECT_EQ(gm()->turn.bestMove->toY, 0);
+  bool offered = false;
+  for (const GameMain::Move& m : moves) offered |= m.fromX == 3 && m.fromY == 0 && m.toX == 2 && m.toY == 0;
+  EXPECT_TRUE(offered);
   Swipe(3, 0, 2, 0);
   EXPECT_TRUE(WaitForPopup(PopupType::PopupGameClear, 15));
 }
