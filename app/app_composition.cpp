@@ -12,6 +12,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
 #include "engine/presentation.h"
@@ -20,11 +21,11 @@
 #include "online/online_services.h"
 #include "online/server_settings.h"
 #include "shell/app_service_settings.h"
+#include "shell/device_call_log.h"
 #include "shell/popup_demo.h"
 #include "shell/popup_setting.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
-#include "shell/sdk_call_log.h"
 #include "shell/sound_recipes.h"
 #include "shop/ad_service.h"
 #include "shop/ad_settings.h"
@@ -36,10 +37,17 @@
 
 namespace oak::app {
 
-void InstallBeforeEngine(const CommandLine&) {
+void InstallBeforeEngine(const CommandLine& cl) {
   // The services' settings (support portal, geolocation, push id) and the player's language.
   AppServiceSettings::LoadAndInstall();
   PopupSetting::ApplyStoredLanguage();
+  if (!cl.language.empty()) {
+    using L = engine::SystemLanguage;
+    engine::Device::SetLanguage(cl.language == "fr"   ? L::French
+                                : cl.language == "de" ? L::German
+                                : cl.language == "es" ? L::Spanish
+                                                      : L::English);
+  }
   // The clips the code plays, made from their recipes at the first run (a dropped file wins).
   SoundRecipes::InstallForApp();
 }

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string server;        // game-server base address over the settings file's; empty: none
   // --level-file GID=FILE: level GID plays FILE's board this run (tests and scripted runs).
   std::vector<std::pair<int, std::string>> levelFiles;
+  std::string language;  // en, fr, de or es over the stored setting for this run; empty: the stored one
   bool help = false;
   bool version = false;
   std::string error;  // non-empty when the line could not be parsed
