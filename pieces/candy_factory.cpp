@@ -86,6 +86,7 @@ engine::Task<> CandyFactory::SpreadJam(bool isExplode, bool beInterval) {
     cands.push_back(c);
   }
   std::vector<engine::Ref<Slot>> targets;
+  targets.reserve(cands.size());
   for (SimpleChip* c : cands) targets.emplace_back(c->parentSlot->slot.Get());
   co_await engine::Seconds(engine::Random::Global().Range(0.01f, 0.1f));
   Utils::Shuffle(targets);
