@@ -15,7 +15,6 @@
 #include "engine/input/physics_2d.h"
 #include "engine/render/camera.h"
 #include "level/game_main.h"
-#include "shell/popup_manager.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -194,21 +193,11 @@ Slot* ControlAssistant::GetSlotFromTouch() {
   return CellOf(PointQuery(V2(engine::Input::mousePosition())));
 }
 
-namespace {
-
-// Popups are UI over the board; the board reads the pointer itself, so it asks.
-bool PopupOver() {
-  PopupManager* pm = PopupManager::Existing();
-  return pm && pm->CurrentPopupType != PopupType::PopupNone;
-}
-
-}  // namespace
-
 bool ControlAssistant::IsInputOpen() {
   GameMain* gm = GameMain::main.Get();
   return gm && gm->life.isPlaying && !gm->life.PauseControl && gm->CanIWait() && !gm->life.isConnectedMarigrove &&
          !gm->life.isGameResult && gm->turn.isTurnResultEnd && gm->tally.moveCount != 0 && !gm->IsGameSuccess(true) &&
-         !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete && !PopupOver();
+         !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete;
 }
 
 void ControlAssistant::CheckSwap(engine::Vector2 move) {
