@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -144,8 +143,7 @@ void PurchaseService::Log(const std::string& call, const std::string& productId,
   if (folder_.empty()) return;
   nlohmann::json j = {{"call", call}, {"product_id", productId}};
   if (!detail.empty()) j["detail"] = detail;
-  std::ofstream out(Files::Join(folder_, kCallLog), std::ios::app);
-  out << j.dump() << '\n';
+  Files::AppendLine(Files::Join(folder_, kCallLog), j.dump());
 }
 
 void PurchaseService::Step_(std::string_view name) {
