@@ -122,6 +122,7 @@ void IAPManager::UseStore(std::unique_ptr<engine::PurchaseService> store) {
   if (store_) {
     startStore = [this] {
       std::vector<std::string> ids;
+      ids.reserve(kProductCount);
       for (int i = 0; i < kProductCount; ++i) ids.push_back(GetProductId(i));
       store_->Initialize(ids, this);
     };

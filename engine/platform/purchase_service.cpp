@@ -222,12 +222,18 @@ void PurchaseService::InitiatePurchase(const std::string& productId) {
         answered = true;
         if (auto s = service.lock()) (*s)->Answer_(productId, step);
       }
-      ~Once() { Give(Step{Answer::Cancel, {}}); }
+      ~Once() {
+        try {
+          Give(Step{Answer::Cancel, {}});
+        } catch (...) {
+          // Nothing may leave a destructor; the transaction stays with the store's next start.
+        }
+      }
     };
     auto once = std::make_shared<Once>();
     once->service = self_;
     once->productId = productId;
-    askLater(*p, [once](Step step) { once->Give(step); });
+    askLater(*p, [once](const Step& step) { once->Give(step); });
     return;
   }
   Step step;
