@@ -150,12 +150,18 @@ void PurchaseService::InitiatePurchase(const std::string& productId) {
         answered = true;
         if (auto s = service.lock()) (*s)->Answer_(productId, step);
       }
-      ~Once() { Give(Step{Answer::Cancel, {}}); }
+      ~Once() {
+        try {
+          Give(Step{Answer::Cancel, {}});
+        } catch (const std::exception& e) {
+          engine::Log::Error(std::string("[Store] the dropped question could not be cancelled: ") + e.what());
+        }
+      }
     };
     auto once = std::make_shared<Once>();
     once->service = self_;
     once->productId = productId;
-    askLater(*p, [once](Step step) { once->Give(step); });
+    askLater(*p, [once](const Step& step) { once->Give(step); });
     return;
   }
   Step step;
