@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "shell/build_info.h"
+#include "shell/scene_control_manager.h"
 
 namespace oak {
 namespace {
@@ -136,6 +137,11 @@ void SceneMapTool::BuildOptionMenu(GameObject* root) {
   });
   Btn(view, "ButtonCheck", "Check", {-56, 0}, size, ui::ButtonKind::Secondary, [] {
     if (MapToolManager* m = MapToolManager::Existing()) m->CheckCollectCount(true);
+  });
+  // The level-test scene: its start screen takes a range of levels and loads the tables.
+  Btn(view, "ButtonLevelTest", "Level test", {40, 0}, {96, 32}, ui::ButtonKind::Secondary, [] {
+    if (SceneControlManager* flow = SceneControlManager::Existing())
+      flow->LoadScene(SceneType::LevelTestTool, SceneChangeEffect::Color, {0, 0, 0, 0});
   });
   TextBuildNumber =
       Label(view, "TextBuildNumber", "build " + BuildVersion(), {200, 0}, {180, 32}, 14, ui::palette::kTextSecondary);
