@@ -29,11 +29,6 @@ namespace oak {
 namespace {
 
 std::string Lang(const char* key) { return LocalizingStringManager::Lang(key); }
-// A text whose key the sheets may not have yet.
-std::string Lang(const char* key, const char* fallback) {
-  std::string text = LocalizingStringManager::Lang(key);
-  return text.empty() || text == key ? fallback : text;
-}
 
 engine::Texture2D Decode(const std::vector<uint8_t>& bytes) {
   engine::Texture2D t = engine::Texture2D::Decode(bytes);
@@ -123,7 +118,6 @@ void BuildFanPage(engine::GameObject& root) {
 void BuildCrossPromotion(engine::GameObject& root) {
   ui::PopupFrame f;
   auto* p = Frame<Popup>(root, "POPUP_CROSS_PROMOTION_TITLE", 760, f);
-  if (f.title) f.title->SetText(Lang("POPUP_CROSS_PROMOTION_TITLE", "More games"));
   engine::Vector2 body = BodySize(f);
   engine::GameObject* picture = ui::MakeRect(f.body, "CrossPromotionPopup", {body.x, body.y}, {0, 0});
   auto* image = picture->Add<engine::RawImage>();
@@ -137,9 +131,9 @@ void BuildCrossPromotion(engine::GameObject& root) {
     if (TbCrossPromotionImage* v = ref.Get()) v->OnPressDownloadButton();
   };
   tap->onClick.Add(press);
-  ui::ButtonParts go = ui::MakeButton(f.panel, "ButtonDownload", ui::ButtonKind::Primary,
-                                      Lang("POPUP_CROSS_PROMOTION_BUTTON", "Play now"), {0, f.buttonRowY},
-                                      ui::layout::kSingleButtonSize);
+  ui::ButtonParts go =
+      ui::MakeButton(f.panel, "ButtonDownload", ui::ButtonKind::Primary, Lang("POPUP_CROSS_PROMOTION_BUTTON"),
+                     {0, f.buttonRowY}, ui::layout::kSingleButtonSize);
   go.button->onClick.Add(press);
   p->DefaultTweeningButtons.push_back(go.image->gameObject());
 }

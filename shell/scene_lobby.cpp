@@ -181,8 +181,8 @@ void SceneLobby::Build() {
   c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "LOBBY_SEASON_SALE", right,
                                      R(5), &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
 
-  c->ObjCrossPromotionButton = SideButton(canvas, self, "CrossPromotion", "icon_lobby_news", "New game", right, R(6),
-                                          &SceneLobby::OnPressCrossPromotion);
+  c->ObjCrossPromotionButton = SideButton(canvas, self, "CrossPromotion", "icon_lobby_news", "LOBBY_CROSS_PROMOTION",
+                                          right, R(6), &SceneLobby::OnPressCrossPromotion);
   if (engine::GameObject* holder = c->ObjCrossPromotionButton.Get()) {
     engine::GameObject* iconGo = holder->Find("Button");
     engine::GameObject* pic = engine::CreateUIObject("CrossPromotionIcon", iconGo ? iconGo : holder);

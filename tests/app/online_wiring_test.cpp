@@ -21,6 +21,7 @@
 #include "shop/popup_shop_heart.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ class OnlineWiringTest : public oaktest::AppTest {
     engine::ObscuredPrefs::SetString("CountryCode", "US");
   }
   oaktest::LocalHttpServer http;
+  // Pictures of the lobby (OAK_SHOT_DIR=dir keeps them).
+  std::unique_ptr<engine::RenderSystem> render = std::make_unique<engine::RenderSystem>();
 };
 
 TEST_F(OnlineWiringTest, TheUpdateBannerAndTheCrossPromotionShowFromTheServersAnswers) {
@@ -97,9 +100,11 @@ TEST_F(OnlineWiringTest, TheUpdateBannerAndTheCrossPromotionShowFromTheServersAn
   oak::PopupManager* pm = oak::PopupManager::Existing();
   pm->CloseAllPopup(false);
   RunFrames(30);
+  oaktest::ShootScreen(dataDir().str(), "online_lobby_update_banner.png");
   lobby->OnPressCrossPromotion();
   RunFrames(30);
   EXPECT_EQ(pm->CurrentPopupType, oak::PopupType::PopupCrossPromotion);
+  oaktest::ShootScreen(dataDir().str(), "online_cross_promotion_popup.png");
   pm->CloseAllPopup(false);
   RunFrames(30);
 
