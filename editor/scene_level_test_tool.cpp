@@ -62,8 +62,8 @@ std::string FormatScale(float v) {
 
 engine::InputField* Field(GameObject* parent, const std::string& name, const std::string& label,
                           const std::string& text, float y, bool decimal,
-                          std::function<void(SceneLevelTestToolStart&, const std::string&)> onEnd,
-                          engine::Ref<SceneLevelTestToolStart> self) {
+                          const std::function<void(SceneLevelTestToolStart&, const std::string&)>& onEnd,
+                          const engine::Ref<SceneLevelTestToolStart>& self) {
   Label(parent, name + "Label", label, {-120, y}, {220, 40}, 20, ui::palette::kTextOnCream);
   engine::InputField* f =
       editor_ui::NumberInput(parent, name, text, {110, y}, {160, 44}, 20, [self, onEnd](const std::string& t) {
