@@ -14,12 +14,15 @@
 #include "engine/presentation.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/market_version_checker.h"
 #include "online/online_services.h"
 #include "online/server_settings.h"
 #include "shell/app_service_settings.h"
+#include "shell/banner_manager.h"
 #include "shell/device_call_log.h"
 #include "shell/popup_demo.h"
 #include "shell/popup_setting.h"
+#include "shell/scene_control_manager.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
 #include "shell/sound_recipes.h"
@@ -77,6 +80,13 @@ bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& opti
   if (!ServerSettings::Current().game_server.empty())
     engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
   OnlineServices::Install();
+  MarketVersionChecker::openUpdateBanner = [] {
+    if (BannerManager* banners = BannerManager::Existing()) banners->Open(BannerType::BannerUpdate);
+  };
+  MarketVersionChecker::currentScene = [] {
+    SceneControlManager* flow = SceneControlManager::Existing();
+    return flow ? flow->CurrentSceneType : SceneType::None;
+  };
   // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
   AnalyticsServices::Install();
   if (cl.level) {

@@ -63,6 +63,11 @@ void ServerSettings::LoadAndInstall(const std::string& gameServer) {
     s.game_server = gameServer;
     s.editor_server = gameServer;
   }
+  // Both are empty unless the data folder's settings name them: say what that switches off.
+  if (s.store_page.empty())
+    engine::Log::Info("[Server] no store page address is set (\"store_page\"): the update check is off");
+  if (s.cross_promotion.empty())
+    engine::Log::Info("[Server] no cross-promotion address is set (\"cross_promotion\"): no promotion is shown");
   Install(std::move(s));
 }
 

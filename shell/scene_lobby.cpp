@@ -21,6 +21,7 @@
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
@@ -28,6 +29,7 @@
 #include "level/popup_game_start.h"
 #include "online/net_request_user_cs_reward.h"
 #include "online/online_popups.h"
+#include "online/tb_cross_promotion.h"
 #include "shell/episode_bundle.h"
 #include "shell/global_setting.h"
 #include "shell/popup_manager.h"
@@ -179,11 +181,27 @@ void SceneLobby::Build() {
   c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "LOBBY_SEASON_SALE", right,
                                      R(5), &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
 
+  c->ObjCrossPromotionButton = SideButton(canvas, self, "CrossPromotion", "icon_lobby_news", "LOBBY_CROSS_PROMOTION",
+                                          right, R(6), &SceneLobby::OnPressCrossPromotion);
+  if (engine::GameObject* holder = c->ObjCrossPromotionButton.Get()) {
+    engine::GameObject* iconGo = holder->Find("Button");
+    engine::GameObject* pic = engine::CreateUIObject("CrossPromotionIcon", iconGo ? iconGo : holder);
+    static_cast<engine::RectTransform*>(pic->transform())->SetSizeDelta({96, 96});
+    // The view sits on the lobby itself: it must start (and register) while its button is hidden.
+    auto* view = c->gameObject()->Add<TbCrossPromotionImage>();
+    view->Source = TbXPMSource::Icon;
+    view->ShowHideObject = c->ObjCrossPromotionButton;
+    view->TargetImage = pic->Add<engine::RawImage>();
+    view->TargetImage->SetRaycastTarget(false);
+    holder->SetActive(false);
+  }
+
   c->leftColumn = {
       c->ObjSettingsButton,     c->ObjPiggyBankButtonNormal, c->ObjPiggyBankButtonFull, c->ObjStarterPackButton,
       c->ObjSpecialOfferButton, c->ObjBigSalePackageButton,  c->ObjFirstPayRewardInfo,  c->ObjSeriesPack};
   c->rightColumn = {c->ObjCoinShopButton,           c->ObjHotNews,         c->ObjFacebookLifeButton,
-                    c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale};
+                    c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale,
+                    c->ObjCrossPromotionButton};
 
   // The city's own two buttons, bottom left and right of the play button.
   c->ObjSelectEpisodeButton = SideButton(canvas, self, "SelectEpisode", "icon_lobby_episode", "LOBBY_EPISODES", {0, 0},
@@ -388,6 +406,11 @@ void SceneLobby::Update() {
   if (!p) return;
   // The countdowns show whole seconds: their texts are made again only when the second changes,
   // while the offer's end is checked every frame.
+  // The promotion's icon view shows its button once the pictures are in.
+  if (IsShown(ObjCrossPromotionButton) != crossPromotionShown_) {
+    crossPromotionShown_ = !crossPromotionShown_;
+    LayoutColumns();
+  }
   const int64_t second = engine::Clock::Current().UtcNow().UnixSeconds();
   const bool tick = second != lastTimerSecond_;
   lastTimerSecond_ = second;
@@ -557,6 +580,8 @@ void SceneLobby::OnPressSeriesPack() {
 }
 
 void SceneLobby::OnPress1stHappyAnniversary() { OfferLobby::OpenFromButton(OfferLobby::Button::Anniversary); }
+
+void SceneLobby::OnPressCrossPromotion() { OpenPopup(PopupType::PopupCrossPromotion); }
 
 void SceneLobby::OnPressHotNews() {
   SetActive(ObjHotNewsNotiIcon, false);

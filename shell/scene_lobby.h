@@ -42,6 +42,8 @@ class SceneLobby : public SceneClass {
   // --- the screen's objects ---
   engine::Ref<engine::Text> TextCurrentLevel;
   engine::Ref<engine::GameObject> ObjPlayButton;
+  // Shown by its icon view while the maker's cross promotion runs.
+  engine::Ref<engine::GameObject> ObjCrossPromotionButton;
   engine::Ref<engine::GameObject> ObjSettingsButton;
   engine::Ref<engine::GameObject> ObjPiggyBankButtonNormal, ObjPiggyBankButtonFull;
   engine::Ref<engine::Text> TextPiggyBankJewelCount;
@@ -69,6 +71,7 @@ class SceneLobby : public SceneClass {
 
   void Start() override;
   void Update() override;
+  bool crossPromotionShown_ = false;
   void OnDestroy() override;
   // The lobby tutorial's step (0: the play button, 1: the anniversary button) on or off.
   void SetTutorial(int step, bool active);
@@ -108,6 +111,7 @@ class SceneLobby : public SceneClass {
   void OnPressSeriesPack();
   void OnPress1stHappyAnniversary();
   void OnPressHotNews();
+  void OnPressCrossPromotion();
   // The older name of the play button's action.
   void OnPressPlay() { OnPressStartLevel(); }
 
