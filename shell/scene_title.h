@@ -18,6 +18,9 @@ class SceneTitle : public SceneClass {
   // The same title dressed for the anniversary event (loaded while the event runs).
   static constexpr const char* kAnniversarySceneName = "Title_1stHappyAnniversary";
   static constexpr double kTableTimeoutSeconds = 15;
+  // Waits for the bundle manager to come up, and for one bundle download, at most this long.
+  static constexpr double kBundleInitTimeoutSeconds = 20;
+  static constexpr double kBundleDownloadTimeoutSeconds = 90;
   // A run with no player to tap (headless): start as soon as the start button shows.
   static inline bool autoStart = false;
   static void Register();
