@@ -33,6 +33,11 @@ class Files {
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
+  // Appends `line` and a newline to a call log, one write per line, so concurrent writers never
+  // interleave inside a line. Only a regular file is written: a FIFO is never waited on and a
+  // link is not followed. Creates the file; false (not logged: callers log once) on failure.
+  static bool AppendLine(const std::string& path, std::string_view line);
+
   // Deletes temp files that writes to `path` by processes now gone (killed mid-write) left.
   static void RemoveStaleTempFiles(const std::string& path);
 
