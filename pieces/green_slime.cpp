@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/pool/templates.h"
 #include "level/game_main.h"
+#include "pieces/booster_magic_hammer.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/utils.h"
 
@@ -36,7 +37,8 @@ void GreenSlimeParent::Initialize() {
 }
 
 void GreenSlimeParent::BlockCrush(int, int) {
-  if (isCrushed || isEffecting) return;
+  // The hammer's own smash is not a hit: its working-block step disables the parent instead.
+  if (BoosterMagicHammer::isMagicHammerUsing || isCrushed || isEffecting) return;
   StartTask(Stun());
 }
 

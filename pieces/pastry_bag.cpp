@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/pool/templates.h"
 #include "level/game_main.h"
+#include "pieces/booster_magic_hammer.h"
 #include "pieces/chocolate_jail.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_effect.h"
@@ -33,7 +34,8 @@ void PastryBag::Initialize() {
 
 void PastryBag::BlockCrush(int, int) {
   // The bag stays, but its grid entry must too: a hit never clears it.
-  if (isStunned || isCrushed) return;
+  // The hammer's own smash is not a hit: its working-block step disables the bag instead.
+  if (BoosterMagicHammer::isMagicHammerUsing || isStunned || isCrushed) return;
   isStunned = true;
   if (!shooting && !mObjCrushedEffect.Get()) StartTask(StunShow());
 }
