@@ -30,6 +30,7 @@ std::string CommandLineUsage() {
          "  --offer NAME       switch an offer on in the lobby (special, starter, piggybank,\n"
          "                     piggyfull, bigsale, seriespack; debug start)\n"
          "  --server URL       game-server base address (https, or http to this machine)\n"
+         "  --language CODE    play in en, fr, de or es for this run (the setting stays)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -123,6 +124,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--offer needs one of special, starter, piggybank, piggyfull, bigsale, seriespack; not '" + *v + "'");
         else
           cl.offer = *v;
+      }
+    } else if (a == "--language") {
+      if (auto v = value("a language code")) {
+        if (*v != "en" && *v != "fr" && *v != "de" && *v != "es")
+          fail("--language needs one of en, fr, de, es; not '" + *v + "'");
+        else
+          cl.language = *v;
       }
     } else {
       fail("unknown option '" + a + "'");
