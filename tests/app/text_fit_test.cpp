@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "level/popup_game_start.h"
 #include "shell/popup.h"
 #include "shell/popup_demo.h"
 #include "shell/popup_manager.h"
@@ -108,6 +109,18 @@ class TextFitTest : public oaktest::AppTest, public ::testing::WithParamInterfac
 
   static oak::PopupManager* Popups() { return oak::PopupManager::Instance(); }
 
+  // Each popup as its template builds it, opened bare on the screen `where`.
+  void OpenEveryPopup(const std::string& where) {
+    for (int i = 0; i < static_cast<int>(oak::PopupType::Max); ++i) {
+      engine::Ref<oak::Popup> p = Popups()->Create(static_cast<oak::PopupType>(i));
+      if (!p) continue;
+      p->BaseOpen();
+      Settle(40);
+      CheckTexts(where + " popup " + std::to_string(i));
+      CloseAll();
+    }
+  }
+
   void CloseAll() {
     if (Popups()) Popups()->CloseAllPopup(false);
     Settle(30);
@@ -135,16 +148,7 @@ TEST_P(TextFitTest, EveryScreenAndPopupFitsItsBoxes) {
   Settle();
   CheckTexts("lobby");
 
-  // Each popup as its template builds it, then the ones the viewer fills with content.
-  for (int i = 0; i < static_cast<int>(oak::PopupType::Max); ++i) {
-    const auto type = static_cast<oak::PopupType>(i);
-    engine::Ref<oak::Popup> p = Popups()->Create(type);
-    if (!p) continue;
-    p->BaseOpen();
-    Settle(40);
-    CheckTexts("popup " + std::to_string(i));
-    CloseAll();
-  }
+  OpenEveryPopup("lobby");
   std::vector<std::string> names = oak::popup_demo::Names();
   for (const auto& n : oak::offer_demo::Names()) names.push_back(n);
   for (const auto& name : names) {
@@ -161,7 +165,15 @@ TEST_P(TextFitTest, EveryScreenAndPopupFitsItsBoxes) {
   lobby->OnPressStartLevel();
   Settle();
   CheckTexts("level start popup");
+  auto* start = dynamic_cast<oak::PopupGameStart*>(Popups()->CurrentPopup.Get());
+  ASSERT_NE(start, nullptr) << "the lobby's level button opens the start popup";
+  start->OnEventButtonGamePlay(false);
+  ASSERT_TRUE(RunUntil([&] { return InScene(oak::SceneType::Game); }, 30));
+  Settle(240);
+  CheckTexts("level");
   CloseAll();
+  CheckTexts("level HUD");
+  OpenEveryPopup("level");
 
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " texts do not fit:\n"
                                << [&] {
