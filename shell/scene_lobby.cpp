@@ -195,11 +195,13 @@ void SceneLobby::Build() {
   // shows the ones that apply.
   if (BuildUpManager* m = BuildUpManager::Existing()) {
     engine::Ref<engine::Text> timeLeft;
-    m->ButtonEnterEventEpisode = SideButton(canvas, self, "EnterEventEpisode", "icon_lobby_event", "LOBBY_EVENT_EPISODE", {0.5f, 1},
-                                            {0, -200}, &SceneLobby::OnPressEnterEventEpisode, nullptr, &timeLeft);
+    m->ButtonEnterEventEpisode =
+        SideButton(canvas, self, "EnterEventEpisode", "icon_lobby_event", "LOBBY_EVENT_EPISODE", {0.5f, 1}, {0, -200},
+                   &SceneLobby::OnPressEnterEventEpisode, nullptr, &timeLeft);
     m->TextEnterButtonEventEpisodeRemainTime = timeLeft;
-    m->ButtonExitEventEpisode = SideButton(canvas, self, "ExitEventEpisode", "icon_lobby_event_exit", "LOBBY_EVENT_EPISODE_EXIT", {0.5f, 1},
-                                           {0, -200}, &SceneLobby::OnPressExitEventEpisode);
+    m->ButtonExitEventEpisode =
+        SideButton(canvas, self, "ExitEventEpisode", "icon_lobby_event_exit", "LOBBY_EVENT_EPISODE_EXIT", {0.5f, 1},
+                   {0, -200}, &SceneLobby::OnPressExitEventEpisode);
     engine::GameObject* bar = ui::Placed("EventEpisodeRemainTime", canvas, {0.5f, 1}, {0, -300}, {260, 40});
     ui::MakeImage(bar, "Back", ui::sprite::kPanel, {260, 40}, {0, 0}, true)->SetColor(ui::Hex(0x3e2723, 0.8f));
     engine::Image* fill = ui::MakeImage(bar, "Fill", "white", {248, 28}, {0, 0});
