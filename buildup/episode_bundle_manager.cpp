@@ -35,7 +35,7 @@ std::string Lower(std::string s) {
 
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
-std::string ReadOr(const std::string& path, std::string fallback = {}) {
+std::string ReadOr(const std::string& path, const std::string& fallback = {}) {
   return engine::Files::IsFile(path) ? engine::Files::ReadText(path).value_or(fallback) : fallback;
 }
 
@@ -58,7 +58,7 @@ long long RangeStart(const std::string& contentRange) {
 
 float BundleRequest::progress() const {
   if (done) return 1.0f;
-  const long long have = static_cast<long long>(resumedFrom + http.BytesReceived());
+  const long long have = static_cast<long long>(resumedFrom) + static_cast<long long>(http.BytesReceived());
   long long total = size;
   if (total <= 0 && http.ExpectedBytes() > 0) total = static_cast<long long>(resumedFrom) + http.ExpectedBytes();
   if (total <= 0) return 0.0f;
