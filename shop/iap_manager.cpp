@@ -13,12 +13,14 @@
 #include "analytics/zorv_event_manager.h"
 #include "data/player_data_hooks.h"
 #include "data/player_data_manager.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "shell/popup_manager.h"
+#include "shell/scene_lobby.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 #include "shop/ad_network_manager.h"
@@ -525,6 +527,8 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
   // else the product's own offer popup.
   PurchaseTypeOfPopup popupType = PopupTypeOfProduct(static_cast<StoreProductType>(std::max(index, 0)));
   if (forOpenPurchase && index == m_SelectedItemIndex && purchasePopupType_) popupType = *purchasePopupType_;
+  const PlayerDataManager* player = PlayerDataManager::Existing();
+  const bool firstPurchase = player && player->PayCount == 0;
   const GrantResult result =
       index < 0 ? GrantResult::NoGoods : GrantAndRecord(static_cast<StoreProductType>(index), t, popupType);
   if (result == GrantResult::NoGoods) {
@@ -543,6 +547,9 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
   else
     HoldUnconfirmed(t.transactionId);
 
+  // The first purchase ever lights the lobby's first-purchase badge at once.
+  if (firstPurchase)
+    if (SceneLobby* lobby = engine::GameObject::FindFirstActive<SceneLobby>()) lobby->OnWaitFirstPayReward();
   const auto product = static_cast<StoreProductType>(index);
   const engine::StoreProduct* sp = store_->Product(t.productId);
   double localPrice = 0;
