@@ -99,6 +99,8 @@ class SceneLobby : public SceneClass {
   void OnPressSettings();
   void OnPressSelectEpisode();
   void OnPressShowBlueprint();
+  void OnPressEnterEventEpisode();
+  void OnPressExitEventEpisode();
   void OnPressPiggyBank();
   void OnPressStarterPack();
   void OnPressSpecialOffer();
@@ -122,6 +124,8 @@ class SceneLobby : public SceneClass {
   // Creates and opens a popup of a type (BaseOpen); none, with a log line, when the type has no
   // template in this build.
   static engine::Ref<Popup> OpenPopup(PopupType type);
+  // Opens an event-episode info popup (the new event, or the expired one) for the episode.
+  static void OpenEventEpisodeInfo(PopupType type, int episode, std::function<void()> onOK);
 
  private:
   uint64_t languageToken_ = 0;
