@@ -76,9 +76,12 @@ struct ReadContext {
   bool Mismatch(std::string_view reason);
 };
 
-// Parses without throwing; none for malformed text or nesting deeper than kMaxDepth (hostile
-// input must not exhaust the stack).
+// Parses without throwing, in time and memory linear in the text; none for malformed text,
+// nesting deeper than kMaxDepth (hostile input must not exhaust the stack) or a text longer than
+// kMaxTextBytes (logged). Nothing the game writes or a server sends comes near that cap; a
+// damaged file or a hostile reply above it would cost seconds and gigabytes to build.
 constexpr int kMaxDepth = 64;
+constexpr size_t kMaxTextBytes = 8u << 20;
 std::optional<Json> Parse(std::string_view text);
 
 // The text form of a JSON value as a form field: a string as itself, a number as its decimal
