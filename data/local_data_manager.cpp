@@ -6,6 +6,7 @@
 #include "data/built_in_resources.h"
 #include "data/data_encryption.h"
 #include "data/json_fields.h"
+#include "data/level_file.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -31,6 +32,30 @@ std::string TableFolder() { return engine::DataFolder::PathOf(LocalDataManager::
 std::string_view WithoutTrailingBlanks(std::string_view t) {
   while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.remove_suffix(1);
   return t;
+}
+
+bool IsLevelTable(std::string_view fileName) {
+  return fileName == LocalDataManager::FILE_NAME_TABLE_LEVEL_DATA ||
+         fileName == LocalDataManager::FILE_NAME_TABLE_MAP_DATA;
+}
+
+// The level and board tables have no enciphered copy: the level files are their built-in copy,
+// read at every load, so the level the editor saved is the one played at the next start.
+std::optional<nlohmann::json> LevelFilesAsTable(std::string_view fileName) {
+  const bool levels = fileName == LocalDataManager::FILE_NAME_TABLE_LEVEL_DATA;
+  nlohmann::json table = nlohmann::json::array();
+  for (const LevelFile& f : LoadAllBuiltInLevels()) {
+    if (levels) {
+      table.push_back(ToJson(f.level));
+    } else {
+      for (const auto& b : f.boards) table.push_back(ToJson(b));
+    }
+  }
+  if (table.empty()) {
+    engine::Log::Warning("[Table] no built-in level files in " + BuiltInLevelDir().string());
+    return std::nullopt;
+  }
+  return table;
 }
 
 }  // namespace
@@ -65,6 +90,11 @@ void LocalDataManager::SetAside(const std::string& path, std::string_view why) {
 }
 
 std::optional<std::string> LocalDataManager::DecipheredBuiltIn(const std::string& fileName) {
+  if (IsLevelTable(fileName)) {
+    auto table = LevelFilesAsTable(fileName);
+    if (!table) return std::nullopt;
+    return table->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
   std::string resource = "Table/" + RemoveFileNameExtension(fileName);
   auto text = BuiltInResources::Text(resource);
   if (!text) {
@@ -110,6 +140,7 @@ std::optional<nlohmann::json> LocalDataManager::GetTableArray(const std::string&
     if (!doc.is_discarded() && doc.is_array()) return doc;
     SetAside(path, "does not hold a table");
   }
+  if (IsLevelTable(fileName)) return LevelFilesAsTable(fileName);
   auto builtIn = DecipheredBuiltIn(fileName);
   if (!builtIn || builtIn->empty()) return std::nullopt;
   auto doc = jsonfields::Parse(*builtIn);

@@ -1,7 +1,8 @@
 #pragma once
 // The game-table cache: one enciphered file per table in the data folder's "table" folder, and
 // the built-in copies ("Table/" resources, enciphered the same way) used when a cache file is
-// missing or bad.
+// missing or bad. The level and board tables' built-in copy is the level files (assets/levels/),
+// read at every load: a table downloaded from the server still wins over them.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>

@@ -18,13 +18,13 @@
 #include "level/game_main.h"
 #include "online/facebook_manager.h"
 #include "shell/app_service_settings.h"
+#include "shell/device_call_log.h"
 #include "shell/global_setting.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_title.h"
-#include "shell/sdk_call_log.h"
 #include "shell/sound_sfx.h"
 #include "shell/ui_manager.h"
 #include "shell/ui_style.h"
@@ -252,7 +252,7 @@ void PopupSetting::OnTogglePushButton(bool isOn) {
   SoundSFX::Play(SFXIndex::ButtonClick);
   engine::Prefs::SetInt(kPushKey, isOn ? 0 : 1);
   // The push service hears of it; the local reminders follow the same switch.
-  SdkCallLog::Record("push", "SetSubscription", {{"subscribed", !isOn}});
+  DeviceCallLog::Record("push", "SetSubscription", {{"subscribed", !isOn}});
   if (isOn)
     if (UIManager* ui = UIManager::Instance()) ui->CancelRetentionLocalNotification();
 }
@@ -354,8 +354,8 @@ void PopupSetting::OnPressGameQuit() {
 
 void PopupSetting::OnPressCopyToClipboard() {
   const std::string text = "DeviceID : " + PlayerDataManager::GetDeviceID();
-  SdkCallLog::Record("clipboard", "SetText", {{"text", text}});
-  SdkCallLog::Record("toast", "Show", {{"text", "The Device ID has been copied to the clipboard."}});
+  DeviceCallLog::Record("clipboard", "SetText", {{"text", text}});
+  DeviceCallLog::Record("toast", "Show", {{"text", "The Device ID has been copied to the clipboard."}});
 }
 
 void PopupSetting::OnPressDeleteAccount() {
@@ -432,7 +432,7 @@ void PopupSetting::OnPressSupport() {
     return;
   }
   // The browser stand-in records the address; the log names only the page, never the keys.
-  SdkCallLog::Record("browser", "OpenURL", {{"url", Masked(link)}});
+  DeviceCallLog::Record("browser", "OpenURL", {{"url", Masked(link)}});
   engine::Log::Info("[Settings] support portal opened: " + AppServiceSettings::Current().support_portal);
 }
 

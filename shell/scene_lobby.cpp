@@ -47,8 +47,6 @@
 namespace oak {
 
 namespace {
-constexpr int kBuiltInLevels = 14;
-
 const bool kResetHook = [] {
   engine::Engine::AddResetHook([] {
     SceneLobby::firstLobby = true;
@@ -120,7 +118,8 @@ void SceneLobby::Register() {
 int SceneLobby::LevelToPlay() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   const int level = p ? p->CurrentLevelNo : 1;
-  return std::clamp(level, 1, kBuiltInLevels);
+  // The option table's last level, which the level tables hold (the built-in ones are the level files).
+  return std::clamp(level, 1, std::max(1, ServerDataTable::MAX_LEVEL));
 }
 
 void SceneLobby::Build() {

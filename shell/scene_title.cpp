@@ -138,10 +138,12 @@ engine::Task<> SceneTitle::CheckingAssets() {
   double clock = 0;
   const bool online = IRVManager::IsOnline();
   if (online) {
-    // Unscaled: a paused time scale must not stretch the limit.
+    static SystemLoopClock machineClock;
+    LoopClock& wall = tableWaitClock ? *tableWaitClock : machineClock;
+    const double since = wall.Now();
     while (!GameDataLoadManager::IsDone && clock < kTableTimeoutSeconds) {
       co_await engine::NextFrame();
-      clock += engine::Time::unscaledDeltaTime();
+      clock = (tableWaitClock ? *tableWaitClock : machineClock).Now() - since;
     }
   }
   if (clock >= kTableTimeoutSeconds)

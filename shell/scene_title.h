@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "shell/frame_loop.h"
 #include "shell/scene_class.h"
 
 namespace oak {
@@ -17,7 +18,11 @@ class SceneTitle : public SceneClass {
   static constexpr const char* kSceneName = "Title";
   // The same title dressed for the anniversary event (loaded while the event runs).
   static constexpr const char* kAnniversarySceneName = "Title_1stHappyAnniversary";
+  // Counted on the machine's clock, not in frames: a headless run steps frames faster than the
+  // server answers, and a game-time limit would give up on a server that is only slow.
   static constexpr double kTableTimeoutSeconds = 15;
+  // The clock of that wait (tests set their own); the machine's steady clock when none.
+  static inline LoopClock* tableWaitClock = nullptr;
   // A run with no player to tap (headless): start as soon as the start button shows.
   static inline bool autoStart = false;
   static void Register();

@@ -17,9 +17,9 @@
 #include "online/net_request_resume.h"
 #include "online/tb_cross_promotion.h"
 #include "shell/app_service_settings.h"
+#include "shell/device_call_log.h"
 #include "shell/interstitial_ads.h"
 #include "shell/popup_setting.h"
-#include "shell/sdk_call_log.h"
 #include "shell/ui_manager.h"
 #include "shop/ad_network_manager.h"
 
@@ -51,24 +51,24 @@ void UIManager::StartAppServices() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   const AppServiceSettings& s = AppServiceSettings::Current();
   // Push: no automatic permission prompt, links not opened inside the app, messages in front shown.
-  SdkCallLog::Record("push", "Initialize",
-                     {{"app_id_set", !s.push_app_id.empty()},
-                      {"auto_prompt", false},
-                      {"in_app_links", false},
-                      {"foreground_display", "notification"},
-                      {"subscribed", PopupSetting::IsOnPush()}});
-  SdkCallLog::Record("push", "SendTag", {{"key", "Level"}, {"value", std::to_string(p ? p->CurrentLevelNo : 1)}});
+  DeviceCallLog::Record("push", "Initialize",
+                        {{"app_id_set", !s.push_app_id.empty()},
+                         {"auto_prompt", false},
+                         {"in_app_links", false},
+                         {"foreground_display", "notification"},
+                         {"subscribed", PopupSetting::IsOnPush()}});
+  DeviceCallLog::Record("push", "SendTag", {{"key", "Level"}, {"value", std::to_string(p ? p->CurrentLevelNo : 1)}});
   if (engine::GameObject* panel = ObjCoinCurrencyPanel.Get()) panel->SetActive(false);
   HideCoinCurrencyMenuLayer(false);
   if (engine::GameObject* tag = ObjAdViewByCoinShopTag.Get()) tag->SetActive(false);
-  SdkCallLog::Record("crash_reports", "CheckAndFixDependencies", {{"status", "Available"}});
-  SdkCallLog::Record("maker_analytics", "Initialize",
-                     {{"token_set", !s.analytics_token.empty()}, {"device_id", PlayerDataManager::GetDeviceID()}});
+  DeviceCallLog::Record("crash_reports", "CheckAndFixDependencies", {{"status", "Available"}});
+  DeviceCallLog::Record("maker_analytics", "Initialize",
+                        {{"token_set", !s.analytics_token.empty()}, {"device_id", PlayerDataManager::GetDeviceID()}});
   IInterstitialAds::Current().AdNetworkInit();
-  SdkCallLog::Record("review", "RequestReviewFlow");
+  DeviceCallLog::Record("review", "RequestReviewFlow");
   // The stand-in grants a ticket at once.
   playReviewInfo = true;
-  SdkCallLog::Record("attribution", "Init");
+  DeviceCallLog::Record("attribution", "Init");
   if (p) p->CheckSingularDailySessionEvent();
 }
 

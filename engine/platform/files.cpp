@@ -254,6 +254,30 @@ std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path, Re
   return b;
 }
 
+bool Files::AppendLine(const std::string& path, std::string_view line) {
+  std::string text;
+  text.reserve(line.size() + 1);
+  text.append(line).push_back('\n');
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const char* p = text.data();
+  size_t left = text.size();
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+    } else {
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 bool Files::WriteText(const std::string& path, std::string_view text) {
   if (path.empty()) return false;
   return AtomicWrite(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());

@@ -46,6 +46,11 @@ class Files {
   // the game.
   static inline void (*afterWrite)(const std::string& path) = nullptr;
 
+  // Appends `line` and a newline to a call log, one write per line, so concurrent writers never
+  // interleave inside a line. Only a regular file is written: a FIFO is never waited on and a
+  // link is not followed. Creates the file; false (not logged: callers log once) on failure.
+  static bool AppendLine(const std::string& path, std::string_view line);
+
   // Deletes temp files that writes to `path` by processes now gone (killed mid-write) left.
   static void RemoveStaleTempFiles(const std::string& path);
 

@@ -1,7 +1,6 @@
 #include "engine/platform/purchase_service.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -75,8 +74,7 @@ void PurchaseService::Log(const std::string& call, const std::string& productId,
   if (folder_.empty()) return;
   nlohmann::json j = {{"call", call}, {"product_id", productId}};
   if (!detail.empty()) j["detail"] = detail;
-  std::ofstream out(Files::Join(folder_, kCallLog), std::ios::app);
-  out << j.dump() << '\n';
+  Files::AppendLine(Files::Join(folder_, kCallLog), j.dump());
 }
 
 void PurchaseService::Step_(std::string_view name) {

@@ -1,9 +1,6 @@
 #include "engine/sdk/ad_mediation.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
 #include "engine/sdk/ad_placeholder_view.h"
 
 namespace engine {
@@ -32,29 +30,6 @@ std::shared_ptr<AdMediation>& Slot() {
     return MakeStandIn();
   }();
   return s;
-}
-
-// Appends one line to a regular file; never blocks on a FIFO or follows a link elsewhere.
-bool AppendLine(const std::string& path, const std::string& line) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    const char* p = line.data();
-    size_t left = line.size();
-    while (ok && left > 0) {
-      ssize_t n = ::write(fd, p, left);
-      if (n <= 0) {
-        ok = false;
-      } else {
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 constexpr size_t kMaxRecords = 4096;
@@ -92,7 +67,7 @@ void LocalAdMediation::Note(const std::string& what, const std::string& unit, co
   line["what"] = what;
   if (!unit.empty()) line["unit"] = unit;
   if (!detail.empty()) line["detail"] = detail;
-  bool written = DataFolder::Ensure() && AppendLine(DataFolder::PathOf(kCallLogFile), line.dump() + "\n");
+  bool written = DataFolder::Ensure() && Files::AppendLine(DataFolder::PathOf(kCallLogFile), line.dump());
   if (!written && !logWarned_) {
     logWarned_ = true;
     Log::Warning(std::string("[Ads] the call log ") + kCallLogFile + " cannot be written; calls are kept in memory");

@@ -111,12 +111,18 @@ TEST(LevelFiles, BuiltInLevelsFillTheCaches) {
 class BuiltInLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(BuiltInLevel, IsPlayable) {
+  if (!std::filesystem::exists(BuiltInLevelPath(GetParam()))) GTEST_SKIP() << "no level " << GetParam() << " yet";
   LogCapture log;
   auto file = LoadBuiltInLevel(GetParam());
   ASSERT_TRUE(file.has_value());
   MapData level = file->ToMapData();
   EXPECT_TRUE(log.Messages(engine::LogType::Warning).empty()) << log.Messages(engine::LogType::Warning).front();
-  ASSERT_EQ(level.SubMapCount(), 1);
+  // A digging level scrolls further boards in below the first; every other level has one board.
+  if (level.target == GoalTarget::Digging) {
+    ASSERT_GE(level.SubMapCount(), 2);
+  } else {
+    ASSERT_EQ(level.SubMapCount(), 1);
+  }
   MapBoardData& board = level.listBoardData[0];
 
   EXPECT_GE(level.moveCount, 15);
@@ -192,6 +198,8 @@ TEST_P(BuiltInLevel, IsPlayable) {
         if (!b.slots[x][y]) continue;
         // A block that stands in place of the piece leaves the cell without one.
         if (b.blocks[x][y] != IBlockType::None && !MapData::IsBlockTypeIncludingChip(b.blocks[x][y])) continue;
+        // So does a cell the level leaves empty (under yarn).
+        if (board.chips[x][y] == -1) continue;
         int c = b.chips[x][y];
         ASSERT_TRUE(c >= 0 && c < 6);
         if (b.GetSlot(x + 1, y) && b.GetSlot(x + 2, y)) {
@@ -205,7 +213,9 @@ TEST_P(BuiltInLevel, IsPlayable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Episode1, BuiltInLevel, ::testing::Range(1, 23));
+// Three episodes of 45; a level still being made on another branch is skipped here, and the
+// level set's own test asks for all of them.
+INSTANTIATE_TEST_SUITE_P(ThreeEpisodes, BuiltInLevel, ::testing::Range(1, 3 * 45 + 1));
 
 TEST(LevelFiles, EpisodeOneOpensWithSimpleGoals) {
   // The first levels teach colour goals before any obstacle or special goal appears.

@@ -153,7 +153,7 @@ TEST_F(TableCacheTest, TableArrayRefusesACacheThatIsNotATableAndABadBuiltInCopy)
 
   EXPECT_FALSE(LocalDataManager::GetTableArray("DialogData.txt")) << "a built-in copy that does not decipher";
   EXPECT_TRUE(LogContains("could not be deciphered with this build's key"));
-  EXPECT_FALSE(LocalDataManager::GetTableArray("MapData.txt")) << "no copy at all";
+  EXPECT_FALSE(LocalDataManager::GetTableArray("EpisodeData.txt")) << "no copy at all";
 }
 
 TEST_F(TableCacheTest, SaveFileWritesEncipheredAndReplacesAtomically) {

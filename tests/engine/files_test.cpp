@@ -155,6 +155,29 @@ TEST(Files, WritesGoThroughALinkAndNeverReplaceANonRegularFile) {
   EXPECT_FALSE(fs::exists(Files::Join(dir.str(), "gone")));
 }
 
+// Every call log of the stand-ins goes through AppendLine: lines accumulate, and a FIFO, a link
+// or a folder in the log's place is refused at once rather than blocking or writing elsewhere.
+TEST(Files, AppendLineAddsWholeLinesToARegularFileOnly) {
+  oaktest::TempDir dir;
+  const std::string log = Files::Join(dir.str(), "calls.jsonl");
+  ASSERT_TRUE(Files::AppendLine(log, R"({"call":"a"})"));
+  ASSERT_TRUE(Files::AppendLine(log, R"({"call":"b"})"));
+  EXPECT_EQ(Files::ReadText(log), "{\"call\":\"a\"}\n{\"call\":\"b\"}\n");
+
+  const std::string target = Files::Join(dir.str(), "elsewhere.txt");
+  ASSERT_TRUE(Files::WriteText(target, "kept"));
+  const std::string link = Files::Join(dir.str(), "linked.jsonl");
+  fs::create_symlink(target, link);
+  const std::string fifo = Files::Join(dir.str(), "fifo.jsonl");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto refused = oaktest::RunInChild([&] {
+    return !Files::AppendLine(fifo, "x") && !Files::AppendLine(link, "x") && !Files::AppendLine(dir.str(), "x");
+  });
+  ASSERT_TRUE(refused.has_value()) << "appending to a FIFO with no reader blocked";
+  EXPECT_TRUE(*refused);
+  EXPECT_EQ(Files::ReadText(target), "kept");
+}
+
 TEST(Files, CreateDirMakesParents) {
   oaktest::TempDir dir;
   std::string nested = Files::Join(dir.str(), "a/b/c");

@@ -127,6 +127,7 @@ class BootTitleTest : public oaktest::ShellTest {
   }
   void TearDown() override {
     oak::Utils::SetCrashReporterHooks({});
+    oak::SceneTitle::tableWaitClock = nullptr;
     oak::BuiltInResources::SetReader(nullptr);
     engine::Reachability::Reset();
     ShellTest::TearDown();
@@ -241,16 +242,37 @@ TEST_F(BootTitleTest, OfflineTitleShowsStartWithoutWaitingAndStartGoesToTheLobby
   EXPECT_TRUE(WaitForScene(SceneType::Lobby));
 }
 
-TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSeconds) {
+// The machine's clock of the title's table wait, moved by the test.
+struct WallClock final : oak::LoopClock {
+  double now = 1000;
+  double Now() override { return now; }
+  void SleepFor(double seconds) override { now += seconds; }
+};
+
+TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSecondsOfRealTime) {
   auto server = std::make_shared<oak::RecordingGameServerTransport>();
   server->Hold("spec/get_spec_data_version");
   oak::GameServer::SetTransport(server);
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
+  WallClock wall;
+  oak::SceneTitle::tableWaitClock = &wall;
   BootOnly();
-  RunFrames(60 * 14);
+  // A headless run steps a minute of game time while the machine's clock hardly moves.
+  RunFrames(60, 1.0);
+  EXPECT_FALSE(StartShown()) << "the wait counts real time, not frames";
+  for (int i = 0; i < 14 * 60; ++i) {
+    wall.now += 1.0 / 60;
+    RunFrames(1);
+  }
   EXPECT_FALSE(StartShown()) << "the table check has 15 s";
   EXPECT_FALSE(oak::GameDataLoadManager::IsDone);
-  ASSERT_TRUE(RunUntil([this] { return StartShown(); }, 2.0));
+  const bool shown = RunUntil(
+      [&] {
+        wall.now += 1.0 / 60;
+        return StartShown();
+      },
+      2.0);
+  ASSERT_TRUE(shown);
   EXPECT_TRUE(Logged("[Server table] load timeout"));
 }
 

@@ -35,12 +35,12 @@
 #include "online/game_server.h"
 #include "online/recording_game_server_transport.h"
 #include "shell/app_service_settings.h"
+#include "shell/device_call_log.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_setting.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_lobby.h"
-#include "shell/sdk_call_log.h"
 #include "shell/ui_manager.h"
 #include "tests/support/engine_fixture.h"
 
@@ -451,7 +451,7 @@ namespace {
 
 std::vector<std::string> SdkCalls() {
   std::vector<std::string> out;
-  std::ifstream in(oak::SdkCallLog::Path());
+  std::ifstream in(oak::DeviceCallLog::Path());
   for (std::string line; std::getline(in, line);) {
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_object()) out.push_back(j.value("sdk", "") + "." + j.value("call", ""));

@@ -10,6 +10,9 @@ class AppTest : public EngineTest {
  protected:
   // Composes the app with these arguments (headless unless told) and loads its first scene.
   void StartApp(const std::vector<std::string>& args = {"--headless"}, bool headless = true, bool editor = false);
+  // The program's next start over the same data folder and stores: the running app is
+  // dropped (its engine, the level caches), a new engine made, and the app started again.
+  void RestartApp(const std::vector<std::string>& args = {"--headless"}, bool headless = true, bool editor = false);
   oak::CommandLine commandLine;
 };
 

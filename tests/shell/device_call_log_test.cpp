@@ -1,7 +1,7 @@
 // The notification stand-in as a run leaves it in the data folder: every call one JSON line, the
 // retention reminders under ids 101 to 103 at +1, +3 and +7 days, the event reminders under 104
 // and 105, each scheduled only after its id was cancelled.
-#include "shell/sdk_call_log.h"
+#include "shell/device_call_log.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-class SdkCallLogTest : public oaktest::EngineTest {
+class DeviceCallLogTest : public oaktest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -31,7 +31,7 @@ class SdkCallLogTest : public oaktest::EngineTest {
   }
   std::vector<nlohmann::json> Lines() {
     std::vector<nlohmann::json> out;
-    std::ifstream in(oak::SdkCallLog::Path());
+    std::ifstream in(oak::DeviceCallLog::Path());
     for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line, nullptr, false));
     return out;
   }
@@ -40,7 +40,7 @@ class SdkCallLogTest : public oaktest::EngineTest {
   }
 };
 
-TEST_F(SdkCallLogTest, RemindersAreRecordedUnderTheirIdsEachCancelledBeforeItIsScheduled) {
+TEST_F(DeviceCallLogTest, RemindersAreRecordedUnderTheirIdsEachCancelledBeforeItIsScheduled) {
   oak::UIManager* ui = oak::UIManager::Instance();
   ui->SetRetentionLocalNotification();
   ui->SetNewEventEpisodeLocalNotification();

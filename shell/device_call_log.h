@@ -1,7 +1,7 @@
 #pragma once
 // The stand-ins for the device services this build has no SDK for (local notifications first):
 // each call is appended as one JSON line to "sdk_calls.jsonl" in the data folder, so a run can be
-// inspected afterwards. Lines are appended with std::ofstream; a write that fails is logged once.
+// inspected afterwards. A write that fails is logged once.
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -9,7 +9,7 @@
 
 namespace oak {
 
-class SdkCallLog {
+class DeviceCallLog {
  public:
   static constexpr const char* kFileName = "sdk_calls.jsonl";
   // The file under the data folder ("" when the data folder is not set).
