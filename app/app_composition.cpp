@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/device.h"
 #include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/ui/event_system.h"
@@ -32,10 +33,17 @@
 
 namespace oak::app {
 
-void InstallBeforeEngine(const CommandLine&) {
+void InstallBeforeEngine(const CommandLine& cl) {
   // The services' settings (support portal, geolocation, push id) and the player's language.
   AppServiceSettings::LoadAndInstall();
   PopupSetting::ApplyStoredLanguage();
+  if (!cl.language.empty()) {
+    using L = engine::SystemLanguage;
+    engine::Device::SetLanguage(cl.language == "fr"   ? L::French
+                                : cl.language == "de" ? L::German
+                                : cl.language == "es" ? L::Spanish
+                                                      : L::English);
+  }
   // The clips the code plays, made from their recipes at the first run (a dropped file wins).
   SoundRecipes::InstallForApp();
 }

@@ -192,7 +192,8 @@ bool PlayBestMove(oak::GameMain& gm) {
   oak::Slot* from = bm->GetSlot(m.fromX, m.fromY);
   oak::Chip* piece = from ? from->GetChip() : nullptr;
   if (!piece) return false;
-  piece->Swap(m.toX > m.fromX ? oak::Side::Right : oak::Side::Top);
+  const int dx = m.toX - m.fromX, dy = m.toY - m.fromY;
+  piece->Swap(dx > 0 ? oak::Side::Right : dx < 0 ? oak::Side::Left : dy > 0 ? oak::Side::Top : oak::Side::Bottom);
   return true;
 }
 

@@ -16,7 +16,9 @@
 #include "engine/tween/tweens.h"
 #include "level/game_main.h"
 #include "pieces/bomb_mix_effect.h"
+#include "pieces/pocket.h"
 #include "shell/sound_sfx.h"
+#include "shell/utils.h"
 
 namespace oak {
 
@@ -201,6 +203,44 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
   if (holderB && b) holderB->SetChip(b);
   if (holderA && a) holderA->SetChip(a);
   hold.Release();
+}
+
+void AnimationAssistant::PotIntoPocket(Chip* piece, Side toward) {
+  GameMain* gm = GameMain::main.Get();
+  if (!gm || !gm->life.isPlaying) return;
+  StartTask(PotRoutine(piece, toward));
+}
+
+engine::Task<> AnimationAssistant::PotRoutine(engine::Ref<Chip> rp, Side toward) {
+  Chip* piece = rp.Get();
+  GameMain* gm = GameMain::main.Get();
+  BoardManager* bm = BoardManager::main.Get();
+  Slot* from = piece ? CellOf(piece) : nullptr;
+  Slot* to = from ? from->NearSlot(toward) : nullptr;
+  if (swaping_ || !from || !to || !bm || !gm || !gm->CanIAnimate() || gm->tally.moveCount < 1) co_return;
+  Pocket* pocket = engine::ComponentAs<Pocket>(to->GetBlock());
+  if (!pocket || piece->chipType != ChipType::SimpleChip || from->GetBlock() || from->IsControlLock) co_return;
+  engine::Ref<Pocket> rpocket(pocket);
+  const int fx = from->x, fy = from->y;
+  gm->EventCounter();
+  gm->TurnStart();
+  SwapHold hold(this, swaping_, gm);
+  SoundSFX::Play(SFXIndex::BlockSwap);
+  // The piece rolls half way over and drops in.
+  const engine::Vector3 a = from->transform()->position(), b = to->transform()->position();
+  const float duration = swapDuration > 0 ? swapDuration : 0.2f;
+  for (float t = 0; t < duration; t += static_cast<float>(engine::Time::deltaTime())) {
+    if (Chip* p = rp.Get()) p->transform()->SetPosition(a + (b - a) * (0.5f * t / duration));
+    co_await engine::NextFrame();
+  }
+  bm = BoardManager::main.Get();
+  gm = GameMain::main.Get();
+  if (!bm || !gm) co_return;
+  if (Chip* p = rp.Get()) p->movementID = gm->GetMovementID();
+  bm->SlotCrush(fx, fy, {.scoreType = ScoreType::ChipCrushByItemBlock, .includeCrushChip = true});
+  if (Pocket* p = rpocket.Get()) p->GoalIn(Utils::MirrorSide(toward));
+  hold.Release();
+  gm->TurnEnd(false);
 }
 
 void AnimationAssistant::SwapPiecesNow(Chip* a, Chip* b) {

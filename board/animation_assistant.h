@@ -28,6 +28,9 @@ class AnimationAssistant : public engine::Component {
 
   // Only while the level is playing: starts the swap task.
   void SwapTwoItem(Chip* a, Chip* b, Side swapDirection);
+  // A plain piece dragged onto a pocket beside it rolls in: the piece goes, one pocket candy
+  // comes in by the pocket's side it came from, and the move is spent.
+  void PotIntoPocket(Chip* piece, Side toward);
   // The shuffle's exchange: the two pieces trade holders at once, without moving on screen.
   void SwapTwoItemNow(Chip* a, Chip* b);
   // The same exchange without a motion component (a new movement id when a controller runs).
@@ -38,6 +41,7 @@ class AnimationAssistant : public engine::Component {
   void TeleportChip(Chip* chip, Slot* target);
 
   engine::Task<> SwapTwoItemRoutine(engine::Ref<Chip> a, engine::Ref<Chip> b, Side swapDirection);
+  engine::Task<> PotRoutine(engine::Ref<Chip> piece, Side toward);
 
  private:
   bool swaping_ = false;

@@ -12,6 +12,7 @@
 #include "level/in_game_ui_orientation_variable.h"
 #include "pieces/chocolate_jail.h"
 #include "pieces/crow.h"
+#include "pieces/rescue_friend.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -158,7 +159,8 @@ void AnimationController::PlayAnimation(const Entry& pair) {
     case T::MagicalCrow: Collect<MagicalCrow>(); break;
     case T::ChocolateJail: Collect<ChocolateJail>(); break;
     case T::GingermanUnderTile: Collect<AnimationGingermanUnderTile>(); break;
-    default: return;  // the rescue friends are not built as their own kind yet: none to play
+    case T::RescueFriend: Collect<RescueFriend>(); break;
+    default: return;
   }
   const int count = static_cast<int>(scratch_.size());
   const AnimationProperty& prop = *pair.second;

@@ -117,6 +117,10 @@ class BoardManager : public engine::Component {
   engine::Ref<engine::GameObject> rescueGingerManGroup;
   engine::Ref<engine::GameObject> objMarigroveGateEnter, objMarigroveGateExit, objMarigroveGateExitArrow;
   float arrowOffset = 68;
+  // The road goal: the cells the milk runs through (those laid with back tiles, the gates' and
+  // the road's end), and on the level's last board the connection object at the road's end.
+  Grid<bool> roadCell = MakeGrid(false);
+  engine::Ref<BlockInterface> connectionObj;
 
   BoardManager();
   void Awake() override;
@@ -282,6 +286,14 @@ class BoardManager : public engine::Component {
   // each standing `arrowOffset` outside its cell on the board's edge.
   void GenerateMarigroveGate();
   void StartEffectMarigroveGateFillMilk(bool isEnterGate);
+  // Marks the road and, on the last board, stands the connection object at its end: the cell
+  // the designer gave as the exit, else the road cell farthest along the road from the enter gate.
+  void GenerateRoad(int endX, int endY);
+  // Road cells the milk can reach now and has not filled: cleared of their back tile and block
+  // (the connection object lets it in), next to a filled cell or being the enter gate's cell.
+  void NextMilkCells(std::vector<Slot*>& out) const;
+  // The milk stands at the exit gate's cell.
+  bool MilkAtExitGate() const;
   // The board side a gate lies on.
   Side GetGateDirection(int gateX, int gateY) const;
   void GenerateJelly();

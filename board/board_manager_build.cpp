@@ -62,7 +62,13 @@ void BoardManager::CreateBoard() {
   GeneratePowerups();
   SetRailSlot();
   switch (level_->target) {
-    case GoalTarget::Marigrove: GenerateMarigroveGate(); break;
+    case GoalTarget::Marigrove: {
+      // The last board's exit cell (which has no gate) is where its road ends.
+      const int endX = boardData->gateExitX, endY = boardData->gateExitY;
+      GenerateMarigroveGate();
+      GenerateRoad(endX, endY);
+      break;
+    }
     case GoalTarget::Jelly: GenerateJelly(); break;
     case GoalTarget::CollectCracker: GenerateMilkTileFirst(); break;
     default: break;

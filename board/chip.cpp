@@ -431,7 +431,13 @@ void Chip::Swap(Side side) {
   Slot* s = GetSlot();
   Slot* n = s ? s->NearSlot(side) : nullptr;
   if (!n) return;
-  if (AnimationAssistant* a = AnimationAssistant::main.Get()) a->SwapTwoItem(this, n->GetChip(), side);
+  AnimationAssistant* a = AnimationAssistant::main.Get();
+  if (!a) return;
+  if (const BlockInterface* b = n->GetBlock(); b && b->blockType == IBlockType::Pocket) {
+    a->PotIntoPocket(this, side);
+    return;
+  }
+  a->SwapTwoItem(this, n->GetChip(), side);
 }
 
 void Chip::OnClick() {

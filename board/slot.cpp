@@ -243,6 +243,31 @@ void Slot::FillMilkTile() {
   if (r->gameObject()->childCount() > 0) r->gameObject()->GetChild(0)->SetActive(true);
 }
 
+engine::Task<> Slot::FillMilk(Side from) {
+  fillingSide.push_back(from);
+  // The board stays busy while the milk runs in, and is let go however the task ends.
+  struct Filling {
+    engine::Ref<GameMain> gm;
+    explicit Filling(GameMain* g) : gm(g) {
+      if (g) ++g->busy.fillingMilkEffectCount;
+    }
+    ~Filling() {
+      if (GameMain* g = gm.Get(); g && g->busy.fillingMilkEffectCount > 0) --g->busy.fillingMilkEffectCount;
+    }
+  } filling(GameMain::main.Get());
+  // Two steps: the milk comes in by its side, then stands in the whole cell.
+  engine::SpriteRenderer* r = MilkLayer.Get();
+  if (r) {
+    r->SetEnabled(true);
+    r->SetAlpha(0.5f);
+  }
+  co_await engine::Seconds(0.12f);
+  if (engine::SpriteRenderer* m = MilkLayer.Get()) m->SetAlpha(1);
+  FillMilkTile();
+  co_await engine::Seconds(0.12f);
+  IsFilledSweet = true;
+}
+
 void Slot::GenerateRockCandy(int level) {
   engine::GameObject* go = MakeLayer("RockCandy");
   RockCandy* rc = go ? go->GetInChildren<RockCandy>(true) : nullptr;

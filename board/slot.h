@@ -121,6 +121,9 @@ class Slot : public engine::Component {
   void PaintJelly(bool decreaseCollect);
   void PaintJellyFirst();
   void FillMilkTile();
+  // The road's milk runs into the cell from `from` (its side the milk comes in by): the cell
+  // keeps the board busy while the milk spreads over it, then stands filled.
+  engine::Task<> FillMilk(Side from);
   void GenerateRockCandy(int level);
   void RockCandyCrush();
   void RockCandyRemove();

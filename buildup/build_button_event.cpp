@@ -88,7 +88,7 @@ BuildButtonEvent* BuildButtonEvent::Make(engine::GameObject* go, int objectIndex
   b->TextObjectName->SetFontSize(26);
   ui::MakeIcon(panel, "SoftCoin", "icon_soft_coin", {40, -70}, 40);
   b->TextObjectPrice = ui::MakeText(panel, "TextObjectPrice", "", ui::TextRole::Counter, {120, 44}, {100, -70});
-  ui::MakeText(panel, "Hint", "Drag!", ui::TextRole::Small, {140, 30}, {80, 10});
+  ui::Keyed(ui::MakeText(panel, "Hint", "", ui::TextRole::Small, {140, 30}, {80, 10}), "BUILD_DRAG_HINT");
   engine::GameObject* drag = Node("ObjDragIcon", panel, {96, 96}, {-80, -20});
   Img(drag, "buildup/disc", true);
   engine::GameObject* icon2 = Node("ImageIcon2", drag, {58, 58});
@@ -281,7 +281,7 @@ NeedSoftCoinMessage* NeedSoftCoinMessage::Create(int needSoftCoin) {
   engine::GameObject* go = Node("NeedSoftCoinMessage", panel, {420, 110});
   go->Add<engine::CanvasGroup>();
   ui::MakeImage(go, "Panel", ui::sprite::kPanel, {420, 110}, {0, 0}, true);
-  ui::MakeText(go, "Label", "Not enough soft coins", ui::TextRole::Small, {400, 36}, {0, 24});
+  ui::Keyed(ui::MakeText(go, "Label", "", ui::TextRole::Small, {400, 36}, {0, 24}), "BUILD_NOT_ENOUGH_SOFT_COINS");
   ui::MakeIcon(go, "SoftCoin", "icon_soft_coin", {-60, -22}, 40);
   auto* msg = go->Add<NeedSoftCoinMessage>();
   msg->TextNeedCoinValue = ui::MakeText(go, "TextNeedCoinValue", Utils::GetCurrencyNumberString(needSoftCoin),

@@ -80,7 +80,8 @@ void BuildUpManager::BuildLayers(engine::GameObject* root) {
       ui::MakeButton(root, "ButtonEnterEventEpisode", ui::ButtonKind::Secondary,
                      LocalizingStringManager::Lang("EVENT_EPISODE_BUTTON_1"), {-230, 380}, {220, 80});
   ui::ButtonParts exit =
-      ui::MakeButton(root, "ButtonExitEventEpisode", ui::ButtonKind::Secondary, "Exit", {-230, 380}, {220, 80});
+      ui::MakeButton(root, "ButtonExitEventEpisode", ui::ButtonKind::Secondary, "", {-230, 380}, {220, 80});
+  ui::Keyed(exit.label, "BUTTON_EXIT");
   ButtonEnterEventEpisode = enter.button->gameObject();
   ButtonExitEventEpisode = exit.button->gameObject();
   TextEnterButtonEventEpisodeRemainTime = enter.label;

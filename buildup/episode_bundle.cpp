@@ -55,6 +55,8 @@ EpisodeObjectData ReadRow(const nlohmann::json& r) {
   t.ko = Str(r, "ko").empty() ? t.en : Str(r, "ko");
   t.ja = Str(r, "ja").empty() ? t.en : Str(r, "ja");
   t.de = Str(r, "de").empty() ? t.en : Str(r, "de");
+  t.fr = Str(r, "fr").empty() ? t.en : Str(r, "fr");
+  t.es = Str(r, "es").empty() ? t.en : Str(r, "es");
   t.listPrecedBuildIndex = IntList(r, "listPrecedBuildIndex");
   t.listBundleProbIndex = IntList(r, "listBundleProbIndex");
   return t;

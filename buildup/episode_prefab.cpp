@@ -24,6 +24,9 @@ std::string EpisodePrefabData::GetName() const {
   switch (engine::Device::Language()) {
     case engine::SystemLanguage::Japanese: return table.ja;
     case engine::SystemLanguage::Korean: return table.ko;
+    case engine::SystemLanguage::German: return table.de;
+    case engine::SystemLanguage::French: return table.fr;
+    case engine::SystemLanguage::Spanish: return table.es;
     default: return table.en;
   }
 }

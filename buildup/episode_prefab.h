@@ -29,7 +29,7 @@ struct EpisodeObjectData {
   int sortingorder = 0;
   int buildorder = 0;
   Pivot pivot = Pivot::CENTER;
-  std::string ko, en, ja, de;
+  std::string ko, en, ja, de, fr, es;
   std::vector<int> listPrecedBuildIndex;
   std::vector<int> listBundleProbIndex;
 

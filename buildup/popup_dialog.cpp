@@ -116,14 +116,14 @@ void BuildDialog(engine::GameObject& root) {
   p->dialogueText->SetAlignment(engine::TextAlign::UpperLeft);
   p->ObjDialog = bubble;
 
-  ui::ButtonParts skip =
-      ui::MakeButton(view, "ObjSkipButton", ui::ButtonKind::Secondary, "Skip", {260, 560}, {160, 70});
+  ui::ButtonParts skip = ui::MakeButton(view, "ObjSkipButton", ui::ButtonKind::Secondary, "", {250, 560}, {180, 70});
+  ui::Keyed(skip.label, "BUTTON_SKIP");
   skip.button->onClick.Add([self] {
     if (PopupDialog* d = self.Get()) d->OnPressSkipButton();
   });
   p->ObjSkipButton = skip.button->gameObject();
-  p->TextTouchToSkip =
-      ui::MakeText(view, "TextTouchToSkip", "Touch to continue", ui::TextRole::Small, {400, 30}, {0, -600});
+  p->TextTouchToSkip = ui::Keyed(ui::MakeText(view, "TextTouchToSkip", "", ui::TextRole::Small, {400, 30}, {0, -600}),
+                                 "DIALOG_TOUCH_TO_CONTINUE");
   p->TextTouchToSkip->SetColor(ui::Hex(0xffffff));
 }
 

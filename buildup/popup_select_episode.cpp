@@ -47,10 +47,10 @@ void BuildSelect(engine::GameObject& root) {
   // The tab bar over the panel: normal and event episodes.
   engine::GameObject* tabs = engine::CreateUIObject("EpisodeToggleGroup", f.panel);
   Rect(tabs)->SetAnchoredPosition({0, 420});
-  ui::ButtonParts normal =
-      ui::MakeButton(tabs, "ToggleNormalEpisode", ui::ButtonKind::Primary, "Cities", {-130, 0}, {240, 70});
-  ui::ButtonParts event =
-      ui::MakeButton(tabs, "ToggleEventEpisode", ui::ButtonKind::Secondary, "Events", {130, 0}, {240, 70});
+  ui::ButtonParts normal = ui::MakeButton(tabs, "ToggleNormalEpisode", ui::ButtonKind::Primary,
+                                          Lang("SELECT_EPISODE_TITLE"), {-130, 0}, {240, 70});
+  ui::ButtonParts event = ui::MakeButton(tabs, "ToggleEventEpisode", ui::ButtonKind::Secondary,
+                                         Lang("SELECT_EPISODE_TAB_EVENTS"), {130, 0}, {240, 70});
   normal.button->onClick.Add([self] {
     if (PopupSelectEpisode* s = self.Get()) s->OnValueChangedNormalEpisodeType(true);
   });
@@ -144,7 +144,8 @@ ItemsSelectEpisode* PopupSelectEpisode::MakeCard(engine::GameObject* view, int k
   ui::MakeIcon(locked, "Lock", "icon_lock", {0, 60}, 140);
   c->ObjLocked = locked;
   c->ObjCleared = ui::MakeIcon(go, "ObjCleared", "icon_check", {200, 300}, 100)->gameObject();
-  c->ObjExpired = ui::MakeText(go, "ObjExpired", "Expired", ui::TextRole::Title, {300, 60}, {0, 40})->gameObject();
+  c->ObjExpired = ui::MakeText(go, "ObjExpired", Lang("EVENT_EPISODE_EXPIRED"), ui::TextRole::Title, {300, 60}, {0, 40})
+                      ->gameObject();
   c->TextRemainEventTime = ui::MakeText(go, "TextRemainEventTime", "", ui::TextRole::Counter, {300, 40}, {0, -230});
   for (auto* o : {locked, c->ObjCleared.Get(), c->ObjExpired.Get(), c->TextRemainEventTime->gameObject()})
     o->SetActive(false);
@@ -186,7 +187,7 @@ void ItemsSelectEpisode::SetItem(int episode) {
 
 void ItemsSelectEpisode::SetComingSoon() {
   episodeNo = 0;
-  if (engine::Text* t = TextTitle.Get()) t->SetText("Coming Soon");
+  if (engine::Text* t = TextTitle.Get()) t->SetText(Lang("EPISODE_COMING_SOON"));
   if (engine::Text* t = TextDesc.Get()) t->SetText(LocalizingStringManager::Lang("EPISODE_UPDATE_TEXT"));
   if (engine::Image* i = ImageBG.Get()) {
     i->SetSprite("city_roof");

@@ -50,9 +50,10 @@ UIEpisodeSelectObjectMenu* UIEpisodeSelectObjectMenu::Make(engine::GameObject* g
       if (UIEpisodeSelectObjectMenu* mm = self.Get()) mm->OnToggleObject(variant);
     });
   }
-  ui::ButtonParts cancel = ui::MakeButton(view, "ButtonCancel", ui::ButtonKind::Secondary,
-                                          LocalizingStringManager::Lang("BUTTON_CANCEL"), {-150, -100}, {240, 84});
-  ui::ButtonParts apply = ui::MakeButton(view, "ButtonApply", ui::ButtonKind::Primary, "Apply", {150, -100}, {240, 84});
+  ui::ButtonParts cancel = ui::MakeButton(view, "ButtonCancel", ui::ButtonKind::Secondary, "", {-150, -100}, {240, 84});
+  ui::Keyed(cancel.label, "BUTTON_CANCEL");
+  ui::ButtonParts apply = ui::MakeButton(view, "ButtonApply", ui::ButtonKind::Primary, "", {150, -100}, {240, 84});
+  ui::Keyed(apply.label, "BUTTON_APPLY");
   cancel.button->onClick.Add([self] {
     if (UIEpisodeSelectObjectMenu* mm = self.Get()) mm->OnPressCancel();
   });

@@ -68,7 +68,22 @@ void LocalizingStringManager::AddSheet(const char* resource, int column) {
   }
   auto sheet = ParseSheet(*text, resource);
   if (!sheet) return;
-  for (auto& row : sheet->dataArray) dicStringByKey[row.key] = std::move(row.texts[static_cast<size_t>(column)]);
+  std::string gaps;
+  size_t gapCount = 0;
+  for (auto& row : sheet->dataArray) {
+    std::string& cell = row.texts[static_cast<size_t>(column)];
+    if (cell.empty() && column != 0 && !row.texts[0].empty()) {
+      englishFallbacks.push_back(row.key);
+      if (gapCount++ < 8) gaps += (gaps.empty() ? "" : ", ") + row.key;
+      cell = row.texts[0];
+    }
+    dicStringByKey[row.key] = std::move(cell);
+  }
+  if (gapCount > 0) {
+    engine::Log::Warning(std::string("[Localization] ") + resource + ": " + std::to_string(gapCount) +
+                         " rows have no '" + LangCommonData::kColumns[static_cast<size_t>(column)] +
+                         "' text and show English (" + gaps + (gapCount > 8 ? ", ..." : "") + ")");
+  }
 }
 
 void LocalizingStringManager::Awake() {
@@ -81,17 +96,32 @@ void LocalizingStringManager::Awake() {
   Reload();
 }
 
+engine::Event<>& LocalizingStringManager::OnReload() {
+  static engine::Event<> e = [] {
+    engine::Engine::AddResetHook([] { OnReload().Clear(); });
+    return engine::Event<>();
+  }();
+  return e;
+}
+
 void LocalizingStringManager::Reload() {
   dicStringByKey.clear();
+  englishFallbacks.clear();
+  reportedMissing.clear();
   int column = ColumnOf(engine::Device::Language());
   AddSheet(kCommonSheet, column);
   AddSheet(kEditionSheet, column);
+  OnReload().Invoke();
 }
 
 std::string LocalizingStringManager::GetLangValue(const std::string& key, LocalizingConvertType convertType) const {
   if (convertType == LocalizingConvertType::SeasonEvent) return SeasonEventData::GetConvertedLocalizingString(key);
   auto it = dicStringByKey.find(key);
-  return it == dicStringByKey.end() ? std::string() : it->second;
+  if (it != dicStringByKey.end()) return it->second;
+  if (key.empty()) return std::string();
+  if (reportedMissing.insert(key).second)
+    engine::Log::Error("[Localization] no text for the key '" + key + "' in either sheet; the key is shown");
+  return key;
 }
 
 std::string LocalizingStringManager::Lang(const std::string& key) {

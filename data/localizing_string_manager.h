@@ -1,14 +1,17 @@
 #pragma once
 // Texts by key in the device language, from the two built-in sheets "Table/LangCommon" and
-// "Table/LangOakenfield" (the second overrides the first). Keys are compared exactly; a missing
-// key gives "". An empty cell gives "" too: there is no fall-back to English.
+// "Table/LangOakenfield" (the second overrides the first). Keys are compared exactly. A row with
+// no text in the device language shows its English text, and a key in neither sheet shows the key
+// itself: a player never sees a blank, and the log names each gap once.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/platform/device.h"
 #include "engine/ui/text.h"
 #include "shell/mono_singleton.h"
@@ -45,8 +48,10 @@ class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
   static std::optional<LangSheet> ParseSheet(std::string_view text, std::string_view origin);
 
   void Awake() override;
-  // Reads the sheets again in the device language (after the player changed it).
+  // Reads the sheets again in the device language (after the player changed it), then tells
+  // OnReload's listeners (the keyed texts).
   void Reload();
+  static engine::Event<>& OnReload();
 
   std::string GetLangValue(const std::string& key,
                            LocalizingConvertType convertType = LocalizingConvertType::None) const;
@@ -68,11 +73,15 @@ class LocalizingStringManager : public MonoSingleton<LocalizingStringManager> {
   void SetTestLanguage(engine::SystemLanguage language);
 
   bool HasKey(const std::string& key) const { return dicStringByKey.count(key) != 0; }
+  // Keys whose device-language cell was empty and that show English instead.
+  const std::vector<std::string>& EnglishFallbacks() const { return englishFallbacks; }
   size_t size() const { return dicStringByKey.size(); }
 
  private:
   void AddSheet(const char* resource, int column);
   std::unordered_map<std::string, std::string> dicStringByKey;
+  std::vector<std::string> englishFallbacks;
+  mutable std::unordered_set<std::string> reportedMissing;
   engine::SystemLanguage testLanguage = engine::SystemLanguage::Korean;
 };
 

@@ -41,6 +41,7 @@ class SpriteRenderer;
 namespace oak {
 
 class Chip;
+class ConnectionObj;
 class MapData;
 class Slot;
 class SlotForChip;
@@ -439,6 +440,11 @@ class GameMain : public engine::Component {
   // Every rescue friend that nothing holds any more is freed; the step ends when all have left.
   engine::Task<> DoRescueFriend();
   bool HasRescueFriend() const;
+  // The road goal's milk runs on from the enter gate through every cleared road cell it reaches,
+  // wave by wave; reaching the exit gate or the connection object connects the road.
+  engine::Task<> FlowRoadMilk();
+  // The road is connected: its goal counts (the connection object flies to it when there is one).
+  void ConnectRoad(ConnectionObj* connection);
   // Every chameleon on the board changes colour (the board's last step of a turn).
   engine::Task<> DoChameleonChangeColor();
   bool HasChameleon() const;

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "level/game_main.h"
+#include "pieces/block_interface.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -53,6 +54,16 @@ void GameMain::SelectBestMove(const std::vector<Move>& moves) {
     }
   }
   if (turn.bestMove) return;
+  // While the pocket goal is open, rolling a piece into a pocket is the move to show.
+  if (goals.countOfEachTargetCountPreValue[CollectIndex(CollectBlockType::PocketCandy)] > 0) {
+    for (const Move& m : moves) {
+      const Slot* to = m.solution ? nullptr : bm->GetSlot(m.toX, m.toY);
+      if (to && to->GetBlock() && to->GetBlock()->blockType == IBlockType::Pocket) {
+        turn.bestMove = m;
+        return;
+      }
+    }
+  }
   for (const Move& m : moves) {
     if (m.solution && m.solution->itemBlock51Count > 0) turn.bestMove = m;
   }

@@ -22,7 +22,7 @@ bool Covers(const BlockInterface* b) {
   if (!b || b->destroying) return false;
   const IBlockType t = b->blockType;
   return t == IBlockType::ChocolateJail || t == IBlockType::GreenSlimeChild ||
-         (t >= IBlockType::SpriteDrink_1_HP1 && t <= IBlockType::SpriteDrink_4_HP3);
+         (t >= IBlockType::SpriteDrink_1_HP1 && t <= IBlockType::SpriteDrink_6_HP3);
 }
 }  // namespace
 

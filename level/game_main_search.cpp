@@ -1,5 +1,6 @@
 // Move search: the swaps the player could make, by a virtual swap and the cell match test,
 // and the quick test for neighbouring specials that fire a combination.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "level/game_main.h"
+#include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
+#include "shell/utils.h"
 
 namespace oak {
 
@@ -140,6 +143,28 @@ void GameMain::FindMoves(bool cpuAI, std::vector<Move>& out) {
     if (m.solution && (m.potencial != 0 || (!IsSimple(pa) && !IsSimple(pb)))) out.push_back(m);
     return false;
   });
+  // A plain piece beside a pocket can be rolled into it.
+  for (int x = 0; x < W; ++x) {
+    for (int y = 0; y < H; ++y) {
+      if (!d.slots[x][y] || d.blocks[x][y] != IBlockType::Pocket) continue;
+      for (Side s : Utils::straightSides) {
+        const int px = x + Utils::SideOffsetX(s), py = y + Utils::SideOffsetY(s);
+        if (px < 0 || py < 0 || px >= W || py >= H || !d.slots[px][py] || d.blocks[px][py] != IBlockType::None)
+          continue;
+        const bool walled =
+            s == Side::Right || s == Side::Left ? d.wallsV[std::min(x, px)][y] : d.wallsH[x][std::min(y, py)];
+        Slot* from = bm->GetSlot(px, py);
+        Chip* piece = from ? from->GetChip() : nullptr;
+        if (walled || !piece || piece->chipType != ChipType::SimpleChip || from->IsControlLock) continue;
+        Move m;
+        m.fromX = px;
+        m.fromY = py;
+        m.toX = x;
+        m.toY = y;
+        out.push_back(m);
+      }
+    }
+  }
 }
 
 std::vector<GameMain::Move> GameMain::FindMoves(bool cpuAI) {

@@ -212,7 +212,10 @@ void GameMain::OnBoardAnimationCompleted() {
 
   const GoalTarget target = MapData::main ? MapData::main->target : GoalTarget::Score;
   if (target == GoalTarget::Jelly) {
-    if (BoardManager* bm = BoardManager::main.Get()) bm->GenerateJellyFirst();
+    if (BoardManager* bm = BoardManager::main.Get()) {
+      bm->GenerateJellyFirst();
+      bm->GenerateEmptyTile();
+    }
   }
   float startDelay = 0;
   if (target == GoalTarget::Marigrove) {
@@ -277,6 +280,14 @@ engine::Task<> GameMain::GamePlaySession() {
         goals.targetBringDownCount = c.count;
       }
     }
+  }
+  // A road level is won by connecting its road, which its goal list cannot name.
+  if (MapData::main && MapData::main->target == GoalTarget::Marigrove) {
+    const int road = CollectIndex(CollectBlockType::MarigroveConnect);
+    goals.countOfEachTargetOriginCount[road] = 1;
+    goals.countOfEachTargetCount[road] = 1;
+    goals.countOfEachTargetCountPreValue[road] = 1;
+    life.isCollectMode = true;
   }
   AppEventManager::m_TempBox.SetTotalCollectCount(goals.countOfEachTargetCount);
   ActiveNumberChocolate(1);
@@ -398,6 +409,7 @@ engine::Task<> GameMain::waitPlayResult() {
     co_await DoMatchEndProcess();
     co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   }
+  co_await FlowRoadMilk();
   if (!(life.isGameResult || life.isConnectedMarigrove || IsGameSuccess(true))) {
     co_await waitDynamicBoard(false, 0);
     if (!life.isGameResult) {
@@ -419,6 +431,12 @@ engine::Task<> GameMain::waitPlayResultAfterUsingBooster(bool firstMove) {
     turn.isTurnResultEnd = false;
     co_await engine::NextFrame();
     co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+    // A booster that clears the last dig blocks of the view scrolls the board as a move does.
+    if (MapData::main && MapData::main->target == GoalTarget::Digging && !life.isGameResult) {
+      co_await DoMatchEndProcess();
+      co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
+    }
+    co_await FlowRoadMilk();
     co_await waitDynamicBoardCommon(firstMove);
   }
   if (IsCompletedThrowCollectItem() && busy.homingBlockCount == 0) engine::Time::SetTargetFrameRate(kLowFPS);

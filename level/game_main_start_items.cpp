@@ -82,6 +82,7 @@ engine::Task<> GameMain::firstDyanmicBoard(float delayTime) {
   life.isFirstBoardSetting = true;
   co_await engine::NextFrame();
   co_await waitDynamicBoard(true, delayTime);
+  co_await FlowRoadMilk();
   if (PopupGameMessageStart::GetMoveCountByAD) co_await playWithBuffItems(kBuffMoves3, 3, 1, nullptr);
   co_await activatePreBoosters();
   PlayerDataManager* p = PlayerDataManager::Instance();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board/animation_controller.h"
 #include "data/localizing_string_manager.h"
+#include "data/map_data.h"
 #include "data/player_data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -21,6 +23,11 @@
 #include "level/in_game_ui_collect_block.h"
 
 namespace oak {
+
+namespace {
+constexpr const char* kRoadGoalToken = "MR";
+constexpr const char* kRoadGoalIcon = "UI/CollectIcon/MR";
+}  // namespace
 
 namespace {
 
@@ -91,9 +98,14 @@ void InGameUIOrientationVariable::Reset(const std::array<MapDataCollectBlock, kM
   collectOrder.clear();
   std::vector<engine::GameObject*> made;
   engine::GameObject* parent = ObjCollectParent.Get();
-  for (const MapDataCollectBlock& c : collectBlocks) {
+  // A road level's own goal, which its goal list cannot name, comes last.
+  std::vector<MapDataCollectBlock> listed(collectBlocks.begin(), collectBlocks.end());
+  const bool road = MapData::main && MapData::main->target == GoalTarget::Marigrove;
+  if (road) listed.emplace_back(kRoadGoalToken, 1);
+  for (const MapDataCollectBlock& c : listed) {
     if (c.blockType.empty() || c.count <= 0 || !parent || !engine::Templates::Has(kCollectTemplate)) continue;
-    const CollectBlockType type = c.GetCollectBlockType();
+    const CollectBlockType type =
+        road && c.blockType == kRoadGoalToken ? CollectBlockType::MarigroveConnect : c.GetCollectBlockType();
     if (type == CollectBlockType::Null) {
       engine::Log::Warning("[HUD] the goal \"" + c.blockType + "\" names no known goal; it is not shown");
       continue;
@@ -113,7 +125,8 @@ void InGameUIOrientationVariable::Reset(const std::array<MapDataCollectBlock, kM
       continue;
     }
     made.push_back(go);
-    const std::string sprite = CPanelGameUI::CollectIconPath(c.blockType);
+    const std::string sprite =
+        type == CollectBlockType::MarigroveConnect ? kRoadGoalIcon : CPanelGameUI::CollectIconPath(c.blockType);
     if (sprite.empty() || !engine::SpriteAtlas::Instance().Has(sprite)) {
       engine::Log::Warning("[HUD] no icon for the goal \"" + c.blockType + "\"");
       continue;

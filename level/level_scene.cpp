@@ -10,6 +10,7 @@
 #include "board/content_assistant.h"
 #include "board/control_assistant.h"
 #include "data/level_file.h"
+#include "data/localizing_string_manager.h"
 #include "data/map_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -58,10 +59,11 @@ class HudNotice : public engine::Component {
   }
 };
 
-void RegisterNotice(SpawnStringEffectType kind, const char* name, const char* text) {
+void RegisterNotice(SpawnStringEffectType kind, const char* name, const char* key) {
   SpawnStringEffect::Register(static_cast<int>(kind), name);
   if (engine::Templates::Has(name)) return;
-  engine::Templates::Register(name, [text](engine::GameObject& root) { root.Add<HudNotice>()->text = text; });
+  engine::Templates::Register(
+      name, [key](engine::GameObject& root) { root.Add<HudNotice>()->text = LocalizingStringManager::Lang(key); });
 }
 
 }  // namespace
@@ -72,8 +74,8 @@ void LevelScene::RegisterContent() {
     RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailBlockRed, k);  // a collected plain piece
     RegisterFlyingPiece(SpawnStringEffectType::CandyCollectTailRed, k);       // a special counted by a make goal
   }
-  RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "5 moves left!");
-  RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "Shuffle!");
+  RegisterNotice(SpawnStringEffectType::TextEffect5Move, "TextEffect5Move", "HUD_NOTICE_5_MOVES_LEFT");
+  RegisterNotice(SpawnStringEffectType::TextEffectShuffle, "TextEffectShuffle", "HUD_NOTICE_SHUFFLE");
   CPanelGameUI::RegisterContent();
   Booster::RegisterContent();
   // Last: the special pieces and effects fill every name still without a template.

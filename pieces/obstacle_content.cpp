@@ -3,13 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "board/animation_gingerman_under_tile.h"
 #include "board/board_content.h"
 #include "board/board_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/pool/templates.h"
 #include "engine/render/animator.h"
 #include "engine/render/animator_controller.h"
 #include "engine/render/sprite_renderer.h"
+#include "pieces/booster.h"
 #include "pieces/candy_factory.h"
 #include "pieces/chocolate_jail.h"
 #include "pieces/crow.h"
@@ -76,12 +79,60 @@ IBlockType KindOf(const std::string& key) {
   return IBlockType::None;
 }
 
+// The rescue figure's stir when the goal animations play it, and its release: a figure lying
+// turned (a wide area) ends its release in "Rotation_90", where it stirs no more.
+constexpr const char* kGingermanIdle = "GingermanUnderTile";
+
+void RegisterGingerman() {
+  if (!engine::AnimatorController::Find(kGingermanIdle)) {
+    auto c = std::make_shared<engine::AnimatorController>(kGingermanIdle);
+    c->State("NoMotion", 1, true)
+        .State("IdleOnce", 1, false, "NoMotion", {1, 0.92f, 0.8f, 1}, 0.08f)
+        .State("Release", 1, false, {}, {1, 1, 0.85f, 1}, 0.2f)
+        .State("Rotation_90", 1, false, {}, {1, 1, 0.85f, 1}, 0.2f)
+        .OnTrigger("NoMotion", "SetIdle", "IdleOnce")
+        .OnTrigger("", "StopIdle", "NoMotion")
+        .OnTrigger("", "NoRotation", "Release")
+        .OnTrigger("", "Rotation", "Rotation_90");
+    engine::AnimatorController::Register(std::move(c));
+  }
+  // One template per figure size, drawn upright (the board turns the wide ones): 1 x 2 cells
+  // and its multiples; it lies over the cell floor and under the rock candy that covers it.
+  for (int k = 1; k <= 4; ++k) {
+    const std::string key = "Eff_Saveginger_" + std::to_string(2 * k) + std::to_string(k);
+    Register(key, [k](engine::GameObject& root) {
+      engine::GameObject* body = engine::GameObject::Create("Body", &root);
+      body->transform()->SetLocalScale({static_cast<float>(k), static_cast<float>(k), 1});
+      body->Add<engine::SpriteRenderer>("rescue_gingerman")->SetSortingOrder(BoardContent::kOrderCell);
+      root.Add<engine::Animator>()->SetController(kGingermanIdle);
+      root.Add<AnimationGingermanUnderTile>();
+    });
+  }
+}
+
 }  // namespace
 
+void ObstacleContent::InstallBoosterHooks() {
+  // The three kinds that act on a booster of their own accord: the factory bursts at once, the
+  // slime parent and the pastry bag are disabled for good.
+  Booster::workingBlock = [](BlockInterface& block, BoosterType type) {
+    const IBlockType t = block.blockType;
+    if (kCandyFactoryRun.Contains(t)) {
+      if (auto* f = engine::ComponentAs<CandyFactory>(&block)) f->SpewCandyByBooster(type);
+    } else if (t == IBlockType::GreenSlime) {
+      if (auto* p = engine::ComponentAs<GreenSlimeParent>(&block)) p->CrushByBooster(type);
+    } else if (t == IBlockType::PastryBag) {
+      if (auto* b = engine::ComponentAs<PastryBag>(&block)) b->CrushByBooster(type);
+    }
+  };
+}
+
 void ObstacleContent::RegisterTemplates() {
+  InstallBoosterHooks();
   // A jail and a slime child lie over their piece; the rest stand in its place.
   const int over = BoardContent::kOrderBlock + 2;
   RegisterObstacleIdle();
+  RegisterGingerman();
   for (const std::string& key : BoardManager::AllBlockTemplateKeys()) {
     const IBlockType t = KindOf(key);
     if (t == IBlockType::ChocolateJail) {
@@ -112,7 +163,7 @@ void ObstacleContent::RegisterTemplates() {
     } else if (t == IBlockType::Pocket) {
       Block<Pocket>(key, "obstacle_pocket");
     } else if (t == IBlockType::RescueFriend) {
-      Block<RescueFriend>(key, "obstacle_rescue_friend");
+      AnimatedBlock<RescueFriend>(key, "obstacle_rescue_friend");
     } else {
       Block<GenericBlock>(key, "block_hp1");
     }

@@ -8,7 +8,10 @@ class ObstacleContent {
   static constexpr const char* kConnectionTemplate = "Obstacle_Connection";
   static constexpr const char* kFruitsBoxTemplate = "Obstacle_FruitsBox";
 
+  // Registers the templates and installs the boosters' hooks into the blocks (the hammer's
+  // working-block step).
   static void RegisterTemplates();
+  static void InstallBoosterHooks();
 };
 
 }  // namespace oak

@@ -11,9 +11,11 @@
 #include "engine/core/transform.h"
 #include "engine/pool/templates.h"
 #include "level/game_main.h"
+#include "pieces/booster_magic_hammer.h"
 #include "pieces/chocolate_jail.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -33,7 +35,8 @@ void PastryBag::Initialize() {
 
 void PastryBag::BlockCrush(int, int) {
   // The bag stays, but its grid entry must too: a hit never clears it.
-  if (isStunned || isCrushed) return;
+  // The hammer's own smash is not a hit: its working-block step disables the bag instead.
+  if (BoosterMagicHammer::isMagicHammerUsing || isStunned || isCrushed) return;
   isStunned = true;
   if (!shooting && !mObjCrushedEffect.Get()) StartTask(StunShow());
 }
@@ -41,6 +44,7 @@ void PastryBag::BlockCrush(int, int) {
 engine::Task<> PastryBag::StunShow() {
   SetSprite("obstacle_pastry_bag_stunned");
   PlayEffect(SpawnStringEffectType::PastryBagStunStart, Position(), 0.583f);
+  SoundSFX::Play(SFXIndex::PastryBagStun);
   co_await engine::Seconds(0.583f);
   if (isStunned) mObjCrushedEffect = PlayEffect(SpawnStringEffectType::PastryBagStunLoop, Position(), 0);
 }
@@ -132,6 +136,7 @@ engine::Task<> PastryBag::Shot() {
   jail->ShowSprites(false);
   const engine::Vector3 at = t->transform()->position();
   PlayEffect(SpawnStringEffectType::PastryBagAction, Position(), 1.667f);
+  SoundSFX::Play(SFXIndex::PastryBagAction, false, 0.416f);
   co_await engine::Seconds(0.567f);
   engine::GameObject* drop =
       PlayEffect(SpawnStringEffectType::ThrowingChocolateDrop, Position() + engine::Vector3{0, 30, -1}, 0);
@@ -145,6 +150,7 @@ engine::Task<> PastryBag::Shot() {
   EndEffect(dropRef);
   co_await engine::Seconds(0.08f);
   PlayEffect(SpawnStringEffectType::ChocolateJailMake, at + engine::Vector3{0, -34, -1}, 1.083f);
+  SoundSFX::Play(SFXIndex::PastryBagChocolateJailCreate, false, 0.333f);
   co_await engine::Seconds(1.083f);
   if (ChocolateJail* j = jail.Get()) j->ShowSprites(true);
 }

@@ -16,6 +16,9 @@ class RescueFriend : public ObstacleBlock {
   bool CanBeCrushedByNearSlot() override { return false; }
   bool CanBeHitByBooster(BoosterType) const override { return false; }
   bool TakesHits() const override { return false; }
+  void PlayIdleAnimation(IdleAnimationType, const std::shared_ptr<AnimationProperty>& prop) override {
+    PlaySharedIdleAnimation(prop);
+  }
 
   // Frees the friend once; false when it is already on its way.
   bool Rescue();

@@ -17,11 +17,9 @@ class SpriteDrink : public ObstacleBlock {
   bool CanBeCrushedByNearSlot() override { return true; }
   bool EnableBoosterHammer() const override { return true; }
   bool EnableBoosterCandyPack() const override { return true; }
-  // Only a hit of the drink's colour changes it: the hammer's and the line boosters' colourless
-  // hits would be wasted on it.
-  bool CanBeHitByBooster(BoosterType type) const override {
-    return type != BoosterType::Hammer && type != BoosterType::HBomb && type != BoosterType::VBomb;
-  }
+  // Only a hit of the drink's colour changes it: the hammer's colourless hit would be wasted on
+  // it. A line booster is still worth its use there, for the line it sweeps.
+  bool CanBeHitByBooster(BoosterType type) const override { return type != BoosterType::Hammer; }
   // One hit whatever the colour, with no event guard.
   void CrushByForce();
 

@@ -32,8 +32,9 @@ void BannerManager::RegisterTemplates() {
     banner->BGRectTransform = bg->rectTransform();
     ui::MakeIcon(view, "Icon", "icon_star", {-270, 0}, 72);
     engine::GameObject* text = ui::Placed("Text", view, {0.5f, 0.5f}, {-50, 0}, {360, 90});
-    ui::AddText(text, "A new version is ready", ui::font::kBody, ui::palette::kTextOnCream);
-    ui::ButtonParts go = ui::MakeButton(view, "Update", ui::ButtonKind::Primary, "Update", {230, 0}, {170, 76});
+    ui::Keyed(ui::AddText(text, "", ui::font::kBody, ui::palette::kTextOnCream), "BANNER_UPDATE_DESC");
+    ui::ButtonParts go = ui::MakeButton(view, "Update", ui::ButtonKind::Primary, "", {230, 0}, {170, 76});
+    ui::Keyed(go.label, "BUTTON_UPDATE");
     engine::Ref<BannerUpdateNotification> self(banner);
     go.button->onClick.Add([self] {
       if (BannerUpdateNotification* b = self.Get()) b->PressGoToMarketButton();

@@ -26,10 +26,12 @@ std::string CommandLineUsage() {
          "  --screenshot FILE  write the last frame as a PNG\n"
          "  --level GID        start straight into built-in level GID (debug start)\n"
          "  --popup NAME       start in the popup demo scene with popup NAME open (yesno, info,\n"
-         "                     alarm, reward, stack, adloading, delete, settings, none)\n"
+         "                     alarm, reward, stack, adloading, delete, settings, start, clear,\n"
+         "                     gameover, coinshop, none)\n"
          "  --offer NAME       switch an offer on in the lobby (special, starter, piggybank,\n"
          "                     piggyfull, bigsale, seriespack; debug start)\n"
          "  --server URL       game-server base address (https, or http to this machine)\n"
+         "  --language CODE    play in en, fr, de or es for this run (the setting stays)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -112,8 +114,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--popup") {
       if (auto v = value("a popup name")) {
         if (!popup_demo::IsKnown(*v))
-          fail("--popup needs one of yesno, info, alarm, reward, stack, adloading, delete, settings, none; not '" + *v +
-               "'");
+          fail(
+              "--popup needs one of yesno, info, alarm, reward, stack, adloading, delete, settings, start, clear, "
+              "gameover, coinshop, none; not '" +
+              *v + "'");
         else
           cl.popup = *v;
       }
@@ -123,6 +127,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--offer needs one of special, starter, piggybank, piggyfull, bigsale, seriespack; not '" + *v + "'");
         else
           cl.offer = *v;
+      }
+    } else if (a == "--language") {
+      if (auto v = value("a language code")) {
+        if (*v != "en" && *v != "fr" && *v != "de" && *v != "es")
+          fail("--language needs one of en, fr, de, es; not '" + *v + "'");
+        else
+          cl.language = *v;
       }
     } else {
       fail("unknown option '" + a + "'");

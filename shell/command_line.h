@@ -18,6 +18,7 @@ struct CommandLine {
   std::string popup;         // start in the popup demo scene with this popup open
   std::string offer;         // an offer switched on in the lobby (debug start)
   std::string server;        // game-server base address over the settings file's; empty: none
+  std::string language;      // en, fr, de or es over the stored setting for this run; empty: the stored one
   bool help = false;
   bool version = false;
   std::string error;  // non-empty when the line could not be parsed

@@ -29,8 +29,9 @@ void CurrencyCounter::Show(int value) {
 int CurrencyCounter::ParseShown(const std::string& shown) {
   std::string digits;
   digits.reserve(shown.size());
+  // Whatever separates the digit groups in the shown language is left out.
   for (char c : shown) {
-    if (c != ',') digits += c;
+    if ((c >= '0' && c <= '9') || (c == '-' && digits.empty())) digits += c;
   }
   int value = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);

@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic_raycaster.h"
+#include "level/popup_game_start.h"
 #include "shell/popup_common.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
@@ -57,8 +58,9 @@ std::vector<RewardItemData> DemoRewards() {
 }  // namespace
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = {"yesno",     "info",   "alarm",    "reward", "stack",
-                                                 "adloading", "delete", "settings", "none"};
+  static const std::vector<std::string> names = {"yesno",     "info",     "alarm",    "reward", "stack",
+                                                 "adloading", "delete",   "settings", "start",  "clear",
+                                                 "gameover",  "coinshop", "none"};
   return names;
 }
 
@@ -132,13 +134,13 @@ bool Open(std::string_view name) {
             LocalizingStringManager::Lang("POPUP_ANDROID_GAME_QUIT_DESC"), "", "");
     if (name == "stack") {
       pm->OpenCommonPopup(PopupType::PopupCommonInfo, LocalizingStringManager::Lang("POPUP_COMMON_TITLE"),
-                          "A second popup lies on top. Close it and the question comes back.");
+                          LocalizingStringManager::Lang("POPUP_AD_LOADING_DESC"));
     }
     return true;
   }
   if (name == "info") {
-    return static_cast<bool>(
-        pm->OpenCommonPopup(PopupType::PopupCommonInfo, "", "Your hearts are full again. Time for another level!"));
+    return static_cast<bool>(pm->OpenCommonPopup(PopupType::PopupCommonInfo, "",
+                                                 LocalizingStringManager::Lang("LOCAL_PUSH_HEART_FULL_DESC")));
   }
   if (name == "alarm") {
     auto p = pm->Create(PopupType::PopupConnectionLost);
@@ -158,6 +160,20 @@ bool Open(std::string_view name) {
   if (name == "settings") {
     PopupSetting::OpenFrom(UIOptionButton::OptionMenuType::Lobby);
     return pm->CurrentPopupType == PopupType::PopupSetting;
+  }
+  if (name == "start") {
+    auto p = pm->Create<PopupGameStart>(PopupType::PopupGameStart);
+    if (p) p->Open(12);
+    return static_cast<bool>(p);
+  }
+  if (name == "clear" || name == "gameover") {
+    auto p = pm->Create(name == "clear" ? PopupType::PopupGameClear : PopupType::PopupGameOver);
+    if (p) p->BaseOpen();
+    return static_cast<bool>(p);
+  }
+  if (name == "coinshop") {
+    pm->OpenPopupShopCoin();
+    return pm->CurrentPopupType == PopupType::PopupShopCoin || pm->CurrentPopupType == PopupType::PopupShopCoinB;
   }
   if (name == "none") return true;
   if (offer_demo::IsKnown(name)) return offer_demo::Open(name);

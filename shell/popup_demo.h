@@ -4,7 +4,8 @@
 // NAME` starts in it with that popup open; the screenshot tests use the same scene.
 //
 // Names: "yesno", "info", "alarm", "reward", "stack" (a yes/no question with an info popup on
-// top), "adloading", "delete", "none" (the backdrop alone), and the offer popups of
+// top), "adloading", "delete", "settings", "start" (level 12's start popup), "clear", "gameover",
+// "coinshop", "none" (the backdrop alone), and the offer popups of
 // shop/offer_demo.h ("piggybank", "wheelspin", ...).
 #include <string>
 #include <string_view>

@@ -89,13 +89,14 @@ bool FirstObjectBuilt() {
 
 // A side button bound to a handler of the lobby.
 engine::Ref<engine::GameObject> SideButton(engine::GameObject* parent, engine::Ref<SceneLobby> self, const char* name,
-                                           const char* icon, const std::string& caption, engine::Vector2 anchor,
+                                           const char* icon, const char* captionKey, engine::Vector2 anchor,
                                            engine::Vector2 pos, void (SceneLobby::*handler)(),
                                            engine::Ref<engine::GameObject>* badge = nullptr,
                                            engine::Ref<engine::Text>* timer = nullptr) {
   engine::GameObject* holder =
       ui::Placed(name, parent, anchor, pos, {ui::layout::kSideButton, ui::layout::kSideButton});
-  ui::SideButtonParts b = ui::MakeSideButton(holder, "Button", icon, caption, {0, 0});
+  ui::SideButtonParts b = ui::MakeSideButton(holder, "Button", icon, "", {0, 0});
+  ui::Keyed(b.caption, captionKey);
   b.button->onClick.Add([self, handler] {
     if (SceneLobby* l = self.Get()) (l->*handler)();
   });
@@ -129,8 +130,7 @@ void SceneLobby::Build() {
   engine::Ref<SceneLobby> self(c);
 
   // The play button, bottom centre, with the level number.
-  ui::ButtonParts play = ui::MakeButton(canvas, "Play", ui::ButtonKind::Primary,
-                                        "Level " + std::to_string(LevelToPlay()), {0, -470}, {400, 120});
+  ui::ButtonParts play = ui::MakeButton(canvas, "Play", ui::ButtonKind::Primary, LevelLabel(), {0, -470}, {400, 120});
   play.button->onClick.Add([self] {
     if (SceneLobby* l = self.Get()) l->OnPressStartLevel();
   });
@@ -143,39 +143,41 @@ void SceneLobby::Build() {
   auto L = [&](int row) { return engine::Vector2{84, -200 - step * row}; };
   auto R = [&](int row) { return engine::Vector2{-84, -200 - step * row}; };
   const engine::Vector2 left{0, 1}, right{1, 1};
-  c->ObjSettingsButton =
-      SideButton(canvas, self, "Settings", "icon_lobby_settings", "Settings", left, L(0), &SceneLobby::OnPressSettings);
-  c->ObjPiggyBankButtonNormal =
-      SideButton(canvas, self, "PiggyBank", "icon_lobby_piggy", "Piggy", left, L(1), &SceneLobby::OnPressPiggyBank);
+  c->ObjSettingsButton = SideButton(canvas, self, "Settings", "icon_lobby_settings", "LOBBY_SETTINGS", left, L(0),
+                                    &SceneLobby::OnPressSettings);
+  c->ObjPiggyBankButtonNormal = SideButton(canvas, self, "PiggyBank", "icon_lobby_piggy", "LOBBY_PIGGY_BANK", left,
+                                           L(1), &SceneLobby::OnPressPiggyBank);
   engine::Ref<engine::Text> jewels;
-  c->ObjPiggyBankButtonFull = SideButton(canvas, self, "PiggyBankFull", "icon_lobby_piggy_full", "Full!", left, L(1),
-                                         &SceneLobby::OnPressPiggyBank, nullptr, &jewels);
+  c->ObjPiggyBankButtonFull =
+      SideButton(canvas, self, "PiggyBankFull", "icon_lobby_piggy_full", "LOBBY_PIGGY_BANK_FULL", left, L(1),
+                 &SceneLobby::OnPressPiggyBank, nullptr, &jewels);
   c->TextPiggyBankJewelCount = jewels;
-  c->ObjStarterPackButton = SideButton(canvas, self, "StarterPack", "icon_lobby_starter", "Starter", left, L(2),
-                                       &SceneLobby::OnPressStarterPack);
-  c->ObjSpecialOfferButton = SideButton(canvas, self, "SpecialOffer", "icon_lobby_offer", "Offer", left, L(2),
-                                        &SceneLobby::OnPressSpecialOffer, nullptr, &c->TextSpecialOfferRemainTime);
-  c->ObjBigSalePackageButton = SideButton(canvas, self, "BigSale", "icon_lobby_bigsale", "Big sale", left, L(3),
+  c->ObjStarterPackButton = SideButton(canvas, self, "StarterPack", "icon_lobby_starter", "LOBBY_STARTER_PACK", left,
+                                       L(2), &SceneLobby::OnPressStarterPack);
+  c->ObjSpecialOfferButton =
+      SideButton(canvas, self, "SpecialOffer", "icon_lobby_offer", "LOBBY_SPECIAL_OFFER", left, L(2),
+                 &SceneLobby::OnPressSpecialOffer, nullptr, &c->TextSpecialOfferRemainTime);
+  c->ObjBigSalePackageButton = SideButton(canvas, self, "BigSale", "icon_lobby_bigsale", "LOBBY_BIG_SALE", left, L(3),
                                           &SceneLobby::OnPressBigSalePackage, nullptr, &c->TextBigSaleRemainTime);
-  c->ObjFirstPayRewardInfo = SideButton(canvas, self, "FirstPay", "icon_lobby_first_pay", "First buy", left, L(4),
-                                        &SceneLobby::OnPressFirstPayReward, &c->ObjFirstPayRewardNotiIcon);
+  c->ObjFirstPayRewardInfo = SideButton(canvas, self, "FirstPay", "icon_lobby_first_pay", "LOBBY_FIRST_PURCHASE", left,
+                                        L(4), &SceneLobby::OnPressFirstPayReward, &c->ObjFirstPayRewardNotiIcon);
   c->ObjSeriesPack =
-      SideButton(canvas, self, "SeriesPack", "icon_lobby_series", "Series", left, L(5), &SceneLobby::OnPressSeriesPack,
-                 &c->ObjSeriesPackNotiIcon, &c->TextSeriesPackRemainTime);
+      SideButton(canvas, self, "SeriesPack", "icon_lobby_series", "LOBBY_SERIES_PACK", left, L(5),
+                 &SceneLobby::OnPressSeriesPack, &c->ObjSeriesPackNotiIcon, &c->TextSeriesPackRemainTime);
 
   c->ObjCoinShopButton =
-      SideButton(canvas, self, "CoinShop", "icon_lobby_shop", "Shop", right, R(0), &SceneLobby::OnPressShopCoin);
-  c->ObjHotNews = SideButton(canvas, self, "HotNews", "icon_lobby_news", "News", right, R(1),
+      SideButton(canvas, self, "CoinShop", "icon_lobby_shop", "LOBBY_SHOP", right, R(0), &SceneLobby::OnPressShopCoin);
+  c->ObjHotNews = SideButton(canvas, self, "HotNews", "icon_lobby_news", "LOBBY_NEWS", right, R(1),
                              &SceneLobby::OnPressHotNews, &c->ObjHotNewsNotiIcon);
-  c->ObjFacebookLifeButton = SideButton(canvas, self, "FanPage", "icon_lobby_fan", "Fan page", right, R(2),
+  c->ObjFacebookLifeButton = SideButton(canvas, self, "FanPage", "icon_lobby_fan", "LOBBY_FAN_PAGE", right, R(2),
                                         &SceneLobby::OnPressLikeFanPage, &c->ObjRewardLikeFanPage);
-  c->Obj1stHappAnniversaryButton = SideButton(canvas, self, "Anniversary", "icon_lobby_anniversary", "Party", right,
-                                              R(3), &SceneLobby::OnPress1stHappyAnniversary,
+  c->Obj1stHappAnniversaryButton = SideButton(canvas, self, "Anniversary", "icon_lobby_anniversary",
+                                              "LOBBY_ANNIVERSARY", right, R(3), &SceneLobby::OnPress1stHappyAnniversary,
                                               &c->Obj1stHappAnniversaryNotiIcon, &c->Text1stHappAnniversaryRemainTime);
-  c->ObjSeasonEventShop = SideButton(canvas, self, "SeasonShop", "icon_lobby_season_shop", "Season", right, R(4),
-                                     &SceneLobby::OnPressSeasonEventShop);
-  c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "Sale", right, R(5),
-                                     &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
+  c->ObjSeasonEventShop = SideButton(canvas, self, "SeasonShop", "icon_lobby_season_shop", "LOBBY_SEASON_SHOP", right,
+                                     R(4), &SceneLobby::OnPressSeasonEventShop);
+  c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "LOBBY_SEASON_SALE", right,
+                                     R(5), &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
 
   c->leftColumn = {
       c->ObjSettingsButton,     c->ObjPiggyBankButtonNormal, c->ObjPiggyBankButtonFull, c->ObjStarterPackButton,
@@ -184,10 +186,10 @@ void SceneLobby::Build() {
                     c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale};
 
   // The city's own two buttons, bottom left and right of the play button.
-  c->ObjSelectEpisodeButton = SideButton(canvas, self, "SelectEpisode", "icon_lobby_episode", "Episodes", {0, 0},
+  c->ObjSelectEpisodeButton = SideButton(canvas, self, "SelectEpisode", "icon_lobby_episode", "LOBBY_EPISODES", {0, 0},
                                          {84, 150}, &SceneLobby::OnPressSelectEpisode);
-  c->ObjBlueprintButton = SideButton(canvas, self, "Blueprint", "icon_lobby_blueprint", "Blueprint", {1, 0}, {-84, 150},
-                                     &SceneLobby::OnPressShowBlueprint);
+  c->ObjBlueprintButton = SideButton(canvas, self, "Blueprint", "icon_lobby_blueprint", "LOBBY_BLUEPRINT", {1, 0},
+                                     {-84, 150}, &SceneLobby::OnPressShowBlueprint);
 
   // The lobby tutorial, over everything of the lobby: a dark blocker that takes every tap but
   // those on the copy of the highlighted button it holds, and a hand pointing at that button.

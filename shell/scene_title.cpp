@@ -93,7 +93,7 @@ void SceneTitle::Build(bool anniversary) {
     ui::MakeIcon(canvas, "FlowerRight", "icon_lobby_anniversary", {330, 160}, 96);
   } else {
     engine::GameObject* tag = ui::Placed("Tagline", canvas, {0.5f, 0.5f}, {0, 160}, {680, 60});
-    ui::AddText(tag, "Match, build, bloom", 34, ui::palette::kTextOnCream);
+    ui::Keyed(ui::AddText(tag, "", 34, ui::palette::kTextOnCream), "TITLE_TAGLINE");
   }
   engine::GameObject* version = ui::Placed("Version", canvas, {0.5f, 0}, {0, 40}, {680, 40});
   engine::Text* versionText = ui::AddText(version, "", ui::font::kSmall, ui::palette::kTextOnCream);
@@ -102,7 +102,8 @@ void SceneTitle::Build(bool anniversary) {
 
   auto* controller = engine::GameObject::Create("SceneTitle")->Add<SceneTitle>();
   ui::ButtonParts start =
-      ui::MakeButton(canvas, "Start", ui::ButtonKind::Primary, "Start", {0, -360}, ui::layout::kSingleButtonSize);
+      ui::MakeButton(canvas, "Start", ui::ButtonKind::Primary, "", {0, -360}, ui::layout::kSingleButtonSize);
+  ui::Keyed(start.label, "BUTTON_START");
   controller->TextVersion = engine::Ref<engine::Text>(versionText);
   controller->TextInfo = engine::Ref<engine::Text>(infoText);
   controller->GameStartButton = engine::Ref<engine::GameObject>(start.button->gameObject());

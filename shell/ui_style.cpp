@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data/localizing_text.h"
 #include "engine/ui/selectable.h"
+#include "shell/utils.h"
 
 namespace oak::ui {
 namespace {
@@ -47,19 +49,7 @@ std::string_view ItemIconSprite(ServerItemIndex index) {
   }
 }
 
-std::string FormatNumber(long long value) {
-  bool negative = value < 0;
-  unsigned long long v =
-      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(v);
-  std::string out;
-  int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[static_cast<size_t>(i)];
-  }
-  return negative ? "-" + out : out;
-}
+std::string FormatNumber(long long value) { return Utils::GetCurrencyNumberString(static_cast<int64_t>(value)); }
 
 GameObject* MakeRect(GameObject* parent, const std::string& name, Vector2 size, Vector2 pos) {
   GameObject* go = engine::CreateUIObject(name, parent);
@@ -128,6 +118,8 @@ engine::Text* MakeText(GameObject* parent, const std::string& name, const std::s
   t->SetText(text);
   return t;
 }
+
+engine::Text* Keyed(engine::Text* text, const char* key) { return LocalizingText::Bind(text, key); }
 
 engine::Image* MakeImage(GameObject* parent, const std::string& name, std::string_view sprite, Vector2 size,
                          Vector2 pos, bool sliced) {

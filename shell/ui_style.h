@@ -103,6 +103,9 @@ engine::GameObject* MakeStretched(engine::GameObject* parent, const std::string&
 engine::Text* MakeText(engine::GameObject* parent, const std::string& name, const std::string& text, TextRole role,
                        engine::Vector2 size, engine::Vector2 pos = {0, 0});
 void StyleText(engine::Text& text, TextRole role);
+// Binds a text to a language key: it shows the key's text now and again after every change of
+// language. Returns the text.
+engine::Text* Keyed(engine::Text* text, const char* key);
 engine::Image* MakeImage(engine::GameObject* parent, const std::string& name, std::string_view sprite,
                          engine::Vector2 size, engine::Vector2 pos = {0, 0}, bool sliced = false);
 engine::Image* MakeIcon(engine::GameObject* parent, const std::string& name, std::string_view sprite,

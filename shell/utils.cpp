@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/device.h"
 
 namespace oak {
 
@@ -21,34 +22,30 @@ Utils::CrashReporterHooks& CrashHooks() {
   return hooks;
 }
 
-// Digits of the magnitude with "," every three from the right. Fits the small-string buffer for
-// every 32-bit value, so amount texts do not allocate.
-std::string Grouped(uint64_t magnitude, bool negative) {
-  char buf[32];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  int n = 0;
-  do {
-    if (n > 0 && n % 3 == 0) *--p = ',';
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-    ++n;
-  } while (magnitude != 0);
-  if (negative) *--p = '-';
-  return std::string(p, end);
-}
-
 std::string GroupedDigits(const std::string& digits, bool negative) {
+  const std::string_view separator = Utils::GroupSeparator();
   std::string out;
-  out.reserve(digits.size() + digits.size() / 3 + 1);
+  out.reserve(digits.size() + digits.size() / 3 * separator.size() + 1);
   if (negative) out += '-';
   size_t lead = digits.size() % 3;
   if (lead == 0) lead = 3;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i >= lead && (i - lead) % 3 == 0) out += ',';
+    if (i >= lead && (i - lead) % 3 == 0) out += separator;
     out += digits[i];
   }
   return out;
+}
+
+// Digits of the magnitude grouped by three from the right with the language's separator.
+std::string Grouped(uint64_t magnitude, bool negative) {
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return GroupedDigits(std::string(p, end), negative);
 }
 
 // "{0:00}": at least two digits.
@@ -137,6 +134,25 @@ int Utils::GetDurationDay(engine::DateTime startDate, engine::DateTime curDate) 
 }
 
 // --- texts ---
+
+std::string_view Utils::GroupSeparator() {
+  using L = engine::SystemLanguage;
+  switch (engine::Device::Language()) {
+    case L::German:
+    case L::Spanish:
+    case L::Italian:
+    case L::Portuguese:
+    case L::Dutch:
+    case L::Indonesian:
+    case L::Turkish: return ".";
+    case L::French:
+    case L::Russian:
+    case L::Ukrainian:
+    case L::Polish:
+    case L::Finnish: return "\u00a0";  // a space the line never breaks at
+    default: return ",";
+  }
+}
 
 std::string Utils::GetCurrencyNumberString(int32_t number) {
   return GetCurrencyNumberString(static_cast<int64_t>(number));

@@ -68,6 +68,9 @@ class Utils {
   // --- texts ---
   // "{0:#,0}" with "," between groups whatever the process locale; doubles round half away
   // from zero; NaN and infinities give "0" (logged).
+  // The digit-group separator of the device language: "," in English, "." in German and
+  // Spanish, a no-break space in French.
+  static std::string_view GroupSeparator();
   static std::string GetCurrencyNumberString(int32_t number);
   static std::string GetCurrencyNumberString(uint32_t number);
   static std::string GetCurrencyNumberString(int64_t number);

@@ -355,7 +355,9 @@ void BuildCalendar(GameObject& root) {
     const float y = body.y * 0.5f - 170 - row * (h + 14);
     GameObject* day =
         ui::MakeImage(f.body, "Day" + std::to_string(d + 1), ui::sprite::kInset, {w, h}, {x, y}, true)->gameObject();
-    ui::MakeText(day, "Label", "Day " + std::to_string(d + 1), ui::TextRole::Small, {w, 30}, {0, h * 0.5f - 20});
+    std::string dayLabel = Lang("ANNIVERSARY_DAILY_BONUS_DAY");
+    if (size_t at = dayLabel.find("{0}"); at != std::string::npos) dayLabel.replace(at, 3, std::to_string(d + 1));
+    ui::MakeText(day, "Label", dayLabel, ui::TextRole::Small, {w, 30}, {0, h * 0.5f - 20});
     const auto count = static_cast<std::ptrdiff_t>(std::min<size_t>(days[d].size(), last ? 4 : 2));
     std::vector<RewardItemData> shown(days[d].begin(), days[d].begin() + count);
     RewardRow(day, shown, -10, w - 10, 60);

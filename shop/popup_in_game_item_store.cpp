@@ -105,7 +105,11 @@ void PopupPurchaseBooster::Open(BoosterType type, std::function<void(bool)> call
   boosterType = type;
   closeCallback = std::move(callback);
   const int i = static_cast<int>(type);
-  if (textCost && i >= 0 && i < 8) textCost->SetText(std::to_string(boosterCosts[i]));
+  if (i >= 0 && i < 8) {
+    if (textCost) textCost->SetText(std::to_string(boosterCosts[i]));
+    if (textTitle) textTitle->SetText(LocalizingStringManager::Lang(titleKeys[i]));
+    if (textContent) textContent->SetText(LocalizingStringManager::Lang(contentKeys[i]));
+  }
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
 }
 

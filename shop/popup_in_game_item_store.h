@@ -52,10 +52,22 @@ class PopupInGameItemStoreNew : public Popup {
 class PopupPurchaseBooster : public Popup {
  public:
   static constexpr int boosterCosts[8] = {190, 0, 90, 290, 290, 190, 90, 150};
+  static constexpr const char* titleKeys[8] = {"POPUP_BOOSTER_STORE_HAMMER_TITLE",
+                                               "POPUP_BOOSTER_STORE_CANDYPACK_TITLE",
+                                               "POPUP_BOOSTER_STORE_PINWHEEL_TITLE",
+                                               "POPUP_BOOSTER_STORE_HBOMB_TITLE",
+                                               "POPUP_BOOSTER_STORE_VBOMB_TITLE",
+                                               "ITEM_TITLE_RAINBOW",
+                                               "ITEM_TITLE_ROCKETS",
+                                               "ITEM_TITLE_BOMBS"};
+  static constexpr const char* contentKeys[8] = {
+      "POPUP_BOOSTER_STORE_HAMMER_DESC",  "POPUP_BOOSTER_STORE_CANDYPACK_DESC", "POPUP_BOOSTER_STORE_PINWHEEL_DESC",
+      "POPUP_BOOSTER_STORE_HBOMB_DESC",   "POPUP_BOOSTER_STORE_VBOMB_DESC",     "POPUP_BOOSTER_STORE_RAINBOW_DESC",
+      "POPUP_BOOSTER_STORE_ROCKETS_DESC", "POPUP_BOOSTER_STORE_BOMBS_DESC"};
 
   BoosterType boosterType = BoosterType::Hammer;
   std::function<void(bool bought)> closeCallback;
-  engine::Ref<engine::Text> textCost;
+  engine::Ref<engine::Text> textCost, textTitle, textContent;
 
   void Open(BoosterType type, std::function<void(bool)> callback);
   bool OnEventBuy();

@@ -3,6 +3,7 @@
 #include "analytics/app_event_manager.h"
 #include "analytics/mmp_connect_manager.h"
 #include "analytics/zorv_event_manager.h"
+#include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -62,7 +63,9 @@ const std::array<ShopCoinPackageData, 5>& PopupShopCoin::shopCoinPackageData() {
 void ItemsShopCoin::FillPrice(int rate) {
   if (textDiscount) {
     if (rate > 0) {
-      textDiscount->SetText(std::to_string(rate) + "% save");
+      std::string text = LocalizingStringManager::Lang("SHOP_COIN_SAVE_RATE");
+      const size_t at = text.find("{0}");
+      textDiscount->SetText(at == std::string::npos ? text : text.replace(at, 3, std::to_string(rate)));
     } else if (auto* parent = textDiscount->gameObject()->parent()) {
       parent->SetActive(false);
     }

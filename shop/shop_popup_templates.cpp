@@ -200,6 +200,9 @@ void BuildInGameItemStore(GameObject& root) {
 void BuildPurchaseBooster(GameObject& root) {
   auto* p = root.Add<PopupPurchaseBooster>();
   ui::PopupFrame f = Frame(root, p, "", L::kPanelWidth, 560);
+  p->textTitle = f.title;
+  const Vector2 body = BodySize(f);
+  p->textContent = ui::MakeText(f.body, "Content", "", ui::TextRole::Body, {body.x, 160}, {0, -body.y * 0.5f + 90});
   ui::ButtonParts buy = ui::MakePriceButton(f.panel, "Buy", ui::ButtonKind::Primary, ServerItemIndex::Coin, 0,
                                             {0, f.buttonRowY}, L::kSingleButtonSize);
   p->textCost = buy.label;

@@ -173,7 +173,8 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, float boxW
     it.advance = g.advance + kern;
   }
 
-  // Line breaking: at the last space that fits, else inside the word.
+  // Line breaking: at the last space that fits; a word longer than the box keeps its line whole
+  // (it runs over, which the text's fitting avoids by a smaller size) and is never cut.
   bool wrap = style.wrap && boxWidth > 0;
   size_t begin = 0;
   for (;;) {
@@ -194,12 +195,9 @@ void TextLayout::Build(std::string_view text, const TextStyle& style, float boxW
           end = lastSpace;
           next = lastSpace + 1;
           while (next < items_.size() && items_[next].cp == ' ') ++next;
-        } else {
-          end = k;
-          next = k;
+          more = next < items_.size();
+          break;
         }
-        more = next < items_.size();
-        break;
       }
       if (it.cp == ' ') lastSpace = k;
       x += it.advance;

@@ -1,6 +1,6 @@
 #pragma once
-// Lays a string out into glyph quads inside a box: UTF-8, word wrap at the box width, '\n'
-// breaks, nine-way alignment, rich-text tags and the two-colour vertical gradient.
+// Lays a string out into glyph quads inside a box: UTF-8, word wrap at spaces within the box
+// width (never inside a word), '\n' breaks, nine-way alignment, rich-text tags and the two-colour vertical gradient.
 //
 // Rich text: <color=#rrggbb>, <color=#rrggbbaa> or <color=name> ... </color> (nested), <b> ...
 // </b> for the bold face; <i>, <size=..> and their closing tags are accepted and ignored. A tag

@@ -106,10 +106,38 @@ void Text::SetGradient(Color top, Color bottom) {
   gradientBottom_ = bottom;
 }
 
-Vector2 Text::Measure(float maxWidth) const {
+Vector2 Text::Measure(float maxWidth) const { return MeasureAt(fontSize_, maxWidth); }
+
+Vector2 Text::MeasureAt(int fontSize, float width) const {
   auto& m = Measurer();
-  if (m) return m(text_, fontSize_, font_, richText_, maxWidth);
-  return EstimateSize(text_, fontSize_, richText_, maxWidth);
+  if (m) return m(text_, fontSize, font_, richText_, width);
+  return EstimateSize(text_, fontSize, richText_, width);
+}
+
+int Text::FittedFontSize(Vector2 size) const {
+  if (!bestFit_ || text_.empty() || size.x <= 0 || size.y <= 0) return fontSize_;
+  if (fit_.fontSize == fontSize_ && fit_.box.x == size.x && fit_.box.y == size.y && fit_.text == text_ &&
+      fit_.font == font_)
+    return fit_.result;
+  constexpr float kSlack = 0.5f;
+  auto fits = [&](int s, float wrapWidth) {
+    Vector2 m = MeasureAt(s, wrapWidth);
+    return m.x <= size.x + kSlack && m.y <= size.y + kSlack;
+  };
+  const int threeQuarters = std::max(1, (fontSize_ * 3 + 3) / 4);
+  const int half = std::max(std::min(fontSize_, 8), fontSize_ / 2);
+  int result = 0;
+  for (int s = fontSize_; s >= threeQuarters && result == 0; --s)
+    if (fits(s, 0)) result = s;
+  for (int s = fontSize_; s >= half && result == 0; --s)
+    if (fits(s, size.x)) result = s;
+  if (result == 0) result = half;
+  fit_.text = text_;
+  fit_.font = font_;
+  fit_.fontSize = fontSize_;
+  fit_.box = size;
+  fit_.result = result;
+  return result;
 }
 
 float Text::preferredWidth() const { return Measure(0).x; }
@@ -151,6 +179,7 @@ void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
   } else if (c.a <= 0) {
     return;
   }
+  const int drawSize = FittedFontSize({ctx.rect.width, ctx.rect.height});
   if (outline_) {
     Color oc = FinalColor(outlineColor_, ctx);
     if (oc.a > 0) {
@@ -161,7 +190,7 @@ void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
         o.kind = DrawCommand::Kind::Text;
         o.text = text_;
         o.font = font_;
-        o.fontSize = fontSize_;
+        o.fontSize = drawSize;
         o.align = alignment_;
         o.richText = richText_;
         o.color = oc;
@@ -176,7 +205,7 @@ void Text::Emit(DrawList& out, const UiDrawContext& ctx) const {
   cmd.kind = DrawCommand::Kind::Text;
   cmd.text = text_;
   cmd.font = font_;
-  cmd.fontSize = fontSize_;
+  cmd.fontSize = drawSize;
   cmd.align = alignment_;
   cmd.richText = richText_;
   cmd.color = c;

@@ -46,6 +46,17 @@ class Text : public Graphic {
   // Wrap at the rectangle's width when measuring the preferred height.
   bool wrap() const { return wrap_; }
   void SetWrap(bool w) { wrap_ = w; }
+  // Fitting (on unless switched off): a text too large for its rectangle is drawn smaller. It
+  // first shrinks on one line, down to three quarters of its size; when it still does not fit it
+  // wraps at spaces, at the largest size (down to half) at which every line fits the width and
+  // all lines the height. Words are never cut.
+  bool bestFit() const { return bestFit_; }
+  void SetBestFit(bool f) { bestFit_ = f; }
+  // The size the text is drawn at in a box of `size` (its rectangle's); computed when the text,
+  // size, font or box change, not on every frame.
+  int FittedFontSize(Vector2 size) const;
+  // The size of the text laid out at `fontSize` and wrapped at `width` (0: no wrapping).
+  Vector2 MeasureAt(int fontSize, float width) const;
 
   // An edge of `width` canvas units around the glyphs (eight offset copies under the text).
   void SetOutline(Color color, float width);
@@ -71,6 +82,14 @@ class Text : public Graphic {
  private:
   Vector2 Measure(float maxWidth) const;
 
+  struct FitCache {
+    std::string text, font;
+    int fontSize = 0;
+    Vector2 box{-1, -1};
+    int result = 0;
+  };
+  mutable FitCache fit_;
+  bool bestFit_ = true;
   std::string text_;
   std::string font_ = "default";
   int fontSize_ = 28;

@@ -251,12 +251,12 @@ TEST_F(StoryFlow, TheIntroMarkClearsOnlyWhenTheIntroHasBeenShown) {
 
 TEST_F(StoryFlow, AWholeEpisodeBuiltEndsWithTheRewardsAndTheSelection) {
   ToCity();
-  Player().SetSoftCoin(6000);
+  Player().SetSoftCoin(24000);
   Player().SetCoin(0);
   oak::EpisodePrefab* city = City()->episodePrefab.Get();
   ASSERT_TRUE(city);
   int spent = 0;
-  for (int guard = 0; guard < 40 && !City()->IsEveryObjectBuilt(); ++guard) {
+  for (int guard = 0; guard < 60 && !City()->IsEveryObjectBuilt(); ++guard) {
     std::vector<int> offered;
     for (auto& r : City()->listActivedButtons)
       if (r.Get()) offered.push_back(r.Get()->objectIndex);
@@ -269,7 +269,7 @@ TEST_F(StoryFlow, AWholeEpisodeBuiltEndsWithTheRewardsAndTheSelection) {
     SkipDialogs();
   }
   ASSERT_TRUE(City()->IsEveryObjectBuilt());
-  EXPECT_EQ(spent, 5770) << "twelve objects by the price rule, one flower bed free with its pair";
+  EXPECT_EQ(spent, 23270) << "forty objects by the price rule, one flower bed free with its pair";
   EXPECT_EQ(Player().CurrentEpisodeNo, 2);
   EXPECT_TRUE(engine::ObscuredPrefs::GetBool("001-RewardPending", false));
   // The dialog of 100, then the ending's replay and its rewards.
@@ -286,7 +286,7 @@ TEST_F(StoryFlow, AWholeEpisodeBuiltEndsWithTheRewardsAndTheSelection) {
                dynamic_cast<oak::PopupRewardItems*>(pm->listOpenedPopupObject.back().Get());
       },
       10));
-  EXPECT_EQ(Player().SoftCoin(), 6000 - 5770 + 1000) << "granted before the popup shows them";
+  EXPECT_EQ(Player().SoftCoin(), 24000 - 23270 + 1000) << "granted before the popup shows them";
   EXPECT_EQ(Player().Coin(), 50);
   EXPECT_FALSE(engine::ObscuredPrefs::GetBool("001-RewardPending", false));
   Shoot("city_ending_rewards.png");

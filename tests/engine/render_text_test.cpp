@@ -69,7 +69,7 @@ TEST_F(RenderTextTest, ColourTagsNestAndUnknownTagsStayText) {
   EXPECT_GT(TextLayout::Measure("<b>WWWW</b>", 30).x, TextLayout::Measure("WWWW", 30).x);
 }
 
-TEST_F(RenderTextTest, WrapsAtSpacesBreaksLongWordsAndHonoursNewlines) {
+TEST_F(RenderTextTest, WrapsAtSpacesOnlyAndHonoursNewlines) {
   float word = TextLayout::Measure("abcd", 30).x;
   struct Case {
     const char* text;
@@ -83,8 +83,9 @@ TEST_F(RenderTextTest, WrapsAtSpacesBreaksLongWordsAndHonoursNewlines) {
       {"abcd\nabcd", 0, 2},
       {"abcd\n", 0, 2},
       {"", 0, 1},
-      {"abcdabcdabcd", word * 1.2f, 3},  // one long word, broken inside
-      {"abcd   abcd", word * 1.5f, 2},   // the run of spaces is dropped at the break
+      {"abcdabcdabcd", word * 1.2f, 1},        // one long word is never cut ("Copie/r")
+      {"ab abcdabcdabcd ab", word * 1.2f, 3},  // it keeps a line of its own
+      {"abcd   abcd", word * 1.5f, 2},         // the run of spaces is dropped at the break
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,7 +93,8 @@ TEST_F(RenderTextTest, WrapsAtSpacesBreaksLongWordsAndHonoursNewlines) {
     st.fontSize = 30;
     layout_.Build(c.text, st, c.width, 500);
     EXPECT_EQ(layout_.lineCount(), c.lines);
-    if (c.width > 0) { EXPECT_LE(layout_.extent().x, c.width + 0.5f); }
+    const bool longWord = std::string_view(c.text).find("abcdabcd") != std::string_view::npos;
+    if (c.width > 0 && !longWord) { EXPECT_LE(layout_.extent().x, c.width + 0.5f); }
   }
   EXPECT_NEAR(TextLayout::Measure("abcd abcd", 30, true, word * 1.5f).y, 2 * TextLayout::Measure("abcd", 30).y, 0.5f);
 }

@@ -64,6 +64,10 @@ TEST_F(FeatureScreenshot, RailsPortalsAndTheOutline) {
 
 TEST_F(FeatureScreenshot, JellyTiles) {
   ASSERT_TRUE(Enter(7));
+  RunFrames(5);
+  // The first jelly level opens with the jelly's short tutorial over the board.
+  ASSERT_EQ(CurrentType(), PopupType::PopupLiteTutorial);
+  Current()->OnEventClose();
   RunFrames(30);
   auto png = Shoot("board_jelly.png");
   // The first jelly lies on (4, 4): purple shows beside its piece.

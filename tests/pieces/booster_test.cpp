@@ -239,9 +239,10 @@ TEST_F(BoosterTest, TheHammerTappedOnAPocketIsNotUsedUp) {
   EXPECT_NE(bm()->GetSlot(2, 2)->GetBlock(), nullptr);
 }
 
-// A carbonated drink takes no booster hit: a tap on it keeps the booster armed and unspent.
-TEST_F(BoosterTest, NoBoosterIsUsedUpOnADrink) {
-  for (BoosterType type : {BoosterType::Hammer, BoosterType::HBomb, BoosterType::VBomb}) {
+// A carbonated drink takes no hammer hit: a tap on it keeps the hammer armed and unspent (a line
+// booster is used there for its line, see goal_play_test).
+TEST_F(BoosterTest, NoHammerIsUsedUpOnADrink) {
+  for (BoosterType type : {BoosterType::Hammer}) {
     SCOPED_TRACE(static_cast<int>(type));
     Fresh();
     Player().CurrentLevelNo = 30;

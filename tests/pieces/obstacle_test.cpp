@@ -402,8 +402,8 @@ TEST_F(Obstacles, BoostersAreAskedBeforeTheyAreUsedUpOnABlock) {
     const char* token;
     bool hammer, lineBomb;
   };
-  const Case cases[] = {{"O11.2.H2", false, false}, {"O2.1", true, true}, {"O4", true, true},
-                        {"N1:O1", true, true},      {"O3.2", true, true}, {"O8.H2", true, true}};
+  const Case cases[] = {{"O11.2.H2", false, true}, {"O2.1", true, true}, {"O4", true, true},
+                        {"N1:O1", true, true},     {"O3.2", true, true}, {"O8.H2", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
     Build(oaktest::PlainBoard(3, 3, {{{1, 1}, c.token}}));

@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/clock.h"
+#include "engine/platform/device.h"
+#include "shell/currency_counter.h"
+#include "shell/ui_style.h"
 #include "tests/support/log_capture.h"
 
 namespace oak {
@@ -211,6 +214,29 @@ TEST(UtilsTexts, CurrencyGroupsOfThree) {
   EXPECT_EQ(Utils::GetCurrencyNumberString(INT32_MAX), "2,147,483,647");
   EXPECT_EQ(Utils::GetCurrencyNumberString(UINT32_MAX), "4,294,967,295");
   EXPECT_EQ(Utils::GetCurrencyNumberString(std::numeric_limits<uint64_t>::max()), "18,446,744,073,709,551,615");
+}
+
+// Digit groups as the player's language writes them; the counters read them back whatever the
+// separator.
+TEST(UtilsTexts, CurrencyGroupsByTheLanguage) {
+  const engine::SystemLanguage before = engine::Device::Language();
+  struct Case {
+    engine::SystemLanguage language;
+    const char* text;
+  } cases[] = {
+      {engine::SystemLanguage::English, "-1,234,567"},
+      {engine::SystemLanguage::German, "-1.234.567"},
+      {engine::SystemLanguage::Spanish, "-1.234.567"},
+      {engine::SystemLanguage::French, "-1\u00a0234\u00a0567"},
+  };
+  for (const auto& c : cases) {
+    engine::Device::SetLanguage(c.language);
+    EXPECT_EQ(Utils::GetCurrencyNumberString(-1234567), c.text);
+    EXPECT_EQ(Utils::GetCurrencyNumberString(999), "999") << "no separator under a thousand";
+    EXPECT_EQ(oak::ui::FormatNumber(-1234567), c.text);
+    EXPECT_EQ(oak::CurrencyCounter::ParseShown(c.text), -1234567);
+  }
+  engine::Device::SetLanguage(before);
 }
 
 TEST(UtilsTexts, CurrencyOfDoublesRoundsHalfAwayFromZero) {
