@@ -408,8 +408,11 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
     NeedSoftCoinMessage::Create(price);
     return false;
   }
-  // Paid and saved before anything shows it.
+  // Paid and saved before anything shows it, in one write with the build itself: a kill
+  // between a payment and its build would cost the price and leave nothing built.
   const int softBefore = p ? p->SoftCoin() : 0;
+  ObscuredPrefs::Store().BeginBatch();
+  engine::Prefs::Store().BeginBatch();
   if (firstBuild && price > 0 && p) p->DecreaseSoftCoin(price);
   it->second = value;
   ObscuredPrefs::SetInt(ObjectKey(EpisodeNo, objectIndex), value);
@@ -432,6 +435,8 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
   const bool finishes = IsEveryObjectBuilt() && !IsEpisodeEnded(EpisodeNo);
   if (finishes) CompleteEpisode();
   engine::Prefs::SaveAll();
+  ObscuredPrefs::Store().EndBatch();
+  engine::Prefs::Store().EndBatch();
 
   if (!IsEveryObjectBuilt()) {
     if (firstBuild) CheckAndOpenDialog(objectIndex);

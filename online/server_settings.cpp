@@ -47,9 +47,9 @@ void ServerSettings::Install(ServerSettings s) {
 ServerSettings ServerSettings::LoadFile(const std::string& folder) {
   ServerSettings s;
   std::string path = engine::Files::Join(folder, kFileName);
-  if (!engine::Files::IsFile(path)) return s;
-  auto text = engine::Files::ReadText(path);
-  auto doc = text ? engine::jsonrec::Parse(*text) : std::nullopt;
+  auto text = engine::Files::ReadOptionalText(path, "[Settings] server settings", engine::jsonrec::kMaxTextBytes);
+  if (!text) return s;
+  auto doc = engine::jsonrec::Parse(*text);
   if (!doc || !engine::jsonrec::Read(*doc, s, engine::jsonrec::Mode::Tolerant, nullptr, "Settings")) {
     engine::Log::Warning(std::string("[Settings] ") + kFileName + " is not a JSON object; no servers are set");
     return ServerSettings{};

@@ -1,5 +1,6 @@
 #include "shell/scene_title.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "analytics/app_event_manager.h"
@@ -142,9 +143,21 @@ engine::Task<> SceneTitle::CheckingAssets() {
     static SystemLoopClock machineClock;
     LoopClock& wall = tableWaitClock ? *tableWaitClock : machineClock;
     const double since = wall.Now();
+    bool told = false;  // a slow or stalled server is said once, and the end of its wait
     while (!GameDataLoadManager::IsDone && clock < kTableTimeoutSeconds) {
       co_await engine::NextFrame();
       clock = (tableWaitClock ? *tableWaitClock : machineClock).Now() - since;
+      if (!told && clock >= 1.0 && !GameDataLoadManager::IsDone) {
+        told = true;
+        engine::Log::Warning("[Server table] the game server has not finished the table check in 1 s; waiting up to " +
+                             std::to_string(static_cast<int>(kTableTimeoutSeconds)) + " s");
+      }
+    }
+    if (told) {
+      char spent[32];
+      std::snprintf(spent, sizeof spent, "%.1f", clock);
+      engine::Log::Warning(std::string("[Server table] the wait for the table check ended after ") + spent + " s: " +
+                           (GameDataLoadManager::IsDone ? "it finished" : "no answer, the local tables are used"));
     }
   }
   if (clock >= kTableTimeoutSeconds)

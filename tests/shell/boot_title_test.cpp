@@ -268,6 +268,7 @@ TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSecondsOfReal
   }
   EXPECT_FALSE(StartShown()) << "the table check has 15 s";
   EXPECT_FALSE(oak::GameDataLoadManager::IsDone);
+  EXPECT_TRUE(LogContains("has not finished the table check in 1 s")) << "the wait is said while it lasts";
   const bool shown = RunUntil(
       [&] {
         wall.now += 1.0 / 60;
@@ -276,6 +277,7 @@ TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSecondsOfReal
       2.0);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(Logged("[Server table] load timeout"));
+  EXPECT_TRUE(LogContains("the wait for the table check ended after 15.0 s: no answer")) << "and its end";
 }
 
 class BundleLadderTest : public BootTitleTest, public ::testing::WithParamInterface<bool> {};
