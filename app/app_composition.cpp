@@ -28,6 +28,7 @@
 #include "shop/iap_manager.h"
 #include "shop/offer_lobby.h"
 #include "shop/rewarded_ad_service.h"
+#include "shop/shop_ads.h"
 #include "shop/store_catalogue.h"
 #include "shop/store_dialog.h"
 
@@ -68,6 +69,8 @@ bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& opti
   AdSettings::LoadAndInstall();
   AdService::Install();
   RewardedAdService::Install();
+  // The shops' rewarded adverts: the coin shop's advert row and the heart shop's button.
+  ShopAds::InstallAdFacade();
   // Server addresses: the data folder's settings file, --server over it. With no game server
   // the game stays offline on its built-in tables.
   ServerSettings::LoadAndInstall(cl.server);

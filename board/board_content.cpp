@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "board/animation_decorations.h"
 #include "board/board_manager.h"
+#include "board/chip_animation_event.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "board/slot_gravity.h"
@@ -99,6 +101,7 @@ void RegisterOutlinePiece(int type) {
       g->transform()->SetLocalPosition({k.cx + x, k.cy + y, 0});
       AddSprite(*g, sprite, BoardContent::kOrderOutline);
     };
+    root.Add<AnimationBoardLine>();
     if (k.left) part("Left", "outline_bar_h", -kArm / 2, 0);
     if (k.right) part("Right", "outline_bar_h", kArm / 2, 0);
     if (k.up) part("Up", "outline_bar_v", 0, kArm / 2);
@@ -115,6 +118,7 @@ void BoardContent::RegisterTemplates() {
   for (int k = 0; k < kChipColourCount; ++k) {
     Register(std::string("EffPotal") + BoardManager::chipTypesSimple[k], [k](engine::GameObject& root) {
       AddSprite(root, "rail_portal", kOrderPiece + 2)->SetColor(kFlashColors[k]);
+      root.Add<AnimationRailPortal>();
     });
   }
   RegisterCell("SlotEmpty", "slot_bg_0");
@@ -130,15 +134,23 @@ void BoardContent::RegisterTemplates() {
   Register("JellyLayer", [](engine::GameObject& root) { AddSprite(root, "jelly_layer", kOrderJelly); });
   Register("MilkLayer", [](engine::GameObject& root) {
     AddSprite(root, "milk_layer", kOrderMilk);
-    engine::GameObject::Create("Fill", &root);
+    root.Add<AnimationMilk>()->milk = engine::GameObject::Create("Fill", &root);
   });
-  Register("BringDownEndInfo", [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_end", kOrderMarker); });
-  Register("BringDownStartInfo",
-           [](engine::GameObject& root) { AddSprite(root, "marker_bringdown_start", kOrderMarker); });
+  Register("BringDownEndInfo", [](engine::GameObject& root) {
+    AddSprite(root, "marker_bringdown_end", kOrderMarker);
+    root.Add<AnimationBringdownExit>();
+  });
+  Register("BringDownStartInfo", [](engine::GameObject& root) {
+    AddSprite(root, "marker_bringdown_start", kOrderMarker);
+    root.Add<AnimationBringdownEntry>();
+  });
   Register("CowBell", [](engine::GameObject& root) { AddSprite(root, "marker_cowbell", kOrderMarker); });
   // The road gates stand outside the board's edge, their open side toward the board.
   Register("MarigroveGate", [](engine::GameObject& root) { AddSprite(root, "road_gate", kOrderMarker); });
-  Register("Eff_straw_arrow2", [](engine::GameObject& root) { AddSprite(root, "road_gate_arrow", kOrderMarker + 1); });
+  Register("Eff_straw_arrow2", [](engine::GameObject& root) {
+    AddSprite(root, "road_gate_arrow", kOrderMarker + 1);
+    root.Add<AnimationMarigroveExit>();
+  });
   Register("Eff_MGmode_fillmilk",
            [](engine::GameObject& root) { AddSprite(root, "road_gate_milk", kOrderMarker + 1); });
 
@@ -147,6 +159,7 @@ void BoardContent::RegisterTemplates() {
       AddSprite(root, "piece_" + std::to_string(k), kOrderPiece);
       root.Add<engine::BoxCollider2D>()->SetSize({kPieceSize, kPieceSize});
       root.Add<SimpleChip>()->id = k;
+      root.Add<ChipAnimationEvent>();
     });
     Register(SpawnStringEffect::Get(k), [k](engine::GameObject& root) {
       AddSprite(root, "crush_flash", 0, "GameEffect")->SetColor(kFlashColors[k]);

@@ -196,7 +196,10 @@ void GameMain::OnBoardAnimationCompleted() {
 
   const GoalTarget target = MapData::main ? MapData::main->target : GoalTarget::Score;
   if (target == GoalTarget::Jelly) {
-    if (BoardManager* bm = BoardManager::main.Get()) bm->GenerateJellyFirst();
+    if (BoardManager* bm = BoardManager::main.Get()) {
+      bm->GenerateJellyFirst();
+      bm->GenerateEmptyTile();
+    }
   }
   float startDelay = 0;
   if (target == GoalTarget::Marigrove) {

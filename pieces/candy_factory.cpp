@@ -15,6 +15,7 @@
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_effect.h"
 #include "shell/game_pools.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -46,6 +47,7 @@ void CandyFactory::CrushedByNearSlot() {
   if (gm && gm->life.isGameResult) return;
   if (needCreateCandyCount <= 0) return;  // a burst is already pending
   --needCreateCandyCount;
+  SoundSFX::Play(SFXIndex::JamDrop);
   Show();
   if (needCreateCandyCount == 0) StartTask(SpreadJam(false, false));
 }
@@ -84,6 +86,7 @@ engine::Task<> CandyFactory::SpreadJam(bool isExplode, bool beInterval) {
     cands.push_back(c);
   }
   std::vector<engine::Ref<Slot>> targets;
+  targets.reserve(cands.size());
   for (SimpleChip* c : cands) targets.emplace_back(c->parentSlot->slot.Get());
   co_await engine::Seconds(engine::Random::Global().Range(0.01f, 0.1f));
   Utils::Shuffle(targets);
@@ -129,6 +132,7 @@ engine::Task<> CandyFactory::ThrowJamDrop(engine::Ref<Slot> target) {
   Slot* s = target.Get();
   BoardManager* bm = BoardManager::main.Get();
   if (!s || !bm) co_return;
+  SoundSFX::Play(SFXIndex::JamDrop);
   if (engine::GameObject* spread = SpawnStringEffect::GetSpawnEffectObjectJamSpread(SpewCandyID)) {
     spread->transform()->SetPosition(s->transform()->position());
     if (engine::Pool* p = PoolGameEffect()) p->Despawn(spread, 1.9f);

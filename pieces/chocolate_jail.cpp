@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/task/task.h"
 #include "level/game_main.h"
+#include "shell/sound_sfx.h"
 
 namespace oak {
 
@@ -27,6 +28,7 @@ void ChocolateJail::BlockCrush(int, int) {
     gm->PrevThrowCollectItem(CollectBlockType::ChocolateJail);
     gm->DecreaseCollect(CollectBlockType::ChocolateJail, false);
   }
+  SoundSFX::Play(SFXIndex::ChocolateJailRemove);
   ShowSprites(false);
   StartTask(Break());
 }

@@ -15,6 +15,7 @@
 #include "level/game_main.h"
 #include "pieces/spawn_string_game_playing.h"
 #include "shell/game_pools.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -84,6 +85,7 @@ engine::Task<> Crow::SwapWith(engine::Ref<Slot> target, Side side, bool magical)
   if (!own || !to || !piece) co_return;
   Face(side, magical ? 0.8f : 0.9f);
   piece->isLockOnCrowMove = true;
+  SoundSFX::Play(SFXIndex::CrowMove);
   const bool targetGravity = to->gravity;
   // The target holds still while the piece leaves it for the crow's cell.
   to->gravity = false;
@@ -145,7 +147,9 @@ engine::Task<> MagicalCrow::DoMoveCrow() {
   Face(side, 0.8f);
   PlayEffect(SpawnStringGamePlayingType::MagicalCrowAttack, Position(), 1.117f);
   const engine::Vector3 at = target->transform()->position();
-  co_await engine::Seconds(0.6f);
+  co_await engine::Seconds(0.26f);
+  SoundSFX::Play(SFXIndex::CrowBoomBlock);
+  co_await engine::Seconds(0.34f);
   PlayEffect(SpawnStringGamePlayingType::MagicalCrowAttackedBlock, at, 0.667f);
   co_await engine::Seconds(0.1f);
   // Eaten whole: the special's own blast never goes off.
@@ -162,6 +166,7 @@ engine::Task<> Crow::RemoveCrow() {
   constexpr float t = 0.583f;
   const CollectBlockType goal = Goal();
   if (GameMain* gm = Gm()) gm->PrevThrowCollectItem(goal);
+  if (!Magical()) SoundSFX::Play(SFXIndex::CrowHit);
   ShowSprites(false);
   PlayEffect(Magical() ? SpawnStringGamePlayingType::MagicalCrowBeAttacked : SpawnStringGamePlayingType::CrowBeAttacked,
              Position(), t);
@@ -171,7 +176,12 @@ engine::Task<> Crow::RemoveCrow() {
   engine::GameObject* fx =
       PlayEffect(Magical() ? SpawnStringGamePlayingType::MagicalCrowRemove : SpawnStringGamePlayingType::CrowRemove,
                  Position(), 0);
-  if (GameMain* gm = Gm()) gm->ThrowCollectItem(fx, goal, 0.1f, fx ? PoolGamePlaying() : nullptr);
+  if (GameMain* gm = Gm()) {
+    // A goal already met sends the bird off on a short flight of its own.
+    const bool met = gm->goals.countOfEachTargetCount[static_cast<int>(goal)] <= 0;
+    SoundSFX::Play(met ? SFXIndex::CrowFlyShort : SFXIndex::CrowFly);
+    gm->ThrowCollectItem(fx, goal, 0.1f, fx ? PoolGamePlaying() : nullptr);
+  }
   engine::GameObject::Destroy(gameObject());
 }
 

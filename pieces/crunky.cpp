@@ -2,6 +2,7 @@
 
 #include "board/slot.h"
 #include "level/game_main.h"
+#include "shell/sound_sfx.h"
 
 namespace oak {
 
@@ -27,9 +28,11 @@ void Crunky::BlockCrush(int, int) {
   --level;
   targetLevel = level;
   if (level > 0) {
+    SoundSFX::Play(SFXIndex::CrackerRemove);
     SetSprite(SpriteFor(level));
     return;
   }
+  SoundSFX::Play(SFXIndex::CrackerRemoveLast);
   if (destroying) return;
   if (GameMain* gm = Gm()) gm->DecreaseCollect(CollectBlockType::Crunky, true);
   ShowSprites(false);

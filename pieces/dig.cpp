@@ -14,6 +14,7 @@
 #include "pieces/spawn_string_effect.h"
 #include "pieces/spawn_string_game_playing.h"
 #include "shell/game_pools.h"
+#include "shell/sound_sfx.h"
 
 namespace oak {
 
@@ -46,6 +47,11 @@ void Dig::BlockCrush(int, int) {
   if (level <= 0) return;
   --level;
   if (KeepsTargetLevel()) targetLevel = level;
+  if (level == 0) {
+    SoundSFX::Play(SFXIndex::DigLastBlock);
+  } else if (level == 1 || level == 2) {
+    SoundSFX::Play(level == 2 && blockType == IBlockType::Digging_HP3_Bomb2 ? SFXIndex::Dig5Move : SFXIndex::DigBlock);
+  }
   if (level > 0) {
     SetSprite(SpriteFor(blockType, level));
     return;

@@ -14,6 +14,7 @@
 #include "level/game_main.h"
 #include "pieces/booster_magic_hammer.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -47,8 +48,10 @@ engine::Task<> GreenSlimeParent::Stun() {
   CanBreeding = false;
   isEffecting = true;
   SetSprite("obstacle_slime_parent_stunned");
+  SoundSFX::Play(SFXIndex::GreenSlimeParentHit);
   PlayEffect(SpawnStringEffectType::GreenSlimeParentStunStart, Position(), 0.167f);
   co_await engine::Seconds(0.167f);
+  SoundSFX::Play(SFXIndex::GreenSlimeParentStun);
   objCrushedEffect = PlayEffect(SpawnStringEffectType::GreenSlimeParentStunLoop, Position(), 0);
   if (engine::GameObject* fx = objCrushedEffect.Get()) fx->SetParent(gameObject(), true);
   isEffecting = false;
@@ -69,6 +72,7 @@ engine::Task<> GreenSlimeParent::Disable() {
   isCrushed = true;
   if (objCrushedEffect.Get()) co_await EndStun();
   SetSprite("obstacle_slime_parent_off");
+  SoundSFX::Play(SFXIndex::GreenSlimeParentHit);
   PlayEffect(SpawnStringEffectType::GreenSlimeParentDeathStart, Position(), 0.417f);
   co_await engine::Seconds(0.417f);
   objDeathLoopEffect = PlayEffect(SpawnStringEffectType::GreenSlimeParentDeathLoop, Position(), 0);
@@ -107,6 +111,8 @@ engine::Task<> GreenSlimeParent::Breeding() {
   Search(slot.Get(), available, searched);
   Utils::Shuffle(available);
   if (!available.empty()) {
+    SoundSFX::Play(SFXIndex::GreenSlimeParentBreed);
+    SoundSFX::Play(SFXIndex::GreenSlimeMake, false, 0.3f + 0.5f);
     PlayEffect(SpawnStringEffectType::GreenSlimeParentBreed, Position(), 1.217f);
     co_await engine::Seconds(0.5f);
     engine::Ref<Slot> target = available[0];
@@ -165,6 +171,7 @@ void GreenSlimeChild::BlockCrush(int, int) {
 }
 
 engine::Task<> GreenSlimeChild::Pop() {
+  SoundSFX::Play(SFXIndex::GreenSlimeRemove);
   PlayEffect(SpawnStringEffectType::GreenSlimePop, Position(), 1.0f);
   co_await engine::Seconds(0.333f);
   Slot* s = slot.Get();

@@ -15,6 +15,7 @@
 #include "pieces/chocolate_jail.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_effect.h"
+#include "shell/sound_sfx.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -43,6 +44,7 @@ void PastryBag::BlockCrush(int, int) {
 engine::Task<> PastryBag::StunShow() {
   SetSprite("obstacle_pastry_bag_stunned");
   PlayEffect(SpawnStringEffectType::PastryBagStunStart, Position(), 0.583f);
+  SoundSFX::Play(SFXIndex::PastryBagStun);
   co_await engine::Seconds(0.583f);
   if (isStunned) mObjCrushedEffect = PlayEffect(SpawnStringEffectType::PastryBagStunLoop, Position(), 0);
 }
@@ -134,6 +136,7 @@ engine::Task<> PastryBag::Shot() {
   jail->ShowSprites(false);
   const engine::Vector3 at = t->transform()->position();
   PlayEffect(SpawnStringEffectType::PastryBagAction, Position(), 1.667f);
+  SoundSFX::Play(SFXIndex::PastryBagAction, false, 0.416f);
   co_await engine::Seconds(0.567f);
   engine::GameObject* drop =
       PlayEffect(SpawnStringEffectType::ThrowingChocolateDrop, Position() + engine::Vector3{0, 30, -1}, 0);
@@ -147,6 +150,7 @@ engine::Task<> PastryBag::Shot() {
   EndEffect(dropRef);
   co_await engine::Seconds(0.08f);
   PlayEffect(SpawnStringEffectType::ChocolateJailMake, at + engine::Vector3{0, -34, -1}, 1.083f);
+  SoundSFX::Play(SFXIndex::PastryBagChocolateJailCreate, false, 0.333f);
   co_await engine::Seconds(1.083f);
   if (ChocolateJail* j = jail.Get()) j->ShowSprites(true);
 }

@@ -287,7 +287,7 @@ def register(g):
     add(80, block_level, "square", [("O7", [(2, 2), (6, 6), (2, 6), (6, 2)]),
                                     ("O9", [(4, 0)])], [("O7", None), ("N5", 25)], safe=[(4, 8)])
     add(81, cracker_level, "arch", 4, [(0, 0), (8, 0), (2, 0)])
-    add(82, rotation_level, "diamond", [(4, 4, 3, False)], [("O2", None)],
+    add(82, rotation_level, "diamond", [], [("O2", None)],
         blocks=[("O2.2", [(4, 1), (4, 7), (1, 4), (7, 4)])])
     add(83, block_level, "wide", [("O3.4", [(2, 4), (6, 4)]), ("O4", [(4, 2), (4, 6)])],
         [("N4", 40), ("O4", None)])

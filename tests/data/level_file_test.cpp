@@ -250,4 +250,59 @@ TEST(LevelFiles, EpisodeOneOpensWithSimpleGoals) {
   EXPECT_TRUE(dropLists);
 }
 
+TEST(LevelFiles, TheEpisodesUseEveryGoalObstacleAndBoardFeature) {
+  // Episodes 2 and 3 are full, and across the set every goal mode, every obstacle a level may
+  // place and every board feature comes up, not only square boards.
+  std::set<int> ids;
+  std::set<GoalTarget> targets;
+  std::set<IBlockType> blocks;
+  bool walls = false, rails = false, rotating = false, moving = false, yarn = false, tunnels = false, sideways = false,
+       shaped = false, candy = false, milk = false;
+  for (const LevelFile& f : LoadAllBuiltInLevels()) {
+    ids.insert(f.level.gid);
+    MapData level = f.ToMapData();
+    targets.insert(level.target);
+    for (const auto& b : level.listBoardData) {
+      rotating |= !b.listRotationSlot.empty();
+      moving |= !b.listMovingSlot.empty();
+      for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+          if (!b.slots[x][y]) {
+            shaped = true;
+            continue;
+          }
+          IBlockType k = b.blocks[x][y];
+          if (k >= IBlockType::CandyFactory_1 && k <= IBlockType::CandyFactory_6) k = IBlockType::CandyFactory_1;
+          if (k >= IBlockType::Crunky_HP1 && k <= IBlockType::Crunky_HP3) k = IBlockType::Crunky_HP1;
+          if ((k >= IBlockType::Digging_HP1 && k <= IBlockType::Digging_HP3_Bomb3) ||
+              (k >= IBlockType::Digging_HP1_Treasure_G1 && k <= IBlockType::Digging_HP3_Treasure_G3))
+            k = IBlockType::Digging_HP1;
+          if (k >= IBlockType::SpriteDrink_1_HP1 && k <= IBlockType::SpriteDrink_6_HP3)
+            k = IBlockType::SpriteDrink_1_HP1;
+          if (MapData::IsNumberChocolate(k)) k = IBlockType::NumberChocolate;
+          blocks.insert(k);
+          walls |= b.wallsV[x][y] || b.wallsH[x][y];
+          rails |= b.rail[x][y];
+          yarn |= b.yarn[x][y];
+          tunnels |= b.tunnel[x][y] > 0;
+          sideways |= b.dropDirection[x][y] != DropDirection::Down;
+          candy |= b.rockCandyTile[x][y] > 0;
+          milk |= b.milkTile[x][y];
+        }
+    }
+  }
+  for (int gid = 46; gid <= 3 * MapData::LEVEL_NORMAL_COUNT_PER_EPISODE; ++gid) EXPECT_TRUE(ids.count(gid)) << gid;
+  for (GoalTarget t :
+       {GoalTarget::Score, GoalTarget::BringDown, GoalTarget::Jelly, GoalTarget::Digging, GoalTarget::CollectCracker}) {
+    EXPECT_TRUE(targets.count(t)) << static_cast<int>(t);
+  }
+  for (IBlockType k :
+       {IBlockType::ChocolateJail, IBlockType::CandyFactory_1, IBlockType::Crunky_HP1, IBlockType::Crow,
+        IBlockType::MagicalCrow, IBlockType::PastryBag, IBlockType::RescueFriend, IBlockType::GreenSlime,
+        IBlockType::MilkCarton, IBlockType::Digging_HP1, IBlockType::SpriteDrink_1_HP1, IBlockType::NumberChocolate}) {
+    EXPECT_TRUE(blocks.count(k)) << static_cast<int>(k);
+  }
+  EXPECT_TRUE(walls && rails && rotating && moving && yarn && tunnels && sideways && shaped && candy && milk);
+}
+
 }  // namespace

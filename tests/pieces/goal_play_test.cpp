@@ -13,7 +13,9 @@
 #include "data/map_board_data.h"
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
+#include "engine/audio/sound_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
 #include "level/c_panel_game_ui.h"
@@ -28,6 +30,7 @@
 #include "pieces/rescue_friend.h"
 #include "pieces/sprite_drink.h"
 #include "shell/popup_manager.h"
+#include "shell/sound_sfx.h"
 #include "tests/level/level_flow_fixture.h"
 
 namespace {
@@ -251,6 +254,45 @@ TEST_F(GoalPlay, APieceDraggedOntoAPocketRollsInForOneMove) {
   EXPECT_TRUE(offered);
   Swipe(3, 0, 2, 0);
   EXPECT_TRUE(WaitForPopup(PopupType::PopupGameClear, 15));
+}
+
+// ---------------------------------------------------------------- obstacle sounds
+
+// Whether the clip was asked for (played, or missing or muted here) since the frame.
+bool SoundAskedSince(SFXIndex i, int frame) {
+  engine::SoundManager* sm = engine::SoundManager::Instance();
+  if (!sm) return false;
+  const std::string clip(SoundSFX::ClipName(i));
+  for (const engine::SoundEvent& e : sm->Events()) {
+    if (e.clip == clip && e.frame >= frame &&
+        (e.kind == engine::SoundEventKind::Play || e.kind == engine::SoundEventKind::Missing ||
+         e.kind == engine::SoundEventKind::Muted))
+      return true;
+  }
+  return false;
+}
+
+// A block above the bottom row's match takes the match's neighbour hit and says so.
+TEST_F(GoalPlay, ObstaclesHitByAMatchBesideThemPlayTheirClips) {
+  const struct {
+    const char* token;
+    SFXIndex clip;
+  } cases[] = {{"O2.2", SFXIndex::CrackerRemove},
+               {"O2.1", SFXIndex::CrackerRemoveLast},
+               {"O3.1", SFXIndex::JamDrop},
+               {"O8.H2", SFXIndex::DigBlock},
+               {"O8.H1", SFXIndex::DigLastBlock}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    Fresh();
+    std::vector<std::string> rows = Board();
+    rows[3] = std::string("N5 N4 ") + c.token + " N4 N5";
+    ASSERT_TRUE(Start({oaktest::LevelRows(rows, false), GoalTarget::Score, 20, "N5:40"}));
+    const int since = engine::Time::frameCount();
+    PlayMatch();
+    ASSERT_TRUE(WaitForInput());
+    EXPECT_TRUE(SoundAskedSince(c.clip, since));
+  }
 }
 
 // ---------------------------------------------------------------- digging
