@@ -23,6 +23,8 @@ namespace {
 // Builds the document straight from the parser's events. The library's own callback parser
 // scans the whole enclosing container at the end of every object or array to drop discarded
 // values, which is quadratic in an array of objects; here each event is constant work.
+// Building may throw only on allocation, which the reader's caller catches and logs.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 class DomBuilder {
  public:
   using number_integer_t = Json::number_integer_t;
