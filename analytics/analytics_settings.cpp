@@ -43,9 +43,8 @@ void AnalyticsSettings::Install(AnalyticsSettings s) {
 void AnalyticsSettings::LoadAndInstall() {
   AnalyticsSettings s;
   std::string path = engine::Files::Join(engine::DataFolder::Path(), "server_settings.json");
-  if (engine::Files::IsFile(path)) {
-    auto text = engine::Files::ReadText(path);
-    auto doc = text ? engine::jsonrec::Parse(*text) : std::nullopt;
+  if (auto text = engine::Files::ReadOptionalText(path, "[Analytics] settings", engine::jsonrec::kMaxTextBytes)) {
+    auto doc = engine::jsonrec::Parse(*text);
     if (doc) engine::jsonrec::Read(*doc, s, engine::jsonrec::Mode::Tolerant, nullptr, "Analytics settings");
   }
   Install(std::move(s));

@@ -88,7 +88,7 @@ void LoadBuffer() {
   const std::string path = BufferPath();
   if (!engine::Files::IsFile(path)) return;
   engine::Files::RemoveStaleTempFiles(path);
-  auto text = engine::Files::ReadText(path);
+  auto text = engine::Files::ReadText(path, nullptr, engine::jsonrec::kMaxTextBytes);
   auto doc = text ? engine::jsonrec::Parse(*text) : std::nullopt;
   if (!doc || !doc->is_array()) {
     engine::Log::Warning("[Analytics] the kept event buffer is unreadable; moved aside");

@@ -1,5 +1,7 @@
 #include "analytics/mmp_connect_manager.h"
 
+#include <algorithm>
+
 #include "analytics/analytics_settings.h"
 #include "analytics/outside_sdks.h"
 #include "engine/core/engine.h"
@@ -49,8 +51,14 @@ void MMPAttributionAdapter::SendEvent(EventName eventName) {
   if (static_cast<size_t>(slot) >= events_.size() || events_[slot].empty()) {
     if (!warned_[slot]) {
       warned_[slot] = true;
-      engine::Log::Warning("[Attribution] no event token is set for slot " + std::to_string(slot) +
-                           "; its events are not tracked");
+      // A build with no tokens at all has attribution switched off; one with some has a gap.
+      const bool none = std::all_of(events_.begin(), events_.end(), [](const std::string& t) { return t.empty(); });
+      const std::string line =
+          "[Attribution] no event token is set for slot " + std::to_string(slot) + "; its events are not tracked";
+      if (none)
+        engine::Log::Info(line);
+      else
+        engine::Log::Warning(line);
     }
     return;
   }

@@ -18,12 +18,15 @@
 #include "engine/presentation.h"
 #include "engine/ui/event_system.h"
 #include "level/level_scene.h"
+#include "online/market_version_checker.h"
 #include "online/online_services.h"
 #include "online/server_settings.h"
 #include "shell/app_service_settings.h"
+#include "shell/banner_manager.h"
 #include "shell/device_call_log.h"
 #include "shell/popup_demo.h"
 #include "shell/popup_setting.h"
+#include "shell/scene_control_manager.h"
 #include "shell/scene_first_load.h"
 #include "shell/scene_title.h"
 #include "shell/sound_recipes.h"
@@ -32,6 +35,7 @@
 #include "shop/iap_manager.h"
 #include "shop/offer_lobby.h"
 #include "shop/rewarded_ad_service.h"
+#include "shop/shop_ads.h"
 #include "shop/store_catalogue.h"
 #include "shop/store_dialog.h"
 
@@ -72,12 +76,21 @@ bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& opti
   AdSettings::LoadAndInstall();
   AdService::Install();
   RewardedAdService::Install();
+  // The shops' rewarded adverts: the coin shop's advert row and the heart shop's button.
+  ShopAds::InstallAdFacade();
   // Server addresses: the data folder's settings file, --server over it. With no game server
   // the game stays offline on its built-in tables.
   ServerSettings::LoadAndInstall(cl.server);
   if (!ServerSettings::Current().game_server.empty())
     engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
   OnlineServices::Install();
+  MarketVersionChecker::openUpdateBanner = [] {
+    if (BannerManager* banners = BannerManager::Existing()) banners->Open(BannerType::BannerUpdate);
+  };
+  MarketVersionChecker::currentScene = [] {
+    SceneControlManager* flow = SceneControlManager::Existing();
+    return flow ? flow->CurrentSceneType : SceneType::None;
+  };
   // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
   AnalyticsServices::Install();
   // Boards named on the command line replace their levels' whenever the tables arrive.

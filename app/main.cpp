@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_composition.h"
+#include "app/termination.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-volatile std::sig_atomic_t gStop = 0;
-void OnSignal(int) { gStop = 1; }
-
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -34,7 +32,7 @@ bool HasDisplay() {
 }
 
 // Stops the loop on a signal.
-bool StopRequested() { return gStop != 0; }
+bool StopRequested() { return oak::app::TerminationRequested(); }
 
 int RunHeadless(engine::Engine& eng, const oak::LoopLimits& limits) {
   oak::SystemLoopClock clock;
@@ -117,8 +115,7 @@ int main(int argc, char** argv) {
     std::printf("oakenfield %s\n", oak::BuildVersion().c_str());
     return 0;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  oak::app::InstallTerminationHandler();
   // Past a file size limit a write then fails like one on a full disk (checked, the old file
   // kept) instead of killing the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -143,6 +140,7 @@ int main(int argc, char** argv) {
     engine::RenderSystem render;  // null back end until a window gives it one
     if (!oak::app::InstallServices(eng, cl, options)) {
       eng.SendApplicationQuit();
+      oak::app::EndTerminationWatchdog();
       SDL_Quit();
       return 2;
     }
@@ -157,6 +155,7 @@ int main(int argc, char** argv) {
     if (!cl.screenshot.empty() && !engine::RenderSystem::Screenshot(cl.screenshot)) rc = 1;
     eng.SendApplicationQuit();
     engine::Prefs::SaveAll();
+    oak::app::EndTerminationWatchdog();
   }
   SDL_Quit();
   return rc;

@@ -352,9 +352,8 @@ void Chip::Awake() {
 void Chip::Update() {
   RunDrop();
   if (isMuteki_) {
-    if (mutekiDurationTime >= mutekiSetTime) {
-      isMuteki_ = false;
-    } else if (const GameMain* gm = GameMain::main.Get(); gm && gm->CanIMatch()) {
+    const GameMain* gm = GameMain::main.Get();
+    if (mutekiDurationTime >= mutekiSetTime || (gm && gm->CanIMatch())) {
       isMuteki_ = false;
     } else {
       mutekiDurationTime += engine::Time::deltaTime();

@@ -28,7 +28,7 @@ const char* kRingPicture = R"({"size": [160, 160], "layers": [
   {"shape": "ring", "size": [156, 156], "at": [80, 80], "fill": "#ffffff", "thickness": 0.14}]})";
 
 // Icons by the row's icon type (1-based).
-constexpr const char* kBuildIcons[] = {"icon_booster_hammer", "city_tree", "icon_star", "icon_check"};
+constexpr const char* kBuildIcons[] = {"icon_booster_hammer", "city_tree", "icon_star", "icon_build_fence"};
 constexpr int kBuildIconCount = 4;
 
 engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 pos = {}) {

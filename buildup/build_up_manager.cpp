@@ -9,6 +9,7 @@
 #include "buildup/build_button_event.h"
 #include "buildup/build_up_popups.h"
 #include "buildup/popup_dialog.h"
+#include "buildup/popup_select_episode.h"
 #include "buildup/ui_episode_select_object_menu.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
@@ -40,6 +41,7 @@ struct ResetHook {
     engine::Engine::AddResetHook([] {
       BuildUpManager::textureGameBG = engine::Texture2D();
       BuildUpManager::cachedAssetbundle.reset();
+      BuildUpManager::Abm.reset();
       BuildUpManager::EpisodeNo = 1;
       BuildUpManager::onStartPlayTutorial = nullptr;
       BuildUpManager::openRatingPopup = nullptr;
@@ -204,8 +206,24 @@ void BuildUpManager::OnDestroy() {
 }
 
 engine::Task<> BuildUpManager::PrefetchNextEpisode() {
-  // Every built-in bundle is in the game's own files: nothing to fetch ahead.
   co_await engine::Seconds(3);
+  // Only a player standing on the newest episode gets the next one fetched ahead, into the
+  // download cache alone.
+  PlayerDataManager* p = PlayerDataManager::Existing();
+  ServerDataTable* t = ServerDataTable::Existing();
+  if (!p || !t || !Abm || !Abm->Initialized() || EpisodeNo != p->CurrentEpisodeNo) co_return;
+  std::vector<int> episodes;
+  for (const auto& [e, row] : t->m_dicTableEpisode) episodes.push_back(e);
+  for (int e : episodes) {
+    if (e <= ServerDataTable::MAX_LOCAL_EPISODE || e > ServerDataTable::MAX_EPISODE || e != EpisodeNo + 1) continue;
+    const std::string name = GetEpisodeBundleName(e);
+    if (!Abm || Abm->IsVersionCached(name)) continue;
+    std::shared_ptr<BundleRequest> req = Abm->Request(name);
+    while (!req->done) co_await engine::NextFrame();
+    // The shown city may have become this one meanwhile: keep what it holds.
+    if (Abm && !(cachedAssetbundle && cachedAssetbundle->name == name)) Abm->Unload(name);
+    engine::Log::Info("[BuildUp] next episode fetched ahead: " + name + (req->failed ? " (failed)" : ""));
+  }
 }
 
 // ------------------------------------------------------------------ entering an episode
@@ -390,8 +408,11 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
     NeedSoftCoinMessage::Create(price);
     return false;
   }
-  // Paid and saved before anything shows it.
+  // Paid and saved before anything shows it, in one write with the build itself: a kill
+  // between a payment and its build would cost the price and leave nothing built.
   const int softBefore = p ? p->SoftCoin() : 0;
+  ObscuredPrefs::Store().BeginBatch();
+  engine::Prefs::Store().BeginBatch();
   if (firstBuild && price > 0 && p) p->DecreaseSoftCoin(price);
   it->second = value;
   ObscuredPrefs::SetInt(ObjectKey(EpisodeNo, objectIndex), value);
@@ -414,6 +435,8 @@ bool BuildUpManager::UpdateUserEpisodeData(int objectIndex, int value) {
   const bool finishes = IsEveryObjectBuilt() && !IsEpisodeEnded(EpisodeNo);
   if (finishes) CompleteEpisode();
   engine::Prefs::SaveAll();
+  ObscuredPrefs::Store().EndBatch();
+  engine::Prefs::Store().EndBatch();
 
   if (!IsEveryObjectBuilt()) {
     if (firstBuild) CheckAndOpenDialog(objectIndex);
@@ -666,9 +689,11 @@ void BuildUpManager::Update() {
         auto back = [self] {
           if (BuildUpManager* m = self.Get()) m->OnEventExpireEventEpisode();
         };
-        if (auto popup = pm->Create(PopupType::PopupEventEpisodeInfoExpired); Popup* pp = popup.Get())
-          pp->SetOKEvent(back).SetCloseEvent(back).BaseOpen();
-        else
+        if (auto popup = pm->Create<PopupEventEpisodeInfo>(PopupType::PopupEventEpisodeInfoExpired);
+            PopupEventEpisodeInfo* pp = popup.Get()) {
+          pp->SetOKEvent(back).SetCloseEvent(back);
+          pp->Open(expired);
+        } else
           OnEventExpireEventEpisode();
       }
     }

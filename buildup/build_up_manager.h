@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "buildup/episode_bundle.h"
+#include "buildup/episode_bundle_manager.h"
 #include "buildup/episode_prefab.h"
 #include "data/reward_item_data.h"
 #include "engine/core/object.h"
@@ -52,6 +53,16 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   static engine::Texture2D textureGameBG;
   // The episode bundle currently loaded.
   static inline std::shared_ptr<EpisodeBundle> cachedAssetbundle;
+  // The episode bundle manager; the title makes it. Engine resets clear both.
+  static inline std::shared_ptr<EpisodeBundleManager> Abm;
+  // The bundle manager, made when nothing has made it yet.
+  static EpisodeBundleManager& BundleManager();
+  // Gives the manager the tables' bundle address and initialises it, unless it is initialised or
+  // its initialisation is running.
+  static void InitBundleManager();
+  // Waits (frame by frame, at most `limitSeconds` of real time) until the manager has come up or
+  // its initialisation failed; whether it came up.
+  static engine::Task<bool> WaitForBundleManager(double limitSeconds = 20);
 
   // --- the lobby's entry ---
   // Makes the manager and its layers under `parent` (stretched over it), grants any episode
@@ -135,6 +146,8 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   // A built-in picture of the episode (1 client, 2 and 3 the extra clients, 0 the title) as a
   // sprite name; "" when the episode has none.
   std::string LoadEpisodeImage(int episode, int type);
+  // Whether the episode's pictures come with the game's own files.
+  static bool HasBuiltInPictures(int episode);
   // Shows the episode's picture on `target`: built-in episodes at once, later ones from the
   // memory cache, the disk cache or the content server (a task of the manager). The target may
   // be gone by the time the picture comes; a failed read or download leaves it as it was.
@@ -196,6 +209,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   void BuildLayers(engine::GameObject* parent);
   engine::Task<> TutorialDragLoop(engine::Ref<BuildButtonEvent> button);
   engine::Task<> PrefetchNextEpisode();
+  engine::Task<> ReloadEpisodeBundleTask(int episode);
   engine::Task<> LoadEpisodeImageTask(engine::Ref<engine::Image> target, std::string fileName);
   // Fetches a picture into the memory and disk caches and hands it to `onDone` (not called on
   // failure, nor when the file is already on disk).
@@ -209,6 +223,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
   bool loading_ = false;
   bool completedThisLoad_ = false;
   engine::TaskHandle loadTask_;
+  engine::TaskHandle reloadTask_;
   engine::TaskHandle tutorialTask_;
   std::set<std::string> imagesInFlight_;
 };

@@ -1,4 +1,4 @@
-// Episode bundles from the built-in store, the episode pictures, and the blurred city picture
+// Episode bundles from the bundle manager's stores, the episode pictures, and the blurred city picture
 // the next level shows as its background.
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 #include "data/server_data_table.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
 #include "engine/platform/http.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
+#include "shell/scene_control_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 
@@ -47,24 +49,79 @@ std::string BuildUpManager::GetClientImageFileName2(int episode) {
   return "ep_" + GetEpisodeFormatStringName(episode) + "_client_2.png";
 }
 
-void BuildUpManager::UnloadCachedBundle() { cachedAssetbundle.reset(); }
+EpisodeBundleManager& BuildUpManager::BundleManager() {
+  if (!Abm) Abm = std::make_shared<EpisodeBundleManager>();
+  return *Abm;
+}
+
+void BuildUpManager::InitBundleManager() {
+  EpisodeBundleManager& abm = BundleManager();
+  if (abm.Initialized()) return;
+  ServerDataTable* t = ServerDataTable::Existing();
+  abm.SetBaseAddress(t ? t->EpisodeBundleFilePath : std::string());
+  abm.Initialize();
+}
+
+engine::Task<bool> BuildUpManager::WaitForBundleManager(double limitSeconds) {
+  InitBundleManager();
+  double waited = 0;
+  while (Abm && !Abm->Initialized() && !Abm->InitFailed() && waited < limitSeconds) {
+    co_await engine::NextFrame();
+    waited += engine::Time::unscaledDeltaTime();
+  }
+  co_return Abm && Abm->Initialized();
+}
+
+void BuildUpManager::UnloadCachedBundle() {
+  if (cachedAssetbundle && Abm) Abm->Unload(cachedAssetbundle->name);
+  cachedAssetbundle.reset();
+}
 
 void BuildUpManager::ReloadEpisodeBundle(int episode) {
   Utils::CrashReportLog("ReloadEpisodeBundle : " + std::to_string(episode));
-  const std::string name = GetEpisodeBundleName(episode);
-  std::shared_ptr<EpisodeBundle> bundle = EpisodeBundleStore::LoadBuiltIn(name);
-  if (!bundle) {
-    Utils::CrashReportLog("episodeNo (bundle null) = " + std::to_string(episode) + ", Lobby");
-    // A later episode's bundle would come over the network: its failure is a lost connection.
-    // The city shown so far stays.
-    if (episode > ServerDataTable::MAX_LOCAL_EPISODE) OpenConnectionLost();
+  reloadTask_.Stop();
+  if (episode <= ServerDataTable::MAX_LOCAL_EPISODE) {
+    std::shared_ptr<EpisodeBundle> bundle = EpisodeBundleStore::LoadBuiltIn(GetEpisodeBundleName(episode));
+    if (!bundle) {
+      // The city shown so far stays.
+      Utils::CrashReportLog("episodeNo (bundle null) = " + std::to_string(episode) + ", Lobby");
+      if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+      return;
+    }
+    UnloadCachedBundle();
+    LoadEpisodeDataFromAssetBundle(episode, bundle);
+    cachedAssetbundle = bundle;
     if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
     return;
   }
-  UnloadCachedBundle();
-  cachedAssetbundle = bundle;
-  LoadEpisodeDataFromAssetBundle(episode, bundle);
+  reloadTask_ = StartTask(ReloadEpisodeBundleTask(episode));
+}
+
+engine::Task<> BuildUpManager::ReloadEpisodeBundleTask(int episode) {
+  engine::Ref<BuildUpManager> self(this);
+  const std::string name = GetEpisodeBundleName(episode);
+  co_await WaitForBundleManager();
+  std::shared_ptr<BundleRequest> req = BundleManager().Request(name);
+  while (!req->done) {
+    SceneControlManager* scenes = SceneControlManager::Existing();
+    if (UIManager* ui = UIManager::Existing(); ui && !(scenes && scenes->IsLoadingScene)) ui->ShowLoading();
+    co_await engine::NextFrame();
+  }
+  BuildUpManager* m = self.Get();
+  if (!m) co_return;
   if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+  if (req->failed) {
+    // The city shown so far stays.
+    m->OpenConnectionLost();
+    co_return;
+  }
+  if (!req->bundle) {
+    Utils::CrashReportLog("loadedBundle.AssetBundle is null");
+    co_return;
+  }
+  UnloadCachedBundle();
+  m->LoadEpisodeDataFromAssetBundle(episode, req->bundle);
+  cachedAssetbundle = req->bundle;
 }
 
 void BuildUpManager::OpenConnectionLost() {
@@ -77,18 +134,27 @@ void BuildUpManager::OpenConnectionLost() {
 }
 
 std::string BuildUpManager::LoadEpisodeImage(int episode, int type) {
-  const char* key = type == 0 ? "title" : type == 1 ? "client" : nullptr;
-  // The extra client pictures of built-in episodes have no built-in form.
-  if (!key || episode > ServerDataTable::MAX_LOCAL_EPISODE) return {};
-  const std::string bundleName = GetEpisodeBundleName(episode);
+  // The extra clients too have their own pictures, so a line of one shows its speaker.
+  static constexpr const char* kKeys[] = {"title", "client", "client_1", "client_2"};
+  // The pictures travel in the bundle of the episode's own number.
+  const std::string bundleName = "ep-" + GetEpisodeFormatStringName(episode);
+  if (type < 0 || type > 3 || !HasBuiltInPictures(episode)) return {};
+  const char* key = kKeys[type];
   std::shared_ptr<EpisodeBundle> bundle = cachedAssetbundle && cachedAssetbundle->name == bundleName
                                               ? cachedAssetbundle
                                               : EpisodeBundleStore::LoadBuiltIn(bundleName);
   if (!bundle) return {};
   auto it = bundle->city.find(key);
   if (it == bundle->city.end() || !it->is_object()) return {};
-  const std::string name = type == 0 ? GetTitleImageFileName(episode) : GetClientImageFileName(episode);
+  const std::string name = GetEpisodeImageFileName(episode, static_cast<DownloadEpisodeImageType>(type));
   return CityArt::Build(name, *it) ? name : std::string();
+}
+
+bool BuildUpManager::HasBuiltInPictures(int episode) {
+  // The built-in normal episodes, and a shipped event episode, whose pictures travel in its
+  // built-in bundle.
+  return episode <= ServerDataTable::MAX_LOCAL_EPISODE ||
+         (IsEventEpisode(episode) && EpisodeBundleStore::HasBuiltIn("ep-" + GetEpisodeFormatStringName(episode)));
 }
 
 std::string BuildUpManager::GetEpisodeImageFileName(int episode, DownloadEpisodeImageType type) {
@@ -127,8 +193,8 @@ void BuildUpManager::LoadEpisodeImage(engine::Ref<engine::Image> target, int epi
     if (engine::Image* img = target.Get()) img->SetSprite(EpisodeImageSpriteName(fileName));
     return;
   }
-  if (episode <= ServerDataTable::MAX_LOCAL_EPISODE) {
-    // The extra clients have no built-in picture: their target stays empty.
+  if (HasBuiltInPictures(episode)) {
+    // A built-in episode without a picture of that kind leaves the target empty.
     if (engine::Image* img = target.Get()) img->SetSprite(LoadEpisodeImage(episode, static_cast<int>(type)));
     return;
   }

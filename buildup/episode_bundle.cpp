@@ -14,11 +14,6 @@ namespace oak {
 
 namespace {
 
-bool SafeBundleName(const std::string& name) {
-  if (name.size() < 4 || name.size() > 12 || name.rfind("ep-", 0) != 0) return false;
-  return std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::vector<int> IntList(const nlohmann::json& j, const char* key) {
   std::vector<int> out;
   auto it = j.find(key);
@@ -92,12 +87,17 @@ engine::Image* StageImage(engine::GameObject* parent, const std::string& name, c
 
 }  // namespace
 
+bool EpisodeBundleStore::IsBundleName(const std::string& name) {
+  if (name.size() < 4 || name.size() > 12 || name.rfind("ep-", 0) != 0) return false;
+  return std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool EpisodeBundleStore::HasBuiltIn(const std::string& bundleName) {
-  return SafeBundleName(bundleName) && BuiltInResources::Text("cities/" + bundleName).has_value();
+  return IsBundleName(bundleName) && BuiltInResources::Text("cities/" + bundleName).has_value();
 }
 
 std::shared_ptr<EpisodeBundle> EpisodeBundleStore::LoadBuiltIn(const std::string& bundleName) {
-  if (!SafeBundleName(bundleName)) {
+  if (!IsBundleName(bundleName)) {
     engine::Log::Warning("[EpisodeBundle] refused bundle name " + bundleName);
     return nullptr;
   }
@@ -106,7 +106,11 @@ std::shared_ptr<EpisodeBundle> EpisodeBundleStore::LoadBuiltIn(const std::string
     engine::Log::Warning("[EpisodeBundle] no built-in bundle " + bundleName);
     return nullptr;
   }
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  return Parse(bundleName, *text);
+}
+
+std::shared_ptr<EpisodeBundle> EpisodeBundleStore::Parse(const std::string& bundleName, std::string_view text) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
     engine::Log::Warning("[EpisodeBundle] bundle " + bundleName + " is damaged");
     return nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -26,6 +27,10 @@ class EpisodeBundleStore {
   static std::shared_ptr<EpisodeBundle> LoadBuiltIn(const std::string& bundleName);
   // Whether the game's own files hold that bundle.
   static bool HasBuiltIn(const std::string& bundleName);
+  // A bundle read from its text; none (with a log line) when it is not a city.
+  static std::shared_ptr<EpisodeBundle> Parse(const std::string& bundleName, std::string_view text);
+  // "ep-" and one to nine digits: the only names a bundle may have (they become file names).
+  static bool IsBundleName(const std::string& name);
   // A new city object made from the bundle's city (named like the bundle, with an EpisodePrefab),
   // under `parent`; none when the bundle holds no city.
   static engine::GameObject* Instantiate(const EpisodeBundle& bundle, engine::GameObject* parent);

@@ -167,6 +167,10 @@ void ItemsSelectEpisode::SetItem(int episode) {
       m->LoadEpisodeImage(ImageChar, episode, DownloadEpisodeImageType::CharImage);
     }
   }
+  // A bundle still to download says so on its button.
+  if (episode > ServerDataTable::MAX_LOCAL_EPISODE && BuildUpManager::Abm && BuildUpManager::Abm->Initialized() &&
+      !BuildUpManager::Abm->IsVersionCached(BuildUpManager::GetEpisodeBundleName(episode)))
+    if (engine::Text* t = ButtonText.Get()) t->SetText(LocalizingStringManager::Lang("BUTTON_DOWNLOAD"));
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (!p) return;
   if (!isEvent) {
@@ -212,22 +216,65 @@ void ItemsSelectEpisode::Update() {
 void ItemsSelectEpisode::OnPressEnter() {
   Utils::CrashReportLog("SelectEpisodeMenu : " + std::to_string(episodeNo));
   if (episodeNo <= 0) return;
-  PopupManager* pm = PopupManager::Instance();
-  auto closeMine = [this, pm] {
-    if (Popup* p = gameObject()->GetInParent<Popup>(); p && pm) pm->ClosePopup(p);
-  };
   BuildUpManager* m = BuildUpManager::Existing();
   if (m && m->episodePrefab.Get() && BuildUpManager::EpisodeNo == episodeNo) {
-    closeMine();
+    CloseMyPopup();
     return;
   }
+  if (!isEvent && episodeNo <= ServerDataTable::MAX_LOCAL_EPISODE) {
+    PlayerDataManager* p = PlayerDataManager::Instance();
+    const int episode = episodeNo;
+    CloseMyPopup();
+    if (!p || !m) return;
+    p->PlayingEpisodeNo = episode;
+    // From the game's own files, at once.
+    m->ReloadEpisodeBundle(episode);
+    ZorvEventManager::SendAppEventEpisode_View(episode);
+    return;
+  }
+  if (!downloading_) StartTask(checkEpisodeBundleFile(episodeNo));
+}
+
+void ItemsSelectEpisode::CloseMyPopup() {
+  PopupManager* pm = PopupManager::Instance();
+  if (Popup* p = gameObject()->GetInParent<Popup>(); p && pm) pm->ClosePopup(p);
+}
+
+engine::Task<> ItemsSelectEpisode::checkEpisodeBundleFile(int episode) {
+  engine::Ref<ItemsSelectEpisode> self(this);
+  downloading_ = true;
+  const std::string name = BuildUpManager::GetEpisodeBundleName(episode);
+  co_await BuildUpManager::WaitForBundleManager();
+  if (!self.Get()) co_return;
+  EpisodeBundleManager& abm = BuildUpManager::BundleManager();
+  const bool cached = abm.IsVersionCached(name);
+  std::shared_ptr<BundleRequest> req = abm.Request(name);
+  while (!req->done) {
+    if (!cached)
+      if (engine::Text* t = ButtonText.Get()) t->SetText(std::to_string(static_cast<int>(req->progress() * 100)) + "%");
+    co_await engine::NextFrame();
+    if (!self.Get()) co_return;
+  }
+  downloading_ = false;
+  if (req->failed || !req->bundle) {
+    if (engine::Text* t = ButtonText.Get()) t->SetText(LocalizingStringManager::Lang("BUTTON_DOWNLOAD"));
+    if (PopupManager* pm = PopupManager::Instance())
+      if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
+    co_return;
+  }
+  if (!cached) {
+    // Downloaded: the next press finds it cached and enters.
+    if (engine::Text* t = ButtonText.Get()) t->SetText(LocalizingStringManager::Lang("SELECT_EPISODE_BUTTON_ENTER"));
+    co_return;
+  }
+  BuildUpManager* m = BuildUpManager::Existing();
   PlayerDataManager* p = PlayerDataManager::Instance();
-  const int episode = episodeNo;
-  closeMine();
-  if (!p || !m) return;
+  CloseMyPopup();
+  if (!m || !p) co_return;
+  BuildUpManager::UnloadCachedBundle();
   p->PlayingEpisodeNo = episode;
-  // Every built-in city loads from the game's own files.
-  m->ReloadEpisodeBundle(episode);
+  m->LoadEpisodeDataFromAssetBundle(episode, req->bundle);
+  BuildUpManager::cachedAssetbundle = req->bundle;
   if (!BuildUpManager::IsEventEpisode(episode)) ZorvEventManager::SendAppEventEpisode_View(episode);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/task/task.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -29,7 +30,14 @@ class ItemsSelectEpisode : public engine::Component {
   void SetItem(int episode);
   void SetComingSoon();
   void OnPressEnter();
+  // Fetches the card's bundle (progress on the button); a bundle that was already cached is
+  // entered at once, a fresh download leaves the card ready to enter.
+  engine::Task<> checkEpisodeBundleFile(int episode);
   void Update() override;
+
+ private:
+  void CloseMyPopup();
+  bool downloading_ = false;
 };
 
 class PopupSelectEpisode : public Popup {

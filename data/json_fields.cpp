@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/platform/json_record.h"
 
 namespace oak::jsonfields {
 
@@ -136,16 +137,9 @@ void ReadBoolArray(const Json& j, const char* key, std::vector<bool>& out, std::
 }
 
 Json Parse(std::string_view text) {
-  bool tooDeep = false;
-  Json::parser_callback_t cb = [&](int d, Json::parse_event_t ev, Json&) {
-    if (ev == Json::parse_event_t::object_start || ev == Json::parse_event_t::array_start) {
-      if (d >= kMaxDepth) tooDeep = true;
-    }
-    return !tooDeep;
-  };
-  Json doc = Json::parse(text.begin(), text.end(), cb, false);
-  if (tooDeep) return Json(Json::value_t::discarded);
-  return doc;
+  auto doc = engine::jsonrec::Parse(text);
+  if (!doc) return Json(Json::value_t::discarded);
+  return std::move(*doc);
 }
 
 }  // namespace oak::jsonfields

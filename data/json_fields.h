@@ -29,8 +29,8 @@ void ReadBoolArray(const Json& j, const char* key, std::vector<bool>& out, std::
 // allowed. None for anything else or a value outside 32 bits.
 std::optional<int> ParseInt(std::string_view text);
 
-// Parses text without throwing; a discarded value (is_discarded) on malformed input. Nesting
-// deeper than kMaxDepth is refused too, so hostile input cannot exhaust the stack.
+// Parses text without throwing (engine::jsonrec::Parse); a discarded value (is_discarded) on
+// malformed input, nesting deeper than kMaxDepth or a text over the reader's cap.
 constexpr int kMaxDepth = 64;
 Json Parse(std::string_view text);
 

@@ -78,7 +78,10 @@ std::string LocalDataManager::FileNameOfTable(std::string_view tableName) {
 
 bool LocalDataManager::ExistLocalTableFile(std::string_view tableName) {
   std::string file = FileNameOfTable(tableName);
-  return !file.empty() && engine::Files::IsFile(CachePath(file));
+  if (file.empty() || !engine::Files::IsFile(CachePath(file))) return false;
+  // A file that gives no table (empty, unreadable, not deciphered) is set aside by the read and
+  // counts as missing, so the table is fetched again instead of trusted for good.
+  return !GetFileContents(file, true).empty();
 }
 
 void LocalDataManager::SetAside(const std::string& path, std::string_view why) {
@@ -117,7 +120,10 @@ std::string LocalDataManager::GetFileContents(const std::string& fileName, bool 
       auto plain = DataEncryption::DecryptString(WithoutTrailingBlanks(*text));
       if (!plain) {
         SetAside(path, "could not be deciphered");
-      } else if (!plain->empty()) {
+      } else if (plain->empty()) {
+        // No table is ever saved empty: a torn copy or a full disk left this.
+        SetAside(path, "is empty");
+      } else {
         return std::move(*plain);
       }
     }

@@ -2,7 +2,10 @@
 // the don't-give-up pack, ad counters, the winning streak and the season-event values.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "data/player_data_hooks.h"
 #include "data/player_data_manager.h"
@@ -29,10 +32,50 @@ int Today() { return Clock::Current().LocalDayOfYear(); }
 
 // ------------------------------------------------------------------ payments
 
+namespace {
+
+// The pay state also travels in the obscuring store, written with a purchase's goods in one
+// write; the plain keys are its copy. A kill between the two files, or a plain write that held
+// when the goods' did not, is mended from this copy at the next start.
+constexpr const char* kPayStateKey = "PayState";
+
+struct PayState {
+  int count = 0;
+  float total = 0;
+  int lastPay = 0;
+};
+
+std::optional<PayState> ReadPayState() {
+  const std::string text = ObscuredPrefs::GetString(kPayStateKey);
+  if (text.empty()) return std::nullopt;
+  PayState s;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d|%f|%d%c", &s.count, &s.total, &s.lastPay, &tail) != 3 || s.count < 0 ||
+      !std::isfinite(s.total)) {
+    engine::Log::Warning("[PlayerData] the stored pay state \"" + text + "\" is unreadable; the plain copy is used");
+    return std::nullopt;
+  }
+  return s;
+}
+
+}  // namespace
+
 void PlayerDataManager::LoadPayInfo() {
   PayCount = std::max(0, Prefs::GetInt("P_Count", 0));
   PayTotalDollar = Prefs::GetFloat("P_Total", 0.0f);
   LastPayUnixTimeStamp = Prefs::GetInt("P_Date", 0);
+  if (const std::optional<PayState> s = ReadPayState()) {
+    if (s->count != PayCount || s->total != PayTotalDollar || s->lastPay != LastPayUnixTimeStamp) {
+      engine::Log::Warning("[PlayerData] the pay count " + std::to_string(PayCount) + " disagrees with the " +
+                           std::to_string(s->count) + " saved with the goods; the plain copy is written again");
+      PayCount = s->count;
+      PayTotalDollar = s->total;
+      LastPayUnixTimeStamp = s->lastPay;
+      Prefs::SetInt("P_Count", PayCount);
+      Prefs::SetFloat("P_Total", PayTotalDollar);
+      Prefs::SetInt("P_Date", LastPayUnixTimeStamp);
+    }
+  }
   StepPackageIndex = std::clamp(Prefs::GetInt("StepP_Index", 0), 0, 4);
   IsReceivedFirstPayReward = ObscuredPrefs::GetBool("FirstPayReward", false);
   WaitReceiveFirstPayReward = ObscuredPrefs::GetBool("WaitRecvFirstPayReward", false);
@@ -43,6 +86,9 @@ void PlayerDataManager::SavePayInfo() {
   Prefs::SetInt("P_Count", PayCount);
   Prefs::SetFloat("P_Total", PayTotalDollar);
   Prefs::SetInt("P_Date", LastPayUnixTimeStamp);
+  char state[64];
+  std::snprintf(state, sizeof state, "%d|%.9g|%d", PayCount, static_cast<double>(PayTotalDollar), LastPayUnixTimeStamp);
+  ObscuredPrefs::SetString(kPayStateKey, state);
   Hooks().push->SendTag("PayCount", std::to_string(PayCount));
   double whole = std::trunc(static_cast<double>(PayTotalDollar));
   long long dollars = std::isfinite(whole) ? static_cast<long long>(std::clamp(whole, -9e15, 9e15)) : 0;

@@ -7,6 +7,7 @@
 #include "editor/map_tool_manager.h"
 #include "editor/map_tool_top_menu.h"
 #include "editor/map_tool_widgets.h"
+#include "editor/scene_level_test_tool.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -67,6 +68,7 @@ void SceneMapTool::Register() {
   // The game's scenes (the test play runs in "Game"), unless the program registered them already.
   if (!e->scenes().HasBuilder(SceneFirstLoad::kSceneName)) SceneFirstLoad::RegisterScenes();
   if (!e->scenes().HasBuilder(kSceneName)) e->scenes().Register(kSceneName, [](engine::Scene&) { Build(); });
+  SceneLevelTestTool::Register();
 }
 
 void SceneMapTool::Build() {
@@ -85,6 +87,11 @@ void SceneMapTool::Awake() {
   current_ = this;
   DontDestroyAtSceneChange = true;
   if (SceneControlManager* flow = SceneControlManager::Instance()) flow->SetFirstMapToolSet(this);
+  // The popups are laid out for a portrait screen: on the editor's landscape window the whole
+  // layout is fitted in (by its height) instead of following the width out of the window.
+  if (PopupManager* pm = PopupManager::Existing())
+    if (engine::CanvasScaler* scaler = pm->popupCanvasScaler.Get())
+      scaler->SetScreenMatchMode(engine::ScreenMatchMode::Expand);
 
   // The camera goes off with the editor while a test play shows the level scene's own.
   GameObject* camGo = GameObject::Create("Main Camera");

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "shell/build_info.h"
+#include "shell/scene_control_manager.h"
 
 namespace oak {
 namespace {
@@ -137,6 +138,11 @@ void SceneMapTool::BuildOptionMenu(GameObject* root) {
   Btn(view, "ButtonCheck", "Check", {-56, 0}, size, ui::ButtonKind::Secondary, [] {
     if (MapToolManager* m = MapToolManager::Existing()) m->CheckCollectCount(true);
   });
+  // The level-test scene: its start screen takes a range of levels and loads the tables.
+  Btn(view, "ButtonLevelTest", "Level test", {40, 0}, {96, 32}, ui::ButtonKind::Secondary, [] {
+    if (SceneControlManager* flow = SceneControlManager::Existing())
+      flow->LoadScene(SceneType::LevelTestTool, SceneChangeEffect::Color, {0, 0, 0, 0});
+  });
   TextBuildNumber =
       Label(view, "TextBuildNumber", "build " + BuildVersion(), {200, 0}, {180, 32}, 14, ui::palette::kTextSecondary);
 
@@ -178,7 +184,9 @@ void SceneMapTool::BuildModePanel(GameObject* panel) {
         KeyPicture(panel, "ImageBringDownObjs" + std::to_string(row), "N0D", {-250, y}, 38, pct == 0 ? 0.2f : 1.0f);
         Label(panel, "BringDownKind" + std::to_string(row), "kind " + std::to_string(row + 1), {-200, y}, {60, 30}, 14,
               ui::palette::kTextOnCream);
-        auto press = [](std::string name) { return [name] { MapToolMainMenuMode::OnPressControlProbButton(name); }; };
+        auto press = [](const std::string& name) {
+          return [name] { MapToolMainMenuMode::OnPressControlProbButton(name); };
+        };
         Btn(panel, std::to_string(row) + "L", "-", {-150, y}, {36, 36}, ui::ButtonKind::Secondary,
             press(std::to_string(row) + "L"));
         NumberInput(panel, "InputBringDownProb" + std::to_string(row), std::to_string(pct), {-95, y}, {64, 34}, 16,
@@ -273,7 +281,8 @@ void SceneMapTool::BuildBoardList(GameObject* panel, float top) {
   int first = std::clamp(current - shown / 2, 0, std::max(0, static_cast<int>(entries.size()) - shown));
   for (int k = 0; k < shown; ++k) {
     int i = first + k;
-    Vector2 pos{-224 + (k % 5) * 112.0f, 75 - (k / 5) * 50.0f};
+    const int column = k % 5, row = k / 5;  // five to a row
+    Vector2 pos{-224 + static_cast<float>(column) * 112.0f, 75 - static_cast<float>(row) * 50.0f};
     Btn(listGo, "SubLevel" + std::to_string(i), entries[i], pos, {104, 40},
         i == current ? ui::ButtonKind::Primary : ui::ButtonKind::Secondary,
         [i] { MapToolMainMenuMode::OnSelectSubLevel(i); });

@@ -34,4 +34,12 @@ DropLockGuard::~DropLockGuard() {
   if (GameMain* gm = owner_.Get()) gm->busy.dropLockCount = std::max(0, gm->busy.dropLockCount - 1);
 }
 
+AnimateUnit::AnimateUnit(GameMain* gm) : gm_(gm) {
+  if (gm) ++gm->busy.animate;
+}
+
+AnimateUnit::~AnimateUnit() {
+  if (GameMain* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
+}
+
 }  // namespace oak

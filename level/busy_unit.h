@@ -41,4 +41,17 @@ class DropLockGuard {
   engine::Ref<GameMain> owner_;
 };
 
+// Holds one unit of `animate` of the given controller for as long as it lives, so a task
+// stopped half-way still gives its unit back.
+class AnimateUnit {
+ public:
+  explicit AnimateUnit(GameMain* gm);
+  ~AnimateUnit();
+  AnimateUnit(const AnimateUnit&) = delete;
+  AnimateUnit& operator=(const AnimateUnit&) = delete;
+
+ private:
+  engine::Ref<GameMain> gm_;
+};
+
 }  // namespace oak

@@ -105,6 +105,7 @@ void CPanelGameUI::Start() {
 }
 
 void CPanelGameUI::OnDestroy() {
+  StopListening();
   CPanel::OnDestroy();
   if (instance_.Get() == this) instance_.Reset();
 }
@@ -125,6 +126,33 @@ void CPanelGameUI::Reset(int startScore, int moveCount, const std::array<int, 3>
     layout->Reset(collectBlocks, starPosition, gid);
     layout->ShowStarGauge(startScore);
   }
+  ListenTo(GameMain::main.Get());
+}
+
+void CPanelGameUI::ListenTo(GameMain* gm) {
+  StopListening();
+  if (!gm) return;
+  listened_ = gm;
+  // The HUD is only reached by Ref: a handler left behind by a destroyed HUD does nothing.
+  const engine::Ref<CPanelGameUI> self(this);
+  movesToken_ = gm->moveCountChanged.Add([self](int moves) {
+    if (CPanelGameUI* hud = self.Get()) hud->SetMoveCount(moves);
+  });
+  scoreToken_ = gm->scoreChanged.Add([self](int score) {
+    if (CPanelGameUI* hud = self.Get()) hud->SetTargetScore(score);
+  });
+  collectToken_ = gm->collectChanged.Add([self](CollectBlockType type, int count) {
+    if (CPanelGameUI* hud = self.Get()) hud->UpdateCollect(type, count);
+  });
+}
+
+void CPanelGameUI::StopListening() {
+  if (GameMain* gm = listened_.Get()) {
+    gm->moveCountChanged.Remove(movesToken_);
+    gm->scoreChanged.Remove(scoreToken_);
+    gm->collectChanged.Remove(collectToken_);
+  }
+  listened_.Reset();
 }
 
 void CPanelGameUI::SetMoveCount(int moveCount) {

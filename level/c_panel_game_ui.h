@@ -14,6 +14,7 @@
 #include "data/map_data_collect_block.h"
 #include "data/map_limits.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/render/texture_2d.h"
@@ -28,6 +29,7 @@ class Text;
 
 namespace oak {
 
+class GameMain;
 class InGameUIOrientationPortrait;
 enum class SpawnStringEffectType : int;
 
@@ -64,6 +66,7 @@ class CPanelGameUI : public CPanel {
   void Update() override;
 
   // Once when a level starts: score, moves, the three star thresholds, the goals, the level.
+  // From then on the HUD follows the level controller's moves, score and goal events.
   void Reset(int startScore, int moveCount, const std::array<int, 3>& starPosition,
              const std::array<MapDataCollectBlock, kMaxCollect>& collectBlocks, int gid);
   // Shows the moves left (less any bought moves still flying in). Five or fewer: orange over red,
@@ -131,6 +134,8 @@ class CPanelGameUI : public CPanel {
  private:
   void Build();
   void ShowScore(int value);
+  void ListenTo(GameMain* gm);
+  void StopListening();
 
   static inline engine::Ref<CPanelGameUI> instance_;
 
@@ -143,6 +148,9 @@ class CPanelGameUI : public CPanel {
   engine::Ref<engine::GameObject> canvas_;
   engine::Ref<engine::Text> scoreText_, noticeText_;
   engine::Texture2D maskTexture_;
+  engine::Ref<GameMain> listened_;
+  engine::Event<int>::Token movesToken_ = 0, scoreToken_ = 0;
+  engine::Event<CollectBlockType, int>::Token collectToken_ = 0;
 };
 
 }  // namespace oak

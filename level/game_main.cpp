@@ -8,7 +8,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/sorting_layer.h"
-#include "level/c_panel_game_ui.h"
 #include "level/score_manager.h"
 #include "shell/game_pools.h"
 #include "shell/sound_sfx.h"
@@ -58,13 +57,11 @@ void GameMain::PlaySoundBlockDrop() {
 
 void GameMain::SetMoveCount(int value) {
   tally.moveCount = std::max(0, value);
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(tally.moveCount);
   moveCountChanged.Invoke(tally.moveCount);
 }
 
 void GameMain::SetScore(int value) {
   tally.score = value;
-  if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetTargetScore(tally.score);
   scoreChanged.Invoke(tally.score);
 }
 

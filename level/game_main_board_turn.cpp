@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "level/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"
@@ -149,18 +150,19 @@ engine::Task<> GameMain::DoMoveRailBoard() {
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   life.isPlaying = false;
   life.isLockDrop = true;
-  ++busy.animate;
-  const float duration = timing.MoveRailAnimationDuration;
-  if (BoardManager* bm = BoardManager::main.Get()) {
-    // Copied: the list is the board's and the board may be rebuilt while the shift waits.
-    std::vector<engine::Ref<Slot>> starts = bm->listRailStartSlot;
-    for (auto& s : starts) ShiftRailTrack(s.Get(), duration);
+  {
+    const AnimateUnit shifting(this);
+    const float duration = timing.MoveRailAnimationDuration;
+    if (BoardManager* bm = BoardManager::main.Get()) {
+      // Copied: the list is the board's and the board may be rebuilt while the shift waits.
+      std::vector<engine::Ref<Slot>> starts = bm->listRailStartSlot;
+      for (auto& s : starts) ShiftRailTrack(s.Get(), duration);
+    }
+    co_await engine::Seconds(duration);
+    SlotGravity::Reshading();
+    life.isLockDrop = false;
+    if (!life.isGameResult) life.isPlaying = true;
   }
-  co_await engine::Seconds(duration);
-  SlotGravity::Reshading();
-  life.isLockDrop = false;
-  if (!life.isGameResult) life.isPlaying = true;
-  --busy.animate;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
 bool GameMain::HasChameleon() const {

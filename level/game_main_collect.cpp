@@ -72,15 +72,12 @@ void GameMain::DecreaseCollect(CollectBlockType type, bool countPrevValue) {
   if (type == CollectBlockType::RescueFriend && bm) --bm->remainRescueFriendInBoard;
   if (!ValidType(type)) return;
   int& count = goals.countOfEachTargetCount[CollectIndex(type)];
-  CPanelGameUI* hud = CPanelGameUI::Instance();
   if (count > 0) {
     --count;
     AddScore(ScoreManager::GetScoreUnit(ScoreType::CollectItem));
     const int shown = type == CollectBlockType::RescueFriend && bm ? bm->remainRescueFriendInBoard : count;
-    if (hud) hud->UpdateCollect(type, shown);
     collectChanged.Invoke(type, shown);
   } else if (type == CollectBlockType::MarigroveConnect) {
-    if (hud) hud->UpdateCollect(type, -1);
     collectChanged.Invoke(type, -1);
   }
 }

@@ -9,6 +9,7 @@
 #include "data/map_board_data.h"
 #include "data/map_data.h"
 #include "engine/core/time.h"
+#include "level/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
 #include "pieces/crow.h"
@@ -83,17 +84,18 @@ engine::Task<> GameMain::DoMoveCrow() {
   // The hops hold the board: no drop and no swap until every crow has landed.
   life.isPlaying = false;
   life.isLockDrop = true;
-  ++busy.animate;
-  for (const auto& crow : Live<Crow>(bm->listCrowBlock)) {
-    if (crow->destroying) continue;
-    crow->MoveCrow();
+  {
+    const AnimateUnit hopping(this);
+    for (const auto& crow : Live<Crow>(bm->listCrowBlock)) {
+      if (crow->destroying) continue;
+      crow->MoveCrow();
+    }
+    co_await engine::Seconds(CrowMovingTime + 0.1f);
+    if (obstacles.magicalCrowHitCount > 0) co_await engine::Seconds(0.4f);
+    SlotGravity::Reshading();
+    life.isLockDrop = false;
+    if (!life.isGameResult) life.isPlaying = true;
   }
-  co_await engine::Seconds(CrowMovingTime + 0.1f);
-  if (obstacles.magicalCrowHitCount > 0) co_await engine::Seconds(0.4f);
-  SlotGravity::Reshading();
-  life.isLockDrop = false;
-  if (!life.isGameResult) life.isPlaying = true;
-  --busy.animate;
   co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
+#include "level/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "shell/sound_sfx.h"
@@ -113,7 +114,7 @@ engine::Task<> GameMain::DoRotationBoardEachBoard(MapDataRotationSlot r, bool fi
   BoardManager* bm = BoardManager::main.Get();
   if ((!r.isTrigger && !firstMove) || !bm || !bm->slotGroup || !bm->boardData) co_return;
   life.isPlaying = false;
-  ++busy.animate;
+  const AnimateUnit turning(this);
   engine::Ref<engine::GameObject> centre(engine::GameObject::Create("rotation_center", bm->slotGroup.Get()));
   engine::Vector3 cp = bm->GetSlotPosition(r.centerX, r.centerY);
   if (r.isGrid) {
@@ -224,7 +225,6 @@ engine::Task<> GameMain::DoRotationBoardEachBoard(MapDataRotationSlot r, bool fi
   if (engine::GameObject* c = centre.Get()) engine::GameObject::Destroy(c);
   co_await engine::Seconds(0.2f);
   if (!life.isGameResult) life.isPlaying = true;
-  --busy.animate;
 }
 
 }  // namespace oak

@@ -21,6 +21,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
+#include "level/busy_unit.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/popup_game_message.h"
@@ -40,23 +41,6 @@ constexpr int kLowFPS = 60;
 
 // The win celebration's text (it is not a pooled effect).
 constexpr auto kTextEffectSweetParty = static_cast<SpawnStringEffectType>(105);
-
-// Holds one unit of `animate` for as long as the task frame that owns it lives, so a text
-// effect stopped half-way still gives its unit back.
-class AnimateUnit {
- public:
-  explicit AnimateUnit(GameMain* gm) : gm_(gm) {
-    if (gm) ++gm->busy.animate;
-  }
-  ~AnimateUnit() {
-    if (GameMain* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
-  }
-  AnimateUnit(const AnimateUnit&) = delete;
-  AnimateUnit& operator=(const AnimateUnit&) = delete;
-
- private:
-  engine::Ref<GameMain> gm_;
-};
 
 }  // namespace
 

@@ -49,6 +49,7 @@ class InGameUICollectBlockTreasure : public InGameUICollectBlock {
   std::vector<engine::Ref<engine::Image>> listImageTreasures;
   int g1Count = 0, g2Count = 0, g3Count = 0, allCollectCount = 0;
 
+  using InGameUICollectBlock::SetData;
   void SetData(int g1, int g2, int g3);
   // `param1` is the grade (1 to 3) of the treasure found; its image is coloured in.
   void UpdateTargetCount(int count, int param1) override;

@@ -46,6 +46,10 @@ void MarketVersionChecker::Initialize() {
   currentVersion = BuildVersion();
   if (AndroidUrl.empty()) AndroidUrl = ServerSettings::Current().store_page;
   if (currentScene && currentScene() == SceneType::MapTool) return;
+  if (AndroidUrl.empty()) {
+    engine::Log::Info("[Store version] no store page address is set (server settings \"store_page\"); no update check");
+    return;
+  }
   StartTask(Fetch());
 }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "online/market_version_checker.h"
 #include "online/server_settings.h"
+#include "online/tb_cross_promotion.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
 #include "shell/popup_templates.h"
@@ -110,6 +111,31 @@ void BuildFanPage(engine::GameObject& root) {
   static_cast<engine::RectTransform*>(link.label->transform())->SetAnchoredPositionX(60);
   OnClick(link.button, p, &PopupLikfeFanpage::OnEventPressLink);
   p->DefaultTweeningButtons.push_back(link.image->gameObject());
+}
+
+// The maker's other game: its front picture (a view served by the cross promotion) opens the
+// promotion's address, as does the button under it.
+void BuildCrossPromotion(engine::GameObject& root) {
+  ui::PopupFrame f;
+  auto* p = Frame<Popup>(root, "POPUP_CROSS_PROMOTION_TITLE", 760, f);
+  engine::Vector2 body = BodySize(f);
+  engine::GameObject* picture = ui::MakeRect(f.body, "CrossPromotionPopup", {body.x, body.y}, {0, 0});
+  auto* image = picture->Add<engine::RawImage>();
+  auto* view = picture->Add<TbCrossPromotionImage>();
+  view->Source = TbXPMSource::Popup;
+  view->ShowHideObject = picture;
+  view->TargetImage = image;
+  auto* tap = picture->Add<engine::Button>();
+  engine::Ref<TbCrossPromotionImage> ref(view);
+  auto press = [ref] {
+    if (TbCrossPromotionImage* v = ref.Get()) v->OnPressDownloadButton();
+  };
+  tap->onClick.Add(press);
+  ui::ButtonParts go =
+      ui::MakeButton(f.panel, "ButtonDownload", ui::ButtonKind::Primary, Lang("POPUP_CROSS_PROMOTION_BUTTON"),
+                     {0, f.buttonRowY}, ui::layout::kSingleButtonSize);
+  go.button->onClick.Add(press);
+  p->DefaultTweeningButtons.push_back(go.image->gameObject());
 }
 
 void BuildRating(engine::GameObject& root) {
@@ -250,6 +276,8 @@ void RegisterOnlinePopupTemplates() {
   engine::Templates::Register("PopupHotNews", BuildHotNews);
   engine::Templates::Register("PopupLikeFanPage", BuildFanPage);
   engine::Templates::Register("PopupRating", BuildRating);
+  engine::Templates::Register("PopupCrossPromotion", BuildCrossPromotion);
+  AddPopupListEntry(PopupType::PopupCrossPromotion, "PopupCrossPromotion");
   AddPopupListEntry(PopupType::PopupHotNews, "PopupHotNews");
   AddPopupListEntry(PopupType::PopupLikeFanPage, "PopupLikeFanPage");
   AddPopupListEntry(PopupType::PopupRating, "PopupRating");

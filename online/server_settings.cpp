@@ -47,9 +47,9 @@ void ServerSettings::Install(ServerSettings s) {
 ServerSettings ServerSettings::LoadFile(const std::string& folder) {
   ServerSettings s;
   std::string path = engine::Files::Join(folder, kFileName);
-  if (!engine::Files::IsFile(path)) return s;
-  auto text = engine::Files::ReadText(path);
-  auto doc = text ? engine::jsonrec::Parse(*text) : std::nullopt;
+  auto text = engine::Files::ReadOptionalText(path, "[Settings] server settings", engine::jsonrec::kMaxTextBytes);
+  if (!text) return s;
+  auto doc = engine::jsonrec::Parse(*text);
   if (!doc || !engine::jsonrec::Read(*doc, s, engine::jsonrec::Mode::Tolerant, nullptr, "Settings")) {
     engine::Log::Warning(std::string("[Settings] ") + kFileName + " is not a JSON object; no servers are set");
     return ServerSettings{};
@@ -63,6 +63,11 @@ void ServerSettings::LoadAndInstall(const std::string& gameServer) {
     s.game_server = gameServer;
     s.editor_server = gameServer;
   }
+  // Both are empty unless the data folder's settings name them: say what that switches off.
+  if (s.store_page.empty())
+    engine::Log::Info("[Server] no store page address is set (\"store_page\"): the update check is off");
+  if (s.cross_promotion.empty())
+    engine::Log::Info("[Server] no cross-promotion address is set (\"cross_promotion\"): no promotion is shown");
   Install(std::move(s));
 }
 

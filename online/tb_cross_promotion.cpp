@@ -105,6 +105,8 @@ void TbCrossPromotion::LoadData() {
   requested_ = true;
   const std::string base = ServerSettings::Current().cross_promotion;
   if (base.empty()) {
+    engine::Log::Info(
+        "[Cross promotion] no service address is set (server settings \"cross_promotion\"); no promotion is shown");
     IsCompleted = true;
     return;
   }

@@ -1,4 +1,4 @@
-"""The boards of the built-in levels from 40 on, one design per level (read by scripts/level-design).
+"""The boards of the built-in levels from 34 on, one design per level (read by scripts/level-design).
 
 Coordinates are (x, y), x the column from the left, y the row from the bottom, as in the level
 files. A goal count of None is counted from the board (rock candy, jelly, blocks).
@@ -221,6 +221,20 @@ def register(g):
         a, bb = dig_pair(collect, hp2_a, hp2_b, treasure, seed, open_rows)
         n = dig_goal_count(a, bb, treasure)
         designs[gid] = (None, lambda: dig_level(gid, a, bb, ("O8.1" if treasure else "O8", n), colours))
+
+    # ---- episode 1, levels 34-39: the middle of the episode's last stretch ------------------------
+    # Goals and obstacles the episode has already shown, in new shapes: a hard candy level, a very
+    # hard jelly level behind jails, three normal levels and a hard numbered-block level.
+    add(34, candy_level, "cross", rect(2, 2, 6, 6), layers=[(rect(3, 3, 5, 5), 2), (ring_cells(2, 2, 6, 6), 1)],
+        extra=[("N3", 16)])
+    add(35, jelly_level, "hourglass", [(4, 0), (4, 8)], walls=[(3, 4), (5, 4)],
+        blocks={"O1": [(3, 1), (5, 1), (3, 7), (5, 7)]})
+    add(36, block_level, "diamond", [("O2.2", row(4, range(1, 8, 2))), ("O2.1", [(4, 2), (4, 6)])],
+        [("O2", None), ("N5", 16)])
+    add(37, bring_level, "tower", 2, keep=2, walls=[(4, 5)])
+    add(38, colour_level, "twin", [("N1", 20), ("N4", 20)], walls_h=[(1, 4), (7, 4)])
+    add(39, number_level, "columns", [(1, 1), (7, 1), (4, 4), (1, 7), (7, 7)],
+        blocks=[("O2.1", [(3, 4), (5, 4)])])
 
     # ---- episode 1, levels 40-45: the episode's pieces together ---------------------------------
     add(40, candy_level, "heart", rect(1, 3, 7, 6), layers=[(rect(1, 3, 7, 4), 2), (rect(1, 5, 7, 6), 1)])

@@ -70,9 +70,8 @@ void AppServiceSettings::Install(AppServiceSettings s) {
 void AppServiceSettings::LoadAndInstall() {
   AppServiceSettings s;
   const std::string path = engine::Files::Join(engine::DataFolder::Path(), kFileName);
-  if (engine::Files::IsFile(path)) {
-    auto text = engine::Files::ReadText(path);
-    auto doc = text ? engine::jsonrec::Parse(*text) : std::nullopt;
+  if (auto text = engine::Files::ReadOptionalText(path, "[Settings] app services", engine::jsonrec::kMaxTextBytes)) {
+    auto doc = engine::jsonrec::Parse(*text);
     if (!doc || !engine::jsonrec::Read(*doc, s, engine::jsonrec::Mode::Tolerant, nullptr, "AppSettings")) {
       engine::Log::Warning(std::string("[Settings] ") + kFileName + " is not a JSON object; no services are set");
       s = AppServiceSettings{};

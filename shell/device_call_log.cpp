@@ -11,7 +11,7 @@ std::string DeviceCallLog::Path() {
   return dir.empty() ? std::string() : dir + "/" + kFileName;
 }
 
-void DeviceCallLog::Record(const std::string& sdk, const std::string& call, nlohmann::json fields) {
+void DeviceCallLog::Record(const std::string& sdk, const std::string& call, const nlohmann::json& fields) {
   static bool warned = false;
   const std::string path = Path();
   if (path.empty()) return;

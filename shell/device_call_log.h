@@ -15,7 +15,8 @@ class DeviceCallLog {
   // The file under the data folder ("" when the data folder is not set).
   static std::string Path();
   // {"sdk": sdk, "call": call, ...fields}
-  static void Record(const std::string& sdk, const std::string& call, nlohmann::json fields = nlohmann::json::object());
+  static void Record(const std::string& sdk, const std::string& call,
+                     const nlohmann::json& fields = nlohmann::json::object());
 };
 
 // A local-notification manager that is initialised and records what it was asked.

@@ -60,6 +60,7 @@ const char* SceneControlManager::SceneName(SceneType type) {
     case SceneType::Lobby: return "Lobby";
     case SceneType::Game: return "Game";
     case SceneType::Loading: return "Loading";
+    case SceneType::LevelTestTool: return "LevelTestTool";
     default: return nullptr;
   }
 }
@@ -190,6 +191,8 @@ engine::Task<> SceneControlManager::ChangeTask(engine::Ref<SceneControlManager> 
     } else if (newSceneType == SceneType::Lobby) {
       if (engine::SoundManager* sm = engine::SoundManager::Existing()) sm->StopAllEffects();
       op = LoadAdditive("Lobby");
+    } else if (newSceneType == SceneType::LevelTestTool) {
+      op = LoadAdditive("LevelTestTool");
     }
   }
   if (op) {

@@ -22,6 +22,7 @@
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
 #include "level/level_scene.h"
@@ -29,7 +30,7 @@
 #include "level/popup_game_start.h"
 #include "online/net_request_user_cs_reward.h"
 #include "online/online_popups.h"
-#include "shell/episode_bundle.h"
+#include "online/tb_cross_promotion.h"
 #include "shell/global_setting.h"
 #include "shell/lobby_manager.h"
 #include "shell/popup_manager.h"
@@ -182,17 +183,57 @@ void SceneLobby::Build() {
   c->ObjSeasonEventSale = SideButton(canvas, self, "SeasonSale", "icon_lobby_season_sale", "LOBBY_SEASON_SALE", right,
                                      R(5), &SceneLobby::OnPressSeasonEventSale, &c->ObjSeasonEventSaleNotiIcon);
 
+  c->ObjCrossPromotionButton = SideButton(canvas, self, "CrossPromotion", "icon_lobby_news", "LOBBY_CROSS_PROMOTION",
+                                          right, R(6), &SceneLobby::OnPressCrossPromotion);
+  if (engine::GameObject* holder = c->ObjCrossPromotionButton.Get()) {
+    engine::GameObject* iconGo = holder->Find("Button");
+    engine::GameObject* pic = engine::CreateUIObject("CrossPromotionIcon", iconGo ? iconGo : holder);
+    static_cast<engine::RectTransform*>(pic->transform())->SetSizeDelta({96, 96});
+    // The view sits on the lobby itself: it must start (and register) while its button is hidden.
+    auto* view = c->gameObject()->Add<TbCrossPromotionImage>();
+    view->Source = TbXPMSource::Icon;
+    view->ShowHideObject = c->ObjCrossPromotionButton;
+    view->TargetImage = pic->Add<engine::RawImage>();
+    view->TargetImage->SetRaycastTarget(false);
+    holder->SetActive(false);
+  }
+
   c->leftColumn = {
       c->ObjSettingsButton,     c->ObjPiggyBankButtonNormal, c->ObjPiggyBankButtonFull, c->ObjStarterPackButton,
       c->ObjSpecialOfferButton, c->ObjBigSalePackageButton,  c->ObjFirstPayRewardInfo,  c->ObjSeriesPack};
   c->rightColumn = {c->ObjCoinShopButton,           c->ObjHotNews,         c->ObjFacebookLifeButton,
-                    c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale};
+                    c->Obj1stHappAnniversaryButton, c->ObjSeasonEventShop, c->ObjSeasonEventSale,
+                    c->ObjCrossPromotionButton};
 
   // The city's own two buttons, bottom left and right of the play button.
   c->ObjSelectEpisodeButton = SideButton(canvas, self, "SelectEpisode", "icon_lobby_episode", "LOBBY_EPISODES", {0, 0},
                                          {84, 150}, &SceneLobby::OnPressSelectEpisode);
   c->ObjBlueprintButton = SideButton(canvas, self, "Blueprint", "icon_lobby_blueprint", "LOBBY_BLUEPRINT", {1, 0},
                                      {-84, 150}, &SceneLobby::OnPressShowBlueprint);
+  // The running event episode, top centre under the currency bar: the way in (with its time
+  // left), and in the event's city the way back with the countdown bar under it. The city
+  // shows the ones that apply.
+  if (BuildUpManager* m = BuildUpManager::Existing()) {
+    engine::Ref<engine::Text> timeLeft;
+    m->ButtonEnterEventEpisode =
+        SideButton(canvas, self, "EnterEventEpisode", "icon_lobby_event", "LOBBY_EVENT_EPISODE", {0.5f, 1}, {0, -200},
+                   &SceneLobby::OnPressEnterEventEpisode, nullptr, &timeLeft);
+    m->TextEnterButtonEventEpisodeRemainTime = timeLeft;
+    m->ButtonExitEventEpisode =
+        SideButton(canvas, self, "ExitEventEpisode", "icon_lobby_event_exit", "LOBBY_EVENT_EPISODE_EXIT", {0.5f, 1},
+                   {0, -200}, &SceneLobby::OnPressExitEventEpisode);
+    engine::GameObject* bar = ui::Placed("EventEpisodeRemainTime", canvas, {0.5f, 1}, {0, -300}, {260, 40});
+    ui::MakeImage(bar, "Back", ui::sprite::kPanel, {260, 40}, {0, 0}, true)->SetColor(ui::Hex(0x3e2723, 0.8f));
+    engine::Image* fill = ui::MakeImage(bar, "Fill", "white", {248, 28}, {0, 0});
+    fill->SetColor(ui::Hex(0xffb300));
+    fill->SetType(engine::ImageType::Filled);
+    fill->SetFillMethod(engine::FillMethod::Horizontal);
+    m->SliderEventEpisodeFill = engine::Ref<engine::Image>(fill);
+    m->TextEventEpisodeRemainTime = ui::MakeText(bar, "Time", "", ui::TextRole::Small, {248, 34}, {0, 0});
+    m->SliderEventEpisodeRemainTime = engine::Ref<engine::GameObject>(bar);
+    for (engine::GameObject* o : {m->ButtonEnterEventEpisode.Get(), m->ButtonExitEventEpisode.Get(), bar})
+      o->SetActive(false);
+  }
 
   // The lobby tutorial, over everything of the lobby: a dark blocker that takes every tap but
   // those on the copy of the highlighted button it holds, and a hand pointing at that button.
@@ -309,7 +350,7 @@ engine::Task<> SceneLobby::OnSceneShow() {
   PlayerDataManager* p = PlayerDataManager::Instance();
   if (p && p->IsPlayingEventEpisode && p->IsExpiredEventEpisode()) {
     p->EndEventEpisode(false);
-    OpenPopup(PopupType::PopupEventEpisodeInfoExpired);
+    OpenEventEpisodeInfo(PopupType::PopupEventEpisodeInfoExpired, p->CurrentEventEpisodeNo, nullptr);
     p->PlayingEpisodeNo = p->CurrentEpisodeNo;
     // The city shown was the event's: the playing episode's city comes back.
     BuildUpManager::UnloadCachedBundle();
@@ -353,7 +394,17 @@ engine::Task<> SceneLobby::OnSceneShow() {
   }
   me->UpdateSpecialProductButtonState();
   // An event episode starts only when the tables hold its city.
-  if (BuildUpManager::StartNextEventEpisode()) OpenPopup(PopupType::PopupEventEpisodeInfoEnter);
+  if (BuildUpManager::StartNextEventEpisode()) {
+    if (BuildUpManager* m = BuildUpManager::Existing())
+      if (engine::GameObject* enter = m->ButtonEnterEventEpisode.Get()) enter->SetActive(true);
+    // Its OK goes to the event tab of the episode selection.
+    OpenEventEpisodeInfo(PopupType::PopupEventEpisodeInfoEnter, p ? static_cast<int>(p->CurrentEventEpisodeNo) : 0, [] {
+      PopupSelectEpisode::CurrentEpisodeType = SelectEpisodeType::Event;
+      PopupManager* pm = PopupManager::Instance();
+      if (Popup* sel = pm ? pm->Create(PopupType::PopupSelectEpisode).Get() : nullptr)
+        sel->SetBlocking(false, true).BaseOpen();
+    });
+  }
   // The season alarm, the VIP gifts, the big sale and the anniversary calendar (which waits for
   // a later show while the city's tutorial runs); the offer buttons are redrawn after them.
   OfferLobby::OnLobbyShow(OfferLobby::ShowPhase::AfterLobbyPopups, firstLobby);
@@ -391,6 +442,11 @@ void SceneLobby::Update() {
   if (!p) return;
   // The countdowns show whole seconds: their texts are made again only when the second changes,
   // while the offer's end is checked every frame.
+  // The promotion's icon view shows its button once the pictures are in.
+  if (IsShown(ObjCrossPromotionButton) != crossPromotionShown_) {
+    crossPromotionShown_ = !crossPromotionShown_;
+    LayoutColumns();
+  }
   const int64_t second = engine::Clock::Current().UtcNow().UnixSeconds();
   const bool tick = second != lastTimerSecond_;
   lastTimerSecond_ = second;
@@ -467,6 +523,19 @@ void SceneLobby::OnBigSalePackagePurchased() {
 
 // ------------------------------------------------------------------------------- buttons
 
+void SceneLobby::OpenEventEpisodeInfo(PopupType type, int episode, std::function<void()> onOK) {
+  PopupManager* pm = PopupManager::Instance();
+  engine::Ref<PopupEventEpisodeInfo> popup =
+      pm ? pm->Create<PopupEventEpisodeInfo>(type) : engine::Ref<PopupEventEpisodeInfo>();
+  PopupEventEpisodeInfo* info = popup.Get();
+  if (!info) {
+    engine::Log::Info("[Lobby] no " + std::string(PopupTypeName(type)) + " in this build");
+    return;
+  }
+  if (onOK) info->SetOKEvent(std::move(onOK));
+  info->Open(episode);
+}
+
 engine::Ref<Popup> SceneLobby::OpenPopup(PopupType type) {
   PopupManager* pm = PopupManager::Instance();
   engine::Ref<Popup> popup = pm ? pm->Create(type) : engine::Ref<Popup>();
@@ -527,7 +596,29 @@ void SceneLobby::OnPressSelectEpisode() {
 
 void SceneLobby::OnPressShowBlueprint() {
   SoundSFX::Play(SFXIndex::ButtonClick);
-  engine::Log::Info("[Lobby] the blueprint belongs to the city");
+  if (BuildUpManager* m = BuildUpManager::Existing()) m->StartAnimateEpisodeBlueprintEffect(nullptr);
+}
+
+void SceneLobby::OnPressEnterEventEpisode() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  BuildUpManager* m = BuildUpManager::Existing();
+  if (!p || !m) return;
+  Utils::CrashReportLog("Enter event episode : " + std::to_string(p->PlayingEpisodeNo) + "-> " +
+                        std::to_string(p->CurrentEventEpisodeNo));
+  p->PlayingEpisodeNo = p->CurrentEventEpisodeNo;
+  m->LoadEpisodeDataFromAssetBundle(p->PlayingEpisodeNo, nullptr);
+}
+
+void SceneLobby::OnPressExitEventEpisode() {
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  PlayerDataManager* p = PlayerDataManager::Instance();
+  BuildUpManager* m = BuildUpManager::Existing();
+  if (!p || !m) return;
+  Utils::CrashReportLog("Exit event episode : " + std::to_string(p->CurrentEventEpisodeNo) + "-> " +
+                        std::to_string(p->CurrentEpisodeNo));
+  p->PlayingEpisodeNo = p->CurrentEpisodeNo;
+  m->LoadEpisodeDataFromAssetBundle(p->PlayingEpisodeNo, nullptr);
 }
 
 void SceneLobby::OnPressPiggyBank() {
@@ -565,6 +656,8 @@ void SceneLobby::OnPressSeriesPack() {
 }
 
 void SceneLobby::OnPress1stHappyAnniversary() { OfferLobby::OpenFromButton(OfferLobby::Button::Anniversary); }
+
+void SceneLobby::OnPressCrossPromotion() { OpenPopup(PopupType::PopupCrossPromotion); }
 
 void SceneLobby::OnPressHotNews() {
   SetActive(ObjHotNewsNotiIcon, false);

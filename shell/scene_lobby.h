@@ -42,6 +42,8 @@ class SceneLobby : public SceneClass {
   // --- the screen's objects ---
   engine::Ref<engine::Text> TextCurrentLevel;
   engine::Ref<engine::GameObject> ObjPlayButton;
+  // Shown by its icon view while the maker's cross promotion runs.
+  engine::Ref<engine::GameObject> ObjCrossPromotionButton;
   engine::Ref<engine::GameObject> ObjSettingsButton;
   engine::Ref<engine::GameObject> ObjPiggyBankButtonNormal, ObjPiggyBankButtonFull;
   engine::Ref<engine::Text> TextPiggyBankJewelCount;
@@ -69,6 +71,7 @@ class SceneLobby : public SceneClass {
 
   void Start() override;
   void Update() override;
+  bool crossPromotionShown_ = false;
   void OnDestroy() override;
   // The lobby tutorial's step (0: the play button, 1: the anniversary button) on or off.
   void SetTutorial(int step, bool active);
@@ -96,6 +99,8 @@ class SceneLobby : public SceneClass {
   void OnPressSettings();
   void OnPressSelectEpisode();
   void OnPressShowBlueprint();
+  void OnPressEnterEventEpisode();
+  void OnPressExitEventEpisode();
   void OnPressPiggyBank();
   void OnPressStarterPack();
   void OnPressSpecialOffer();
@@ -108,6 +113,7 @@ class SceneLobby : public SceneClass {
   void OnPressSeriesPack();
   void OnPress1stHappyAnniversary();
   void OnPressHotNews();
+  void OnPressCrossPromotion();
   // The older name of the play button's action.
   void OnPressPlay() { OnPressStartLevel(); }
 
@@ -118,6 +124,8 @@ class SceneLobby : public SceneClass {
   // Creates and opens a popup of a type (BaseOpen); none, with a log line, when the type has no
   // template in this build.
   static engine::Ref<Popup> OpenPopup(PopupType type);
+  // Opens an event-episode info popup (the new event, or the expired one) for the episode.
+  static void OpenEventEpisodeInfo(PopupType type, int episode, std::function<void()> onOK);
 
  private:
   uint64_t languageToken_ = 0;

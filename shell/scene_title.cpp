@@ -1,9 +1,11 @@
 #include "shell/scene_title.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "analytics/app_event_manager.h"
 #include "analytics/zorv_event_manager.h"
+#include "buildup/build_up_manager.h"
 #include "config/build_number.h"
 #include "data/built_in_resources.h"
 #include "data/game_data_load_manager.h"
@@ -19,7 +21,6 @@
 #include "engine/platform/date_time.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
-#include "shell/episode_bundle.h"
 #include "shell/global_setting.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_manager.h"
@@ -142,9 +143,21 @@ engine::Task<> SceneTitle::CheckingAssets() {
     static SystemLoopClock machineClock;
     LoopClock& wall = tableWaitClock ? *tableWaitClock : machineClock;
     const double since = wall.Now();
+    bool told = false;  // a slow or stalled server is said once, and the end of its wait
     while (!GameDataLoadManager::IsDone && clock < kTableTimeoutSeconds) {
       co_await engine::NextFrame();
       clock = (tableWaitClock ? *tableWaitClock : machineClock).Now() - since;
+      if (!told && clock >= 1.0 && !GameDataLoadManager::IsDone) {
+        told = true;
+        engine::Log::Warning("[Server table] the game server has not finished the table check in 1 s; waiting up to " +
+                             std::to_string(static_cast<int>(kTableTimeoutSeconds)) + " s");
+      }
+    }
+    if (told) {
+      char spent[32];
+      std::snprintf(spent, sizeof spent, "%.1f", clock);
+      engine::Log::Warning(std::string("[Server table] the wait for the table check ended after ") + spent + " s: " +
+                           (GameDataLoadManager::IsDone ? "it finished" : "no answer, the local tables are used"));
     }
   }
   if (clock >= kTableTimeoutSeconds)
@@ -175,50 +188,45 @@ engine::Task<> SceneTitle::CheckingAssets() {
 }
 
 void SceneTitle::initAssetBundleManager() {
-  EpisodeBundleDownloader* d = EpisodeBundles::Downloader();
-  if (!d) return;
-  ServerDataTable* t = ServerDataTable::Instance();
-  d->Initialize(t ? t->EpisodeBundleFilePath : std::string());
+  // A fresh manager for this start, with the tables' bundle address.
+  BuildUpManager::Abm = std::make_shared<EpisodeBundleManager>();
+  BuildUpManager::InitBundleManager();
 }
 
 engine::Task<> SceneTitle::downloadAssetBundle() {
   engine::Ref<SceneTitle> self(this);
   PlayerDataManager* p = PlayerDataManager::Instance();
   const int episode = p ? p->PlayingEpisodeNo : 1;
+  const std::string name = BuildUpManager::GetEpisodeBundleName(episode);
   const std::string downloading = Lang("TITLE_DOWNLOADING_DATA", "Downloading");
   if (retryCount > 0) {
-    EpisodeBundleDownloader* d = EpisodeBundles::Downloader();
+    EpisodeBundleManager& abm = BuildUpManager::BundleManager();
     engine::Log::Info("retryLoadBundle " + std::to_string(episode) +
-                      " - Abm.Initialized = " + (d && d->Initialized() ? "True" : "False"));
+                      " - Abm.Initialized = " + (abm.Initialized() ? "True" : "False"));
     if (engine::Text* t = TextInfo.Get()) t->SetText(downloading + " : 0%");
-    if (d && !d->Initialized()) initAssetBundleManager();
   }
   bool ok = false;
-  double clock = 0;
-  while (EpisodeBundles::Downloader() && !EpisodeBundles::Downloader()->Initialized() &&
-         clock < EpisodeBundles::kInitTimeoutSeconds) {
-    co_await engine::NextFrame();
-    clock += engine::Time::unscaledDeltaTime();
-  }
-  if (EpisodeBundleDownloader* d = EpisodeBundles::Downloader(); d && d->Initialized()) {
-    std::shared_ptr<BundleLoad> load = d->Request(EpisodeBundles::GetEpisodeBundleName(episode));
-    clock = 0;
-    while (load && !load->done && clock < EpisodeBundles::kDownloadTimeoutSeconds) {
+  std::shared_ptr<EpisodeBundle> bundle;
+  if (co_await BuildUpManager::WaitForBundleManager(kBundleInitTimeoutSeconds)) {
+    std::shared_ptr<BundleRequest> load = BuildUpManager::BundleManager().Request(name);
+    double clock = 0;
+    while (!load->done && clock < kBundleDownloadTimeoutSeconds) {
       if (SceneTitle* s = self.Get(); s && s->TextInfo.Get())
-        s->TextInfo.Get()->SetText(downloading + " : " + std::to_string(static_cast<int>(load->progress * 100)) + "%");
+        s->TextInfo.Get()->SetText(downloading + " : " + std::to_string(static_cast<int>(load->progress() * 100)) +
+                                   "%");
       co_await engine::NextFrame();
       clock += engine::Time::unscaledDeltaTime();
     }
-    ok = load && load->done && load->ok;
-    if (!ok && clock >= EpisodeBundles::kDownloadTimeoutSeconds)
-      engine::Log::Warning("[Bundle] download timed out: " + EpisodeBundles::GetEpisodeBundleName(episode));
+    ok = load->done && !load->failed && load->bundle;
+    if (ok) bundle = load->bundle;
+    if (!load->done) engine::Log::Warning("[Bundle] download timed out: " + name);
   } else {
-    engine::Log::Warning("[Bundle] no download manager came up for " + EpisodeBundles::GetEpisodeBundleName(episode));
+    engine::Log::Warning("[Bundle] no bundle manager came up for " + name);
   }
   SceneTitle* s = self.Get();
   if (!s) co_return;
   if (ok) {
-    EpisodeBundles::cachedAssetbundle = EpisodeBundles::GetEpisodeBundleName(episode);
+    BuildUpManager::cachedAssetbundle = bundle;
     if (s->retryCount != 0) {
       s->OnPressGameStart();
     } else {
@@ -259,8 +267,9 @@ engine::Task<> SceneTitle::downloadAssetBundle() {
 
 engine::Task<> SceneTitle::loadStreamingAssetBundle() {
   PlayerDataManager* p = PlayerDataManager::Instance();
-  // A missing built-in bundle is logged and the game goes on with the city's stand-in.
-  EpisodeBundles::LoadBuiltIn(p ? p->PlayingEpisodeNo : 1);
+  // A missing built-in bundle is logged; the lobby then shows no city.
+  BuildUpManager::cachedAssetbundle =
+      EpisodeBundleStore::LoadBuiltIn(BuildUpManager::GetEpisodeBundleName(p ? p->PlayingEpisodeNo : 1));
   if (engine::Text* t = TextInfo.Get()) t->gameObject()->SetActive(false);
   ShowStartButton();
   if (retryCount > 0) OnPressGameStart();

@@ -21,6 +21,9 @@ class SceneTitle : public SceneClass {
   // Counted on the machine's clock, not in frames: a headless run steps frames faster than the
   // server answers, and a game-time limit would give up on a server that is only slow.
   static constexpr double kTableTimeoutSeconds = 15;
+  // Waits for the bundle manager to come up, and for one bundle download, at most this long.
+  static constexpr double kBundleInitTimeoutSeconds = 20;
+  static constexpr double kBundleDownloadTimeoutSeconds = 90;
   // The clock of that wait (tests set their own); the machine's steady clock when none.
   static inline LoopClock* tableWaitClock = nullptr;
   // A run with no player to tap (headless): start as soon as the start button shows.

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/clock.h"
 #include "engine/render/camera.h"
@@ -30,6 +31,7 @@
 #include "shell/ui_modal_loading.h"
 #include "shell/ui_style.h"
 #include "shell/update_heart.h"
+#include "shop/iap_manager.h"
 
 namespace oak {
 
@@ -200,6 +202,8 @@ void UIManager::EnableEventSystem() {
 
 // ------------------------------------------------------------------ shops
 
+static engine::Task<> OpenShopCoinWhenStoreReady(engine::Ref<UIManager> self);
+
 void UIManager::OnPopupShopCoin(engine::Button* addButton) {
   PopupManager* pm = Popups();
   if (pm && (pm->CurrentPopupType == PopupType::PopupShopCoin || pm->CurrentPopupType == PopupType::PopupShopCoinB))
@@ -216,8 +220,44 @@ void UIManager::OnPopupShopCoin(engine::Button* addButton) {
     AppEventManager::m_TempBox.ShopAccessWay = "Currency btn";
     addButton->SetInteractable(false);
   }
-  // The store stand-in is always ready, so the store wait is never needed here.
+  IAPManager* iap = IAPManager::Instance();
+  if (iap && !iap->IsStoreInitialized) {
+    StartTask(OpenShopCoinWhenStoreReady(engine::Ref<UIManager>(this)));
+    return;
+  }
   OpenShopCoin();
+}
+
+namespace {
+constexpr double kStoreStartWaitSeconds = 15;
+}  // namespace
+
+static engine::Task<> OpenShopCoinWhenStoreReady(engine::Ref<UIManager> self) {
+  // A store that has not started (or failed to) is started again; the shop opens once it is
+  // up, and after 15 s without an answer the player hears the connection is lost instead of
+  // seeing a shop without prices.
+  if (UIManager* m = self.Get()) m->ShowLoading();
+  if (IAPManager* iap = IAPManager::Instance(); iap && !iap->Initializing) {
+    engine::Log::Info("[Shop] the store is not started; starting it before the coin shop opens");
+    iap->Initialize();
+  }
+  const double until = engine::Time::realtimeSinceStartup() + kStoreStartWaitSeconds;
+  co_await engine::Until([until] {
+    const IAPManager* iap = IAPManager::Existing();
+    return !iap || !iap->Initializing || engine::Time::realtimeSinceStartup() >= until;
+  });
+  UIManager* m = self.Get();
+  if (!m) co_return;
+  m->HideLoading();
+  const IAPManager* iap = IAPManager::Existing();
+  if (iap && iap->IsStoreInitialized && !iap->IsStoreInitFailed) {
+    m->StarterPackCloseEventAfterShopCoinButtonPress();  // opens the coin shop
+    co_return;
+  }
+  engine::Log::Warning("[Shop] the store did not start; the coin shop stays closed");
+  m->OffPopupShopCoin();
+  if (PopupManager* pm = Popups())
+    if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
 }
 
 void UIManager::OpenShopCoin() {

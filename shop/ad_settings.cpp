@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
+#include "engine/platform/json_record.h"
 
 namespace oak {
 
@@ -61,9 +62,9 @@ void AdSettings::Install(AdSettings s) {
 AdSettings AdSettings::LoadFile(const std::string& folder) {
   AdSettings s;
   const std::string path = engine::Files::Join(folder, kFileName);
-  if (!engine::Files::IsFile(path)) return s;
-  auto text = engine::Files::ReadText(path);
-  nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  auto text = engine::Files::ReadOptionalText(path, "[Ads] settings", engine::jsonrec::kMaxTextBytes);
+  if (!text) return s;
+  nlohmann::json doc = engine::jsonrec::Parse(*text).value_or(nlohmann::json());
   if (!doc.is_object()) {
     engine::Log::Warning(std::string("[Ads] ") + kFileName + " is not a JSON object; the ad settings stay empty");
     return s;

@@ -3,23 +3,30 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "analytics/app_event_manager.h"
 #include "analytics/fernwick_zorv_event.h"
 #include "analytics/mmp_connect_manager.h"
 #include "analytics/zorv_event_manager.h"
+#include "data/player_data_hooks.h"
 #include "data/player_data_manager.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/prefs.h"
 #include "shell/popup_manager.h"
+#include "shell/scene_lobby.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 #include "shop/ad_network_manager.h"
 #include "shop/offer_products.h"
 #include "shop/popup_shop_coin.h"
+#include "shop/purchase_report_queue.h"
 
 namespace oak {
 
@@ -103,6 +110,13 @@ IAPManager::~IAPManager() = default;
 
 void IAPManager::Update() {
   if (store_) store_->Update();
+  if (!unconfirmed_.empty()) {
+    retryClock_ += engine::Time::unscaledDeltaTime();
+    if (retryClock_ >= kConfirmRetrySeconds) {
+      retryClock_ = 0;
+      RetryUnconfirmed();
+    }
+  }
 }
 
 void IAPManager::UseStore(std::unique_ptr<engine::PurchaseService> store) {
@@ -110,6 +124,7 @@ void IAPManager::UseStore(std::unique_ptr<engine::PurchaseService> store) {
   if (store_) {
     startStore = [this] {
       std::vector<std::string> ids;
+      ids.reserve(kProductCount);
       for (int i = 0; i < kProductCount; ++i) ids.push_back(GetProductId(i));
       store_->Initialize(ids, this);
     };
@@ -133,6 +148,8 @@ void IAPManager::Initialize() {
 }
 
 void IAPManager::OnStoreInitialized() {
+  // Reports a kill left queued after their purchase's save leave before any redelivery.
+  SendQueuedReports();
   Initializing = false;
   IsStoreInitialized = true;
   IsStoreInitFailed = false;
@@ -145,6 +162,7 @@ void IAPManager::OnStoreInitialized() {
 }
 
 void IAPManager::OnStoreInitializeFailed(const std::string& reason) {
+  SendQueuedReports();
   if (!reason.empty()) engine::Log::Warning("[IAP] store start failed: " + reason);
   Initializing = false;
   IsStoreInitialized = false;
@@ -241,7 +259,7 @@ void IAPManager::MarkHandled(const std::string& transactionId) {
     if (!item.empty()) ids.push_back(item);
   ids.push_back(transactionId);
   // A confirmed transaction never comes back, so only the latest few need remembering.
-  if (ids.size() > kHandledKept) ids.erase(ids.begin(), ids.end() - static_cast<long>(kHandledKept));
+  if (!batching_ && ids.size() > kHandledKept) ids.erase(ids.begin(), ids.end() - static_cast<long>(kHandledKept));
   std::string joined;
   for (const auto& s : ids) joined += (joined.empty() ? "" : ",") + s;
   engine::ObscuredPrefs::SetString(KEY_HANDLED_TRANSACTIONS, joined);
@@ -280,14 +298,58 @@ std::vector<RewardItemData> IAPManager::ProductRewards(StoreProductType product)
   }
 }
 
-bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t, Granted& granted) {
+namespace {
+
+// While a purchase is granted, the player data's earning events go into its queued reports.
+class CatchPlayerAnalytics {
+ public:
+  CatchPlayerAnalytics() {
+    PlayerDataHooks hooks = PlayerDataHooks::Current();
+    saved_ = hooks.analytics;
+    caught_ = std::make_shared<QueuedPlayerAnalytics>(saved_);
+    hooks.analytics = caught_;
+    PlayerDataHooks::Install(std::move(hooks));
+  }
+  ~CatchPlayerAnalytics() { Restore(); }
+  CatchPlayerAnalytics(const CatchPlayerAnalytics&) = delete;
+  CatchPlayerAnalytics& operator=(const CatchPlayerAnalytics&) = delete;
+  nlohmann::json Take() {
+    Restore();
+    return std::move(caught_->calls);
+  }
+
+ private:
+  void Restore() {
+    if (restored_) return;
+    restored_ = true;
+    PlayerDataHooks hooks = PlayerDataHooks::Current();
+    hooks.analytics = saved_;
+    PlayerDataHooks::Install(std::move(hooks));
+  }
+  std::shared_ptr<IPlayerAnalytics> saved_;
+  std::shared_ptr<QueuedPlayerAnalytics> caught_;
+  bool restored_ = false;
+};
+
+int UnixNow() {
+  const int64_t now = engine::Clock::Current().UtcNowSeconds();
+  return static_cast<int>(std::clamp<int64_t>(now, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+IAPManager::GrantResult IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t,
+                                                   PurchaseTypeOfPopup popupType) {
   PlayerDataManager* pd = PlayerDataManager::Instance();
-  if (!pd) return false;
-  const std::optional<OfferGoods> offer = OfferPurchaseGoods(product, *pd);
+  if (!pd) return GrantResult::NoGoods;
+  // The starter pack bought in the coin shop is granted as the shop's packages are.
+  const bool asShopPackage = product == P::StarterPack && popupType == PurchaseTypeOfPopup::Regual_Coin_Store;
+  const std::optional<OfferGoods> offer = asShopPackage ? std::nullopt : OfferPurchaseGoods(product, *pd);
   const auto rewards = offer ? offer->items : ProductRewards(product);
   // An offer's goods may be empty (an empty piggy bank) and are still its purchase.
-  if (!offer && rewards.empty()) return false;
+  if (!offer && rewards.empty()) return GrantResult::NoGoods;
   const int gid = pd->CurrentLevelNo;
+  Granted granted;
   granted.coinsBefore = pd->Coin();
   granted.payCountBefore = pd->PayCount;
   granted.payTotalBefore = pd->PayTotalDollar;
@@ -301,19 +363,24 @@ bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTra
   }
   engine::PrefStore& goods = engine::ObscuredPrefs::Store();
   engine::PrefStore& plain = engine::Prefs::Store();
-  // The goods and the transaction's record reach the file in one write.
+  // The goods, the transaction's record, the pay state and the purchase's reports reach the
+  // obscuring store's file in one write; the plain store's copy of the pay state follows, and
+  // is mended from the first at the next start when a kill falls between them.
   goods.BeginBatch();
   plain.BeginBatch();
+  CatchPlayerAnalytics caught;
   if (pd->PayCount == 0) pd->WaitReceiveFirstPayReward = true;
   MarkHandled(t.transactionId);
   Step("grant_begun");
-  for (size_t i = 0; i < rewards.size(); ++i) {
-    const auto& r = rewards[i];
+  for (const auto& r : rewards) {
     const bool coin = r.item_index == S::Coin;
     if (offer) {
       const ItemEarnedBy by = coin && offer->coinEarnedBy ? *offer->coinEarnedBy : offer->earnedBy;
       pd->RewardServerItem(r.item_index, r.value, by, "PurchaseByPackage", "PurchaseByPackage",
                            offer->atCurrentLevel ? gid : -1, coin);
+    } else if (product == P::HeartCharge2Hour) {
+      pd->RewardServerItem(r.item_index, r.value, ItemEarnedBy::HeartCharge2Hour, "PurchaseByPackage",
+                           "PurchaseByPackage", -1, false);
     } else {
       pd->RewardServerItem(r.item_index, r.value,
                            coin ? ItemEarnedBy::Purchased_with_Real_Money : ItemEarnedBy::Purchased_with_Coins,
@@ -322,30 +389,149 @@ bool IAPManager::GrantAndRecord(StoreProductType product, const engine::StoreTra
     Step("granting");
   }
   if (offer && offer->record) offer->record(*pd);
+  if (asShopPackage) pd->PurchasedStarterPack();
   if (product == P::HeartCharge2Hour) pd->SetBuyHeartCharge2HourProduct();
+  if (AdNetworkManager* ads = AdNetworkManager::Existing()) ads->ResetAdTime();
   double dollars = 0;
   if (ParseCents(priceDollar[static_cast<size_t>(product)], dollars)) pd->PayTotalDollar += static_cast<float>(dollars);
   pd->PayCount += 1;
+  pd->LastPayUnixTimeStamp = UnixNow();
   pd->SavePayInfo();
+
+  const engine::StoreProduct* sp = store_ ? store_->Product(t.productId) : nullptr;
+  if (!batching_ || !batchQueue_) batchQueue_ = purchase_reports::Load();
+  nlohmann::json& queue = *batchQueue_;
+  queue.push_back({{"transaction_id", t.transactionId},
+                   {"product", static_cast<int>(product)},
+                   {"popup", static_cast<int>(popupType)},
+                   {"coins_before", granted.coinsBefore},
+                   {"coins_gained", granted.coinsGained},
+                   {"pay_count_before", granted.payCountBefore},
+                   {"pay_total_before", granted.payTotalBefore},
+                   {"page", static_cast<int>(PopupShopCoin::pageExpandedType)},
+                   {"local_price", sp ? sp->localizedPrice : std::string()},
+                   {"currency", sp ? sp->isoCurrencyCode : std::string()},
+                   {"receipt", t.receipt},
+                   {"earned", caught.Take()}});
+  if (!batching_) {
+    purchase_reports::Store(queue);
+    batchQueue_.reset();
+  }
   Step("before_save");
-  goods.EndBatch();
-  plain.EndBatch();
+  const bool held = goods.EndBatch();
+  Step("goods_saved");
+  if (!plain.EndBatch()) engine::Log::Warning("[IAP] the plain copy of the pay state was not written; mended later");
   Step("granted");
-  return true;
+  return held ? GrantResult::Saved : GrantResult::SaveFailed;
+}
+
+bool IAPManager::SaveForConfirm() {
+  // The obscuring store holds the goods and the record; the plain one only a copy of the pay
+  // state, mended from the first, so only the first decides.
+  const bool held = engine::ObscuredPrefs::Store().Save();
+  engine::Prefs::Store().SaveIfDirty();
+  return held;
+}
+
+void IAPManager::ConfirmSaved(const std::string& transactionId) {
+  store_->ConfirmPendingPurchase(transactionId);
+  Step("confirmed");
+  SendQueuedReports();
+}
+
+void IAPManager::HoldUnconfirmed(const std::string& transactionId) {
+  engine::Log::Error("[IAP] the save of " + transactionId +
+                     " did not hold; the purchase stays pending and is confirmed once a save holds");
+  if (std::find(unconfirmed_.begin(), unconfirmed_.end(), transactionId) == unconfirmed_.end())
+    unconfirmed_.push_back(transactionId);
+}
+
+void IAPManager::RetryUnconfirmed() {
+  if (unconfirmed_.empty() || !store_) return;
+  if (!SaveForConfirm()) return;
+  engine::Log::Info("[IAP] the save held; " + std::to_string(unconfirmed_.size()) + " purchase(s) confirmed");
+  for (const auto& id : std::exchange(unconfirmed_, {})) store_->ConfirmPendingPurchase(id);
+  Step("confirmed");
+  SendQueuedReports();
+}
+
+void IAPManager::SendQueuedReports() {
+  nlohmann::json queue = purchase_reports::Load();
+  if (queue.empty()) return;
+  PlayerDataManager* pd = PlayerDataManager::Existing();
+  if (!pd) return;
+  for (const auto& e : queue) {
+    auto num = [&](const char* key) -> std::optional<double> {
+      if (!e.is_object() || !e.contains(key) || !e[key].is_number()) return std::nullopt;
+      return e[key].get<double>();
+    };
+    auto text = [&](const char* key) {
+      return e.is_object() && e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string();
+    };
+    const auto product = num("product");
+    if (!product || *product < 0 || *product >= kProductCount) {
+      engine::Log::Warning("[IAP] a queued purchase report is unreadable; dropped");
+      continue;
+    }
+    if (e.contains("earned"))
+      if (const auto& hooks = PlayerDataHooks::Current(); hooks.analytics)
+        ReplayPlayerAnalytics(e["earned"], *hooks.analytics);
+    Granted g;
+    g.coinsBefore = static_cast<int>(num("coins_before").value_or(0));
+    g.coinsGained = static_cast<int>(num("coins_gained").value_or(0));
+    g.payCountBefore = static_cast<int>(num("pay_count_before").value_or(0));
+    g.payTotalBefore = static_cast<float>(num("pay_total_before").value_or(0));
+    const auto p = static_cast<StoreProductType>(static_cast<int>(*product));
+    const auto popup = static_cast<PurchaseTypeOfPopup>(static_cast<int>(num("popup").value_or(0)));
+    const auto page = PopupShopCoin::pageExpandedType;
+    PopupShopCoin::pageExpandedType =
+        static_cast<PopupShopCoin::CoinShopPageExpandedType>(static_cast<int>(num("page").value_or(2)));
+    ReportPurchase(p, g, popup);
+    PopupShopCoin::pageExpandedType = page;
+    double localPrice = 0;
+    ParseDecimal(text("local_price"), localPrice);
+    const std::string currency = text("currency");
+    const std::string receipt = text("receipt");
+    MMPConnectManager::TrackPurchaseRevenue(localPrice, currency, receipt);
+    fernwick::analytics::ZorvEvent::ReportInAppPurchase(text("transaction_id"), GetProductId(static_cast<int>(p)),
+                                                        currency, text("local_price"), receipt);
+    ZorvEventManager::SendAppEventHistoryStateInfo();
+  }
+  // Handed over: the queue goes in one write.
+  purchase_reports::Store(nlohmann::json::array());
+  if (!engine::ObscuredPrefs::Store().Save())
+    engine::Log::Warning("[IAP] the sent purchase reports stay queued in the file until the next write");
+  Step("reports_sent");
 }
 
 void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
   const int index = IndexOfStoreId(t.productId);
   const bool forOpenPurchase = m_PurchaseInProgress;
   if (IsHandledTransaction(t.transactionId)) {
-    // Granted (and reported) in an earlier run that ended before the store heard of it.
+    // Granted (and its reports queued) in an earlier run or an earlier save that did not hold;
+    // confirmed once the save holds. A purchase of this run waiting for it is closed.
     engine::Log::Info("[IAP] " + t.transactionId + " was granted before; confirmed again");
-    store_->ConfirmPendingPurchase(t.transactionId);
-    Step("confirmed");
+    if (forOpenPurchase && index == m_SelectedItemIndex) {
+      if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
+      EndPurchase();
+    }
+    if (batching_)
+      batchGranted_.push_back(t.transactionId);
+    else if (SaveForConfirm())
+      ConfirmSaved(t.transactionId);
+    else
+      HoldUnconfirmed(t.transactionId);
     return;
   }
-  Granted granted;
-  if (index < 0 || !GrantAndRecord(static_cast<StoreProductType>(index), t, granted)) {
+  // The popup type decides the grant's sources: the asking popup's for the product it asked,
+  // else the product's own offer popup.
+  PurchaseTypeOfPopup popupType = PopupTypeOfProduct(static_cast<StoreProductType>(std::max(index, 0)));
+  if (forOpenPurchase && index == m_SelectedItemIndex && purchasePopupType_) popupType = *purchasePopupType_;
+  const PlayerDataManager* player = PlayerDataManager::Existing();
+  const bool firstPurchase = player && player->PayCount == 0;
+  const GrantResult result =
+      index < 0 ? GrantResult::NoGoods : GrantAndRecord(static_cast<StoreProductType>(index), t, popupType);
+  if (result == GrantResult::NoGoods) {
     // Left pending, so it is not lost: a later build that sells it grants it.
     engine::Log::Error("[IAP] no goods known for " + t.productId + " (" + t.transactionId + "); left pending");
     if (forOpenPurchase && index != m_SelectedItemIndex) {
@@ -354,9 +540,16 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
     }
     return;
   }
-  store_->ConfirmPendingPurchase(t.transactionId);
-  Step("confirmed");
+  if (batching_)
+    batchGranted_.push_back(t.transactionId);
+  else if (result == GrantResult::Saved)
+    ConfirmSaved(t.transactionId);
+  else
+    HoldUnconfirmed(t.transactionId);
 
+  // The first purchase ever lights the lobby's first-purchase badge at once.
+  if (firstPurchase)
+    if (SceneLobby* lobby = engine::GameObject::FindFirstActive<SceneLobby>()) lobby->OnWaitFirstPayReward();
   const auto product = static_cast<StoreProductType>(index);
   const engine::StoreProduct* sp = store_->Product(t.productId);
   double localPrice = 0;
@@ -365,24 +558,46 @@ void IAPManager::ProcessPurchase(const engine::StoreTransaction& t) {
 
   // Only the popup that asked for this very product hears of it, and only while it is there.
   SuccessCallback callback;
-  PurchaseTypeOfPopup popupType = PopupTypeOfProduct(product);
   if (forOpenPurchase) {
     const bool matches = index == m_SelectedItemIndex;
     const bool alive = !purchaseAlive_ || purchaseAlive_();
     if (matches && alive) callback = actionPurchaseSuccess;
-    if (matches && purchasePopupType_) popupType = *purchasePopupType_;
     if (!matches)
       engine::Log::Warning("[IAP] asked for " + GetProductId(m_SelectedItemIndex) + ", the store delivered " +
                            t.productId + "; granted as delivered");
     if (UIManager* ui = UIManager::Existing()) ui->HideLoading();
     EndPurchase();
   }
-  ReportPurchase(product, granted, popupType);
   if (callback) callback(e);
   auto handlers = successHandlers_;
   for (auto& [token, h] : handlers)
     if (h) h(index, localPrice);
-  ReportGranted(product, t, sp);
+}
+
+void IAPManager::ProcessPurchases(const std::vector<engine::StoreTransaction>& ts) {
+  if (ts.size() < 2 || batching_) {
+    for (const auto& t : ts) ProcessPurchase(t);
+    return;
+  }
+  engine::PrefStore& goods = engine::ObscuredPrefs::Store();
+  engine::PrefStore& plain = engine::Prefs::Store();
+  goods.BeginBatch();
+  plain.BeginBatch();
+  batching_ = true;
+  for (const auto& t : ts) ProcessPurchase(t);
+  batching_ = false;
+  if (batchQueue_) purchase_reports::Store(*std::exchange(batchQueue_, std::nullopt));
+  const bool held = goods.EndBatch();
+  plain.EndBatch();
+  std::vector<std::string> ids = std::exchange(batchGranted_, {});
+  if (!held) {
+    for (const auto& id : ids) HoldUnconfirmed(id);
+    return;
+  }
+  // The store writes its record once for the confirmations of one delivery.
+  for (const auto& id : ids) store_->ConfirmPendingPurchase(id);
+  Step("confirmed");
+  SendQueuedReports();
 }
 
 PurchaseTypeOfPopup IAPManager::PopupTypeOfProduct(StoreProductType product) {
@@ -451,18 +666,6 @@ void IAPManager::ReportPurchase(StoreProductType product, const Granted& granted
   SendAppEventPurchased(popupType, product, granted.coinsBefore, granted.coinsGained);
   pd->PayCount = payCount;
   pd->PayTotalDollar = payTotal;
-}
-
-void IAPManager::ReportGranted(StoreProductType product, const engine::StoreTransaction& t,
-                               const engine::StoreProduct* sp) {
-  double localPrice = 0;
-  if (sp) ParseDecimal(sp->localizedPrice, localPrice);
-  const std::string currency = sp ? sp->isoCurrencyCode : std::string();
-  MMPConnectManager::TrackPurchaseRevenue(localPrice, currency, t.receipt);
-  if (AdNetworkManager* ads = AdNetworkManager::Existing()) ads->ResetAdTime();
-  fernwick::analytics::ZorvEvent::ReportInAppPurchase(t.transactionId, GetProductId(static_cast<int>(product)),
-                                                      currency, sp ? sp->localizedPrice : std::string(), t.receipt);
-  ZorvEventManager::SendAppEventHistoryStateInfo();
 }
 
 void IAPManager::OnPurchaseFailed(const std::string& productId, engine::PurchaseFailureReason reason) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,18 +128,23 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   void RemovePurchaseSuccessHandler(int token);
 
   bool IsHandledTransaction(const std::string& transactionId) const;
+  // Purchases granted whose save has not held yet (not confirmed to the store).
+  size_t UnconfirmedCount() const { return unconfirmed_.size(); }
 
   // engine::PurchaseListener
   void OnStoreInitialized() override;
   void OnStoreInitializeFailed(const std::string& reason) override;
   void ProcessPurchase(const engine::StoreTransaction& t) override;
+  // Grants them all in one save, then confirms them together.
+  void ProcessPurchases(const std::vector<engine::StoreTransaction>& ts) override;
   void OnPurchaseFailed(const std::string& productId, engine::PurchaseFailureReason reason) override;
   void OnPurchaseDeferred(const std::string& productId) override;
 
   int m_SelectedItemIndex = -1;
   bool m_PurchaseInProgress = false;
   AppEventParams appEventParams;
-  // Test hook: called at each step of a purchase ("granted", "confirmed").
+  // Test hook: called at each step of a purchase ("grant_begun", "granting" per good,
+  // "before_save", "goods_saved", "granted", "confirmed", "reports_sent").
   std::function<void(std::string_view)> onStep;
   // Called for a failure no popup handles (the purchase-failed popup, unless cancelled).
   std::function<void(engine::PurchaseFailureReason)> onDefaultFailure;
@@ -163,12 +169,18 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
     int payCountBefore = 0;
     float payTotalBefore = 0;
   };
-  bool GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t, Granted& granted);
-  // The reports of a granted purchase, once per transaction, after its save: the purchase
-  // events before the popup shows the goods, the revenue and the store reports after.
+  enum class GrantResult { NoGoods, Saved, SaveFailed };
+  static constexpr float kConfirmRetrySeconds = 1.0f;
+  GrantResult GrantAndRecord(StoreProductType product, const engine::StoreTransaction& t,
+                             PurchaseTypeOfPopup popupType);
+  // The purchase reports of one granted purchase, describing the player as before it.
   static void ReportPurchase(StoreProductType product, const Granted& granted, PurchaseTypeOfPopup popupType);
-  static void ReportGranted(StoreProductType product, const engine::StoreTransaction& t,
-                            const engine::StoreProduct* sp);
+  // Sends every queued purchase report, then empties the queue in one write.
+  void SendQueuedReports();
+  bool SaveForConfirm();
+  void ConfirmSaved(const std::string& transactionId);
+  void HoldUnconfirmed(const std::string& transactionId);
+  void RetryUnconfirmed();
   void MarkHandled(const std::string& transactionId);
   void Step(std::string_view name) {
     if (onStep) onStep(name);
@@ -181,6 +193,13 @@ class IAPManager : public MonoSingleton<IAPManager>, public engine::PurchaseList
   std::function<bool()> purchaseAlive_;
   std::optional<PurchaseTypeOfPopup> purchasePopupType_;
   std::map<int, std::function<void(int, double)>> successHandlers_;
+  // Granted in memory, their save not yet held: confirmed to the store once one holds.
+  std::vector<std::string> unconfirmed_;
+  float retryClock_ = 0;
+  // Inside ProcessPurchases: the grants' confirmations wait for the batch's one save.
+  bool batching_ = false;
+  std::vector<std::string> batchGranted_;
+  std::optional<nlohmann::json> batchQueue_;
   int nextHandlerToken_ = 1;
 };
 

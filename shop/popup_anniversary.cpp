@@ -230,6 +230,8 @@ bool Popup1stHappyAnniversarySpin::OnPressSpin() {
   const int ticketsBefore = e->SpinTicketCount;
   const offer_rules::SpinPayment pay = offer_rules::ChooseSpinPayment(e->SpinTicketCount, pd->Coin());
   if (pay == offer_rules::SpinPayment::CoinShop) {
+    AppEventManager::m_TempBox.coinCategory = CoinCategory::DailySpin;
+    AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Automatic_Popup;
     if (PopupManager* pm = PopupManager::Instance()) pm->OpenPopupShopCoin();
     return false;
   }

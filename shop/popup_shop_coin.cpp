@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
 #include "shell/popup_manager.h"
+#include "shell/scene_control_manager.h"
 #include "shell/ui_manager.h"
 #include "shell/utils.h"
 #include "shop/offer_popup_util.h"
@@ -177,6 +178,20 @@ bool ItemsShopCoinByAD::OnPressViewAD() {
 
 // ------------------------------------------------------------------ popup
 
+namespace {
+// The open popup below `self` (it may still be sliding out), or none.
+PopupType PopupBeneath(const Popup* self) {
+  const PopupManager* pm = PopupManager::Existing();
+  if (!pm) return PopupType::PopupNone;
+  const auto& open = pm->listOpenedPopupObject;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    const Popup* p = it->Get();
+    if (p && p != self && !p->IsPendingDestroy()) return p->popupType;
+  }
+  return PopupType::PopupNone;
+}
+}  // namespace
+
 void PopupShopCoin::Start() {
   Popup::Start();
   pageExpandedType = CoinShopPageExpandedType::Unexpanded;
@@ -253,7 +268,22 @@ void PopupShopCoin::OnPurchaseSuccess(int productIndex, double localPrice) {
 void PopupShopCoin::OnEventClose() {
   Popup::OnEventClose();
   UIManager::holdOnUpdateCoin = false;
-  if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
+  if (UIManager* ui = UIManager::Existing()) {
+    ui->SetCoinCurrencyMenuLayer(false);
+    // The popup underneath that sells for coins shows the bar over itself again; in a level
+    // the bar otherwise goes.
+    const PopupType beneath = PopupBeneath(this);
+    const SceneControlManager* flow = SceneControlManager::Existing();
+    const bool inLevel = flow && flow->CurrentSceneType == SceneType::Game;
+    const bool sellsForCoins = beneath == PopupType::PopupInGameItemStore ||
+                               beneath == PopupType::PopupPurchaseBooster || beneath == PopupType::PopupShopHeart;
+    const bool levelEnd =
+        inLevel && (beneath == PopupType::PopupGameOver || beneath == PopupType::PopupWinningStreakGameOver);
+    if (sellsForCoins || levelEnd)
+      ui->SetCoinCurrencyMenuLayer(true);
+    else if (inLevel)
+      ui->HideCoinCurrencyMenuLayer(true);
+  }
   if (IAPManager* iap = IAPManager::Existing()) iap->RemovePurchaseSuccessHandler(handlerToken_);
   handlerToken_ = 0;
   // A second close action (the back key after the button) reports the visit once.

@@ -7,6 +7,7 @@
 #include "data/player_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/obscured_prefs.h"
+#include "online/tb_cross_promotion.h"
 #include "shell/popup_manager.h"
 #include "shell/ui_manager.h"
 #include "shop/shop_ads.h"
@@ -90,6 +91,10 @@ bool PopupShopHeart::OnPressViewRewardedAd() {
 void PopupShopHeart::OnEventClose() {
   Popup::OnEventClose();
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(false);
+  const TbCrossPromotion* promotion = TbCrossPromotion::Existing();
+  if (!isBuyed && promotion && promotion->IsEnable)
+    if (PopupManager* pm = PopupManager::Instance())
+      if (engine::Ref<Popup> p = pm->Create(PopupType::PopupCrossPromotion); Popup* popup = p.Get()) popup->BaseOpen();
 }
 
 }  // namespace oak

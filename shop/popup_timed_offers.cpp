@@ -73,6 +73,8 @@ bool PopupSpecialOffer::Open(int index) {
 
 void PopupSpecialOffer::Start() {
   Popup::Start();
+  // What the coins were for is this offer's own question, not a shortfall's before it.
+  AppEventManager::m_TempBox.coinCategory = CoinCategory::Null;
   const SpecialOfferData& d = SpecialOfferTable()[static_cast<size_t>(specialOfferIndex)];
   U::SetText(textPrice, U::PriceText(storeProductType));
   const std::string pre = U::PreSalePriceText(storeProductType, d.saleRate);
@@ -133,6 +135,8 @@ void PopupSpecialOffer::OnEventClose() {
 
 void PopupStarterPack::Start() {
   Popup::Start();
+  // What the coins were for is this offer's own question, not a shortfall's before it.
+  AppEventManager::m_TempBox.coinCategory = CoinCategory::Null;
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
   PlayerDataManager* pd = PlayerDataManager::Existing();
   U::SetActive(removeAdsNotice, !pd || !pd->IsPayUser());
@@ -147,7 +151,7 @@ bool PopupStarterPack::OnPressButtonBuy() {
     engine::Log::Info("[Offers] the starter pack was bought before");
     return false;
   }
-  return BuyFor<PopupStarterPack>(this, P::StarterPack, "Starter_Pack_Popup", [](PopupStarterPack& p) {
+  return BuyFor<PopupStarterPack>(this, P::StarterPack, PopupName(), [](PopupStarterPack& p) {
     ++p.shownPurchases;
     engine::Ref<PopupStarterPack> self(&p);
     U::FlyCoins(ServerItemIndex::Coin, p.coinTransform.Get(), {0, 58}, 150, [self] {
@@ -170,6 +174,8 @@ void PopupStarterPack::OnEventClose() {
 
 void PopupBigSalePackage::Start() {
   Popup::Start();
+  // What the coins were for is this offer's own question, not a shortfall's before it.
+  AppEventManager::m_TempBox.coinCategory = CoinCategory::Null;
   static constexpr int rates[] = {54, 78};
   for (int pack = 0; pack < 2; ++pack) {
     const P product = pack == 0 ? P::BigSalePack1 : P::BigSalePack2;
@@ -225,6 +231,8 @@ void PopupBigSalePackage::OnEventClose() {
 
 void PopupDontGiveUp::Start() {
   Popup::Start();
+  // What the coins were for is this offer's own question, not a shortfall's before it.
+  AppEventManager::m_TempBox.coinCategory = CoinCategory::Null;
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
   PlayerDataManager* pd = PlayerDataManager::Existing();
   U::SetActive(removeAdsNotice, !pd || !pd->IsPayUser());
@@ -235,7 +243,7 @@ void PopupDontGiveUp::Start() {
 
 bool PopupDontGiveUp::OnPressButtonBuy() {
   if (isBuy || finished_) return false;
-  return BuyFor<PopupDontGiveUp>(this, P::DontGiveUp, "DontGiveUp", [](PopupDontGiveUp& p) {
+  return BuyFor<PopupDontGiveUp>(this, P::DontGiveUp, PopupName(), [](PopupDontGiveUp& p) {
     p.isBuy = true;
     engine::Ref<PopupDontGiveUp> self(&p);
     U::FlyCoins(ServerItemIndex::Coin, p.coinTransform.Get(), {0, 58}, kDontGiveUpCoins, [self] {
@@ -282,7 +290,7 @@ void PopupEventEpisodeCoinPack::Start() {
 bool PopupEventEpisodeCoinPack::OnEventPressBuy() {
   if (isBuyed) return false;
   return BuyFor<PopupEventEpisodeCoinPack>(
-      this, P::EventEpisodeCoinPack, "EventCoinPack", [](PopupEventEpisodeCoinPack& p) {
+      this, P::EventEpisodeCoinPack, PopupName(), [](PopupEventEpisodeCoinPack& p) {
         p.isBuyed = true;
         engine::Ref<PopupEventEpisodeCoinPack> self(&p);
         U::FlyCoins(ServerItemIndex::SoftCoin, p.SoftCoinPosition.Get(), {0, 0}, kEventCoinPackSoftCoins, [self] {

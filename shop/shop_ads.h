@@ -12,6 +12,8 @@ struct ShopAds {
   std::function<void(std::function<void(bool rewarded)>)> showRewardAVIAd;
 
   static ShopAds& Current();
+  // The two calls on the ad facade (AdNetworkManager); the app installs them at its start.
+  static void InstallAdFacade();
   bool CanView() const { return canViewRewardedAd && canViewRewardedAd(true); }
 };
 

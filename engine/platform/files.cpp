@@ -29,7 +29,7 @@ void LogErrno(std::string_view what, const std::string& path, int err) {
 
 // Reads the whole file into `out` (string or byte vector).
 template <class Buffer>
-Files::ReadError ReadAll(const std::string& path, Buffer& out) {
+Files::ReadError ReadAll(const std::string& path, Buffer& out, uint64_t maxBytes = Files::kMaxReadBytes) {
   using E = Files::ReadError;
   // Non-blocking open: a FIFO without a writer (or a device) in place of a file would otherwise
   // hold the program before its first frame. Only a regular file is read.
@@ -60,7 +60,7 @@ Files::ReadError ReadAll(const std::string& path, Buffer& out) {
     return E::NotRegular;
   }
   if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (static_cast<uint64_t>(st.st_size) > Files::kMaxReadBytes) {
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     Log::Warning("[Files] file too large to read: \"" + path + "\"");
     ::close(fd);
     return E::TooLarge;
@@ -71,7 +71,7 @@ Files::ReadError ReadAll(const std::string& path, Buffer& out) {
   for (;;) {
     if (done == out.size()) {
       // The file may have grown since fstat; read on in steps.
-      if (out.size() >= Files::kMaxReadBytes) break;
+      if (out.size() >= maxBytes) break;
       out.resize(out.size() + 4096);
     }
     ssize_t n = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
@@ -181,6 +181,7 @@ bool AtomicWrite(const std::string& requested, const uint8_t* data, size_t size)
     if (::fsync(dfd) != 0 && errno != EINVAL) LogErrno("fsync", dir, errno);
     ::close(dfd);
   }
+  if (Files::afterWrite) Files::afterWrite(path);
   return true;
 }
 
@@ -203,12 +204,46 @@ bool Files::IsFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path, ReadError* why) {
+std::optional<std::string> Files::ReadText(const std::string& path, ReadError* why, uint64_t maxBytes) {
   std::string s;
-  ReadError e = path.empty() ? ReadError::Missing : ReadAll(path, s);
+  ReadError e = path.empty() ? ReadError::Missing : ReadAll(path, s, maxBytes);
   if (why) *why = e;
   if (e != ReadError::None) return std::nullopt;
   return s;
+}
+
+std::optional<std::string> Files::ReadOptionalText(const std::string& path, std::string_view what, uint64_t maxBytes) {
+  ReadError why = ReadError::None;
+  auto text = ReadText(path, &why, maxBytes);
+  if (text || why == ReadError::Missing) return text;
+  std::string reason;
+  switch (why) {
+    case ReadError::NotRegular: {
+      std::string kind = DescribeNonRegular(path);
+      reason = (kind.empty() ? std::string("something") : kind) + ", not a regular file";
+      break;
+    }
+    case ReadError::TooLarge: reason = "larger than " + std::to_string(maxBytes) + " bytes"; break;
+    default: reason = "it could not be read"; break;
+  }
+  Log::Warning(std::string(what) + ": \"" + path + "\" skipped (" + reason + "); the defaults stay");
+  return std::nullopt;
+}
+
+std::string Files::DescribeNonRegular(const std::string& path) {
+  struct stat lst {};
+  if (path.empty() || ::lstat(path.c_str(), &lst) != 0) return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) return "a link loop";
+    return S_ISLNK(lst.st_mode) ? "a link to nothing" : "something that cannot be examined";
+  }
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "something of another kind";
 }
 
 std::optional<std::vector<uint8_t>> Files::ReadBytes(const std::string& path, ReadError* why) {

@@ -23,7 +23,17 @@ class Files {
 
   static bool Exists(const std::string& path);  // file or folder
   static bool IsFile(const std::string& path);
-  static std::optional<std::string> ReadText(const std::string& path, ReadError* why = nullptr);
+  static std::optional<std::string> ReadText(const std::string& path, ReadError* why = nullptr,
+                                             uint64_t maxBytes = kMaxReadBytes);
+  // An optional file such as a settings file: its text, or none. A missing file is silent (the
+  // defaults hold); anything else that cannot be taken is skipped with a warning under `what`
+  // that says what was found there: a FIFO, a folder, a device, a socket, a link to nothing, a
+  // link loop, a file over `maxBytes`, or a read error.
+  static std::optional<std::string> ReadOptionalText(const std::string& path, std::string_view what,
+                                                     uint64_t maxBytes = kMaxReadBytes);
+  // What is at `path` when it is not a regular file, for log lines ("a FIFO", "a link to
+  // nothing"); empty for a regular file, a link to one, or nothing at all.
+  static std::string DescribeNonRegular(const std::string& path);
   static std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path, ReadError* why = nullptr);
 
   // Atomic replace: the file holds either its old contents or the new ones, never a mix, even if
@@ -32,6 +42,9 @@ class Files {
   // regular file (a device, a FIFO, a folder) or a link that leads nowhere is refused (logged).
   static bool WriteText(const std::string& path, std::string_view text);
   static bool WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+  // Runs after each completed replace (kill tests stop the process between two writes); unset in
+  // the game.
+  static inline void (*afterWrite)(const std::string& path) = nullptr;
 
   // Appends `line` and a newline to a call log, one write per line, so concurrent writers never
   // interleave inside a line. Only a regular file is written: a FIFO is never waited on and a

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <type_traits>
 
@@ -25,6 +26,7 @@ struct HttpTransfer {
   curl_slist* headers = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
   std::string contentEncoding;
+  long long contentLength = -1;
   std::string setupError;  // refused before it was sent
   bool tooLarge = false;
   bool abortRequested = false;
@@ -163,6 +165,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     // A new reply head (after an interim one): forget what the earlier head said.
     t->contentEncoding.clear();
     t->response.contentType.clear();
+    t->response.contentRange.clear();
+    t->contentLength = -1;
     return n;
   }
   auto colon = line.find(':');
@@ -172,6 +176,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     t->contentEncoding = Lower(Trim(line.substr(colon + 1)));
   } else if (EqualsNoCase(name, "Content-Type")) {
     t->response.contentType = Trim(line.substr(colon + 1));
+  } else if (EqualsNoCase(name, "Content-Range")) {
+    t->response.contentRange = Trim(line.substr(colon + 1));
+  } else if (EqualsNoCase(name, "Content-Length")) {
+    const std::string v = Trim(line.substr(colon + 1));
+    char* end = nullptr;
+    const long long len = std::strtoll(v.c_str(), &end, 10);
+    t->contentLength = !v.empty() && end && *end == '\0' && len >= 0 ? len : -1;
   }
   return n;
 }
@@ -245,7 +256,8 @@ void End(HttpTransfer& t, HttpState state, std::string error) {
   t.done = true;
   t.response.state = state;
   t.response.error = std::move(error);
-  if (state != HttpState::Finished) t.response.body.clear();
+  const bool keep = t.request.keepPartialBody && (t.contentEncoding.empty() || t.contentEncoding == "identity");
+  if (state != HttpState::Finished && !keep) t.response.body.clear();
 }
 
 void Complete(const CurlApi& api, HttpTransfer& t, CURLcode rc) {
@@ -397,6 +409,16 @@ bool HttpHandle::IsDone() const {
 
 void HttpHandle::Abort() {
   if (auto t = transfer_.lock(); t && !t->done) t->abortRequested = true;
+}
+
+size_t HttpHandle::BytesReceived() const {
+  auto t = transfer_.lock();
+  return t ? t->response.body.size() : 0;
+}
+
+long long HttpHandle::ExpectedBytes() const {
+  auto t = transfer_.lock();
+  return t ? t->contentLength : -1;
 }
 
 struct HttpClient::Impl {

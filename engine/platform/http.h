@@ -41,6 +41,9 @@ struct HttpRequest {
   HttpFields headers;      // in order; SetHeader replaces by name
   std::string body;        // POST only
   bool acceptGzip = true;  // asks for gzip; an encoded reply is inflated under the cap
+  // A transfer cut off keeps the bytes it received (for a download resumed with a Range); only
+  // for replies that are not gzip-encoded.
+  bool keepPartialBody = false;
   HttpLimits limits;
 
   static HttpRequest Get(std::string url);
@@ -60,6 +63,7 @@ struct HttpResponse {
   std::string body;   // kept for any status; empty unless Finished
   std::string error;  // why the request did not finish
   std::string contentType;
+  std::string contentRange;  // the reply's Content-Range, "" without one
 
   bool finished() const { return state == HttpState::Finished; }
   // Finished with a status below 400.
@@ -92,6 +96,9 @@ class HttpHandle {
   bool IsDone() const;
   // Ends the request as Aborted; its callback runs at the next poll. Nothing once done.
   void Abort();
+  // Body bytes received so far, and the reply's announced length (-1 while unknown).
+  size_t BytesReceived() const;
+  long long ExpectedBytes() const;
 
  private:
   friend class HttpClient;

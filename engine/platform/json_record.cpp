@@ -18,17 +18,95 @@ bool ReadContext::Mismatch(std::string_view reason) {
   return false;
 }
 
-std::optional<Json> Parse(std::string_view text) {
+namespace {
+
+// Builds the document straight from the parser's events. The library's own callback parser
+// scans the whole enclosing container at the end of every object or array to drop discarded
+// values, which is quadratic in an array of objects; here each event is constant work.
+// Building may throw only on allocation, which the reader's caller catches and logs.
+// NOLINTNEXTLINE(bugprone-exception-escape)
+class DomBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  Json root;
   bool tooDeep = false;
-  Json::parser_callback_t cb = [&](int depth, Json::parse_event_t ev, Json&) {
-    if ((ev == Json::parse_event_t::object_start || ev == Json::parse_event_t::array_start) && depth >= kMaxDepth) {
-      tooDeep = true;
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool b) { return Put(b); }
+  bool number_integer(number_integer_t i) { return Put(i); }
+  bool number_unsigned(number_unsigned_t u) { return Put(u); }
+  bool number_float(number_float_t d, const string_t&) { return Put(d); }
+  bool string(string_t& s) { return Put(std::move(s)); }
+  bool binary(binary_t& b) { return Put(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool key(string_t& k) {
+    member_ = &(*open_.back())[std::move(k)];
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  std::vector<Json*> open_;  // the containers not yet closed, outermost first
+  Json* member_ = nullptr;   // where an object's next value goes, set by key()
+
+  template <class V>
+  Json* Place(V&& v) {
+    if (open_.empty()) {
+      root = Json(std::forward<V>(v));
+      return &root;
     }
-    return !tooDeep;
-  };
-  Json doc = Json::parse(text.begin(), text.end(), cb, false);
-  if (tooDeep || doc.is_discarded()) return std::nullopt;
-  return doc;
+    Json* top = open_.back();
+    if (top->is_array()) {
+      top->emplace_back(std::forward<V>(v));
+      return &top->back();
+    }
+    *member_ = Json(std::forward<V>(v));
+    return member_;
+  }
+  template <class V>
+  bool Put(V&& v) {
+    Place(std::forward<V>(v));
+    return true;
+  }
+  bool Open(Json::value_t type) {
+    if (open_.size() >= static_cast<size_t>(kMaxDepth)) {
+      tooDeep = true;
+      return false;
+    }
+    open_.push_back(Place(type));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<Json> Parse(std::string_view text) {
+  if (text.size() > kMaxTextBytes) {
+    Log::Warning("[Json] a text of " + std::to_string(text.size()) + " bytes is over the reader's cap of " +
+                 std::to_string(kMaxTextBytes) + "; refused unread");
+    return std::nullopt;
+  }
+  DomBuilder dom;
+  bool ok = false;
+  try {
+    ok = Json::sax_parse(text.begin(), text.end(), &dom);
+  } catch (const std::exception&) {
+    ok = false;  // out of memory: the text is refused like a malformed one
+  }
+  if (!ok || dom.tooDeep) return std::nullopt;
+  return std::move(dom.root);
 }
 
 std::optional<std::string> FormText(const OrderedJson& value) {

@@ -76,9 +76,13 @@ struct ReadContext {
   bool Mismatch(std::string_view reason);
 };
 
-// Parses without throwing; none for malformed text or nesting deeper than kMaxDepth (hostile
-// input must not exhaust the stack).
+// Parses without throwing, in time and memory linear in the text; none for malformed text,
+// nesting deeper than kMaxDepth (hostile input must not exhaust the stack) or a text longer than
+// kMaxTextBytes (logged). The largest texts the game reads (the analytics buffer at its 1,000
+// events, a full table download) stay well under that cap; above it a damaged file or a hostile
+// reply would hold the main thread for a noticeable time and cost memory many times its size.
 constexpr int kMaxDepth = 64;
+constexpr size_t kMaxTextBytes = 2u << 20;
 std::optional<Json> Parse(std::string_view text);
 
 // The text form of a JSON value as a form field: a string as itself, a number as its decimal

@@ -1,9 +1,12 @@
 #include "engine/platform/purchase_service.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/entropy.h"
 #include "engine/platform/files.h"
 
 namespace engine {
@@ -31,10 +34,23 @@ PurchaseService::PurchaseService(std::string folder) : folder_(std::move(folder)
 
 void PurchaseService::SetCatalogue(std::vector<StoreProduct> products) { catalogue_ = std::move(products); }
 
+namespace {
+
+// A counter the record may carry: a whole number from 1 on, small enough to count on from.
+constexpr uint64_t kMaxNext = uint64_t{1} << 53;
+
+}  // namespace
+
 void PurchaseService::Load() {
   if (folder_.empty()) return;
   const std::string path = Files::Join(folder_, kPendingFile);
   Files::RemoveStaleTempFiles(path);
+  if (Files::Exists(path) && !Files::IsFile(path)) {
+    // A folder or a device where the record was: moved aside like a damaged one.
+    engine::Log::Error("[Store] the pending record is not a regular file; set aside");
+    Files::MoveAside(path);
+    return;
+  }
   if (!Files::IsFile(path)) return;
   auto text = Files::ReadText(path);
   nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
@@ -44,20 +60,73 @@ void PurchaseService::Load() {
     Files::MoveAside(path);
     return;
   }
-  nextId_ = j.value("next", uint64_t{1});
-  for (const auto& r : j.value("pending", nlohmann::json::array())) {
-    if (!r.is_object()) continue;
+  // Every member is read by its type; a wrong one is logged, and the file is kept aside as it
+  // was while the records that read well stay pending.
+  bool damaged = false;
+  auto bad = [&](const std::string& what) {
+    engine::Log::Error("[Store] pending record: " + what);
+    damaged = true;
+  };
+  if (j.contains("next")) {
+    const auto& n = j["next"];
+    if (n.is_number_unsigned() && n.get<uint64_t>() >= 1 && n.get<uint64_t>() <= kMaxNext)
+      nextId_ = n.get<uint64_t>();
+    else
+      bad("\"next\" is not a count (" + n.dump() + "); counting on from the pending ones");
+  }
+  if (j.contains("pending") && !j["pending"].is_array()) bad("\"pending\" is not a list; nothing read from it");
+  const nlohmann::json& pending = j.contains("pending") && j["pending"].is_array() ? j["pending"] : nlohmann::json();
+  size_t at = 0;
+  for (const auto& r : pending) {
+    const std::string where = "pending entry " + std::to_string(at++);
+    if (!r.is_object()) {
+      bad(where + " is not an object; skipped");
+      continue;
+    }
+    auto str = [&](const char* key, std::string& out) {
+      if (!r.contains(key)) return true;
+      if (!r[key].is_string()) return false;
+      out = r[key].get<std::string>();
+      return true;
+    };
     Record rec;
-    rec.t.transactionId = r.value("transaction_id", "");
-    rec.t.productId = r.value("product_id", "");
-    rec.t.receipt = r.value("receipt", "");
-    rec.deferred = r.value("deferred", false);
-    if (!rec.t.transactionId.empty()) records_.push_back(std::move(rec));
+    bool ok = str("transaction_id", rec.t.transactionId) && str("product_id", rec.t.productId) &&
+              str("receipt", rec.t.receipt);
+    if (r.contains("deferred")) {
+      if (r["deferred"].is_boolean())
+        rec.deferred = r["deferred"].get<bool>();
+      else
+        ok = false;
+    }
+    if (!ok || rec.t.transactionId.empty()) {
+      bad(where + " has a member of the wrong type or no transaction id (" + r.dump() + "); skipped");
+      continue;
+    }
+    records_.push_back(std::move(rec));
+  }
+  // The counter never falls behind an id on record.
+  for (const auto& rec : records_) {
+    const std::string& id = rec.t.transactionId;
+    uint64_t n = 0;
+    size_t i = 1;
+    for (; id.size() > 1 && id[0] == 'T' && i < id.size() && id[i] >= '0' && id[i] <= '9' && n < kMaxNext; ++i)
+      n = n * 10 + static_cast<uint64_t>(id[i] - '0');
+    if (n >= nextId_ && n < kMaxNext) nextId_ = n + 1;
+  }
+  if (damaged) {
+    Files::MoveAside(path);
+    Save();
   }
 }
 
 bool PurchaseService::Save() {
   if (folder_.empty()) return true;
+  if (delivering_) {
+    // Inside the delivery of a batch: written once when it ends.
+    dirty_ = true;
+    return true;
+  }
+  dirty_ = false;
   nlohmann::json pending = nlohmann::json::array();
   for (const auto& r : records_) {
     pending.push_back({{"transaction_id", r.t.transactionId},
@@ -83,7 +152,12 @@ void PurchaseService::Step_(std::string_view name) {
 
 StoreTransaction PurchaseService::NewTransaction(const std::string& productId) {
   StoreTransaction t;
-  t.transactionId = "T" + std::to_string(nextId_++);
+  // The counter starts again when the record is lost; the time and a random part keep an id
+  // from ever naming an earlier transaction the game has granted.
+  char tail[40];
+  std::snprintf(tail, sizeof tail, "-%llx%04llx", static_cast<unsigned long long>(Clock::Current().UtcNowMs()),
+                static_cast<unsigned long long>(Entropy::Next64() & 0xffff));
+  t.transactionId = "T" + std::to_string(nextId_++) + tail;
   t.productId = productId;
   t.receipt = "{\"Store\":\"StandIn\",\"TransactionID\":\"" + t.transactionId + "\"}";
   return t;
@@ -113,10 +187,8 @@ void PurchaseService::Initialize(const std::vector<std::string>& productIds, Pur
     std::vector<StoreTransaction> again;
     for (const auto& r : records_)
       if (!r.deferred) again.push_back(r.t);
-    for (const auto& t : again) {
-      Log("redeliver", t.productId, t.transactionId);
-      if (listener_) listener_->ProcessPurchase(t);
-    }
+    for (const auto& t : again) Log("redeliver", t.productId, t.transactionId);
+    if (listener_ && !again.empty()) listener_->ProcessPurchases(again);
   });
 }
 
@@ -150,12 +222,18 @@ void PurchaseService::InitiatePurchase(const std::string& productId) {
         answered = true;
         if (auto s = service.lock()) (*s)->Answer_(productId, step);
       }
-      ~Once() { Give(Step{Answer::Cancel, {}}); }
+      ~Once() {
+        try {
+          Give(Step{Answer::Cancel, {}});
+        } catch (...) {
+          // Nothing may leave a destructor; the transaction stays with the store's next start.
+        }
+      }
     };
     auto once = std::make_shared<Once>();
     once->service = self_;
     once->productId = productId;
-    askLater(*p, [once](Step step) { once->Give(step); });
+    askLater(*p, [once](const Step& step) { once->Give(step); });
     return;
   }
   Step step;
@@ -236,13 +314,17 @@ bool PurchaseService::ApproveDeferred() {
 }
 
 void PurchaseService::Update() {
-  // Answers queued by the callbacks themselves wait for the next Update.
+  // Answers queued by the callbacks themselves wait for the next Update. The confirmations of
+  // one Update's deliveries reach the record in one write.
   size_t n = queue_.size();
+  delivering_ = true;
   while (n-- > 0 && !queue_.empty()) {
     auto f = std::move(queue_.front());
     queue_.pop_front();
     f();
   }
+  delivering_ = false;
+  if (dirty_) Save();
 }
 
 size_t PurchaseService::PendingCount() const {

@@ -55,6 +55,11 @@ class PurchaseListener {
   // A paid transaction. It stays pending (and comes again at the next start) until the game
   // calls ConfirmPendingPurchase with its id.
   virtual void ProcessPurchase(const StoreTransaction& t) = 0;
+  // Transactions delivered together (the unfinished ones at a start): the game may grant them
+  // in one save. The default takes them one by one.
+  virtual void ProcessPurchases(const std::vector<StoreTransaction>& ts) {
+    for (const auto& t : ts) ProcessPurchase(t);
+  }
   virtual void OnPurchaseFailed(const std::string& productId, PurchaseFailureReason reason) = 0;
   // The purchase waits for approval outside the game; its transaction comes later, maybe in
   // another run.
@@ -129,6 +134,8 @@ class PurchaseService {
   PurchaseListener* listener_ = nullptr;
   std::string failInitReason_;
   bool initialized_ = false;
+  bool delivering_ = false;  // inside Update's deliveries: the record is written at their end
+  bool dirty_ = false;
   // Replies outliving the service see it gone.
   std::shared_ptr<PurchaseService*> self_ = std::make_shared<PurchaseService*>(this);
 };

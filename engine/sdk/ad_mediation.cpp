@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -294,8 +295,8 @@ void LocalAdMediation::CreateBanner(const std::string& unit, AdBannerPosition po
 
 void LocalAdMediation::SetBannerBackgroundColor(const std::string& unit, Color c) {
   char hex[10];
-  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f),
-                static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f));
+  std::snprintf(hex, sizeof hex, "#%02lx%02lx%02lx", std::lround(c.r * 255), std::lround(c.g * 255),
+                std::lround(c.b * 255));
   Note("SetBannerBackgroundColor", unit, hex);
 }
 

@@ -99,7 +99,7 @@ TEST_F(EpisodeImages, FetchedOnceThenReadFromDiskThenFromMemory) {
   City()->LoadEpisodeImage(own, 1, DownloadEpisodeImageType::TitleImage);
   EXPECT_EQ(own.Get()->sprite(), "ep_001_title.png");
   City()->LoadEpisodeImage(own, 1, DownloadEpisodeImageType::CharImage1);
-  EXPECT_EQ(own.Get()->sprite(), "") << "the extra clients have no built-in picture";
+  EXPECT_EQ(own.Get()->sprite(), "ep_001_client_1.png") << "the extra clients have their own built-in pictures";
 
   // First load: one request, kept on disk byte for byte, shown with point filtering.
   const std::string sprite = BuildUpManager::EpisodeImageSpriteName(title);
@@ -144,7 +144,7 @@ TEST_F(EpisodeImages, AFailedFetchShowsNothingKeepsNothingAndTheNextAskTriesAgai
       {"plain http to another machine is refused", "http://example.com/img", false},
       {"no content server configured", "-", false},
   };
-  int episode = 10001;
+  int episode = 10002;  // event episodes that do not ship with the game
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     oak::ServerDataTable::Instance()->EpisodeImageFilePath = c.base.empty()  ? server.Url("/img")
@@ -209,16 +209,16 @@ TEST_F(EpisodeImages, AClientPictureOfAnEpisodeLeftMeanwhileStaysOutOfTheDialog)
   oak::ServerDataTable* table = oak::ServerDataTable::Instance();
   ASSERT_TRUE(table->GetEpisode(2));
   oak::PacketDataSpecEpisode row = *table->GetEpisode(2);
-  row.episode = 10001;
-  table->m_dicTableEpisode[10001] = row;
-  Serve("ep_10001_client.png", 400);
-  City()->ReloadEpisodeBundle(10001);
-  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 10001 && !City()->IsLoadingEpisode(); }, 3));
+  row.episode = 10002;
+  table->m_dicTableEpisode[10002] = row;
+  Serve("ep_10002_client.png", 400);
+  City()->ReloadEpisodeBundle(10002);
+  ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 10002 && !City()->IsLoadingEpisode(); }, 3));
   // The server holds the reply back: the player leaves while it is on its way.
   City()->ReloadEpisodeBundle(1);
   ASSERT_TRUE(RunUntil([] { return BuildUpManager::EpisodeNo == 1 && !City()->IsLoadingEpisode(); }, 3));
-  EXPECT_EQ(City()->TexturesLoadedEpisode.count("ep_10001_client.png"), 0u) << "still on its way";
-  ASSERT_TRUE(RunUntilReal([&] { return City()->TexturesLoadedEpisode.count("ep_10001_client.png") > 0; }, 5));
+  EXPECT_EQ(City()->TexturesLoadedEpisode.count("ep_10002_client.png"), 0u) << "still on its way";
+  ASSERT_TRUE(RunUntilReal([&] { return City()->TexturesLoadedEpisode.count("ep_10002_client.png") > 0; }, 5));
   RunFrames(3);
   ASSERT_TRUE(City()->ImageClientChar.Get());
   EXPECT_EQ(City()->ImageClientChar->sprite(), "ep_001_client.png");

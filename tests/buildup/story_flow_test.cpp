@@ -239,6 +239,35 @@ TEST_F(StoryFlow, MainCharactersComeFromThePoolPlayTheirExpressionAndGoBack) {
   EXPECT_TRUE(one.Get() && two.Get()) << "back in the pool, not destroyed";
 }
 
+// Each client speaks with their own face: the shipped first fountain line is Tom's (the
+// episode's first extra client), the bakery's first line Mrs. Hollis's.
+TEST_F(StoryFlow, EachClientsLineShowsThatClientsPortrait) {
+  ToCity();
+  engine::ObscuredPrefs::SetBool("PlayTutorial", true);
+  struct Case {
+    int object;
+    const char* talker;
+    const char* name;
+    const char* picture;
+  };
+  const Case cases[] = {{4, "CLIENT_1", "Tom", "ep_001_client_1.png"},
+                        {1, "CLIENT", "Mrs. Hollis", "ep_001_client.png"},
+                        {12, "CLIENT_2", "Ada", "ep_001_client_2.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.talker);
+    ASSERT_TRUE(City()->CheckAndOpenDialog(c.object));
+    PopupDialog* d = Dialog();
+    ASSERT_TRUE(d);
+    RunFrames(90);
+    ASSERT_EQ(d->currentDialogData.talker, c.talker);
+    EXPECT_EQ(d->charNameText.Get()->text(), c.name);
+    ASSERT_TRUE(d->ObjClient.Get());
+    EXPECT_EQ(d->ObjClient.Get()->sprite(), c.picture);
+    d->OnPressSkipButton();
+    RunFrames(90);
+  }
+}
+
 TEST_F(StoryFlow, TheIntroMarkClearsOnlyWhenTheIntroHasBeenShown) {
   BootToLobby();
   ASSERT_TRUE(RunUntil([] { return Dialog() != nullptr; }, 5)) << "a first visit opens the intro";

@@ -67,7 +67,8 @@ TEST_F(BuiltInTablesTest, FirstStartLoadsTheBuiltInTablesAndLevels) {
   auto& t = *oak::ServerDataTable::Instance();
   t.LoadTableFromLocalFile();
   EXPECT_EQ(t.m_dicTableOption.size(), 52u);
-  EXPECT_EQ(oak::ServerDataTable::MAX_LEVEL, 29);
+  // The built-in levels run without a gap, so the last playable level is the last built-in one.
+  EXPECT_EQ(oak::MapData::LevelCount(), oak::ServerDataTable::MAX_LEVEL) << "every built-in level is playable";
   EXPECT_GE(oak::MapData::LevelCount(), oak::ServerDataTable::MAX_LEVEL) << "every playable level has its record";
   for (int gid = 1; gid <= oak::ServerDataTable::MAX_LEVEL; ++gid) {
     ASSERT_TRUE(oak::MapData::dicArrayServerMapData.count(gid)) << "level " << gid << " has no boards";

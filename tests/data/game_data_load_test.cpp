@@ -9,6 +9,7 @@
 #include "data/local_data_manager.h"
 #include "data/player_data_manager.h"
 #include "data/server_data_table.h"
+#include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
 #include "engine/platform/reachability.h"
 #include "online/net_request_ab_test.h"
@@ -62,6 +63,7 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
     std::vector<std::string> cacheFiles;
     bool reload;
     std::string wanted;
+    std::vector<std::string> emptyFiles = {};  // present, 0 bytes
   };
   const std::vector<std::pair<std::string, int>> serverVersions = {
       {"option", 3}, {"game", 5}, {"episode", 2}, {"bonus", 1}};
@@ -82,6 +84,12 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
        {"Option.txt", "EpisodeData.txt"},
        false,
        "game,bonus"},
+      {"equal version but the cache file is empty",
+       {{"option", 3}, {"game", 5}, {"episode", 2}},
+       {"LevelData.txt", "EpisodeData.txt"},
+       false,
+       "option,bonus",
+       {"Option.txt"}},
       {"newer local version counts as current",
        {{"option", 9}, {"game", 9}, {"episode", 9}},
        {"Option.txt", "LevelData.txt", "EpisodeData.txt"},
@@ -103,9 +111,14 @@ TEST_F(GameDataLoadTest, StaleTableSelection) {
     std::filesystem::remove_all(std::filesystem::path(dataDir().str()) / "table");
     if (!c.local.empty()) StoreLocalVersions(c.local);
     for (const auto& f : c.cacheFiles) WriteCache(f, "[]");
+    for (const auto& f : c.emptyFiles) ASSERT_TRUE(engine::Files::WriteText(CachePath(f), ""));
     M().allTableReload = c.reload;
     auto reply = oak::ResPacketCheckTableVersion::FromText(VersionReply(serverVersions));
     EXPECT_EQ(M().WantedTables(*reply, LocalDataManager::GetTableVersion()), c.wanted);
+    for (const auto& f : c.emptyFiles) {
+      EXPECT_FALSE(std::filesystem::exists(CachePath(f))) << "set aside, fetched again";
+      EXPECT_TRUE(std::filesystem::exists(CachePath(f) + ".corrupt"));
+    }
   }
 }
 

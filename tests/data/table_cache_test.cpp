@@ -76,6 +76,18 @@ TEST_F(TableCacheTest, FileContentsFallBackToTheBuiltInCopy) {
          DataEncryption::ResetKey();
        },
        kBuiltIn, true},
+      {"empty cache file",
+       [&](TableCacheTest&) {
+         engine::Files::CreateDir(fs::path(cachePath).parent_path().string());
+         engine::Files::WriteText(cachePath, "");
+       },
+       kBuiltIn, true},
+      {"cache file holding only a line end",
+       [&](TableCacheTest&) {
+         engine::Files::CreateDir(fs::path(cachePath).parent_path().string());
+         engine::Files::WriteText(cachePath, "\n");
+       },
+       kBuiltIn, true},
       {"cache file that cannot be read (too large)",
        [&](TableCacheTest&) {
          engine::Files::CreateDir(fs::path(cachePath).parent_path().string());

@@ -10,9 +10,11 @@
 #include "data/player_data_manager.h"
 #include "data/special_drop_names.h"
 #include "editor/map_tool_top_menu.h"
+#include "editor/scene_level_test_tool.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/scene.h"
 #include "engine/core/screen.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
@@ -23,8 +25,10 @@
 #include "engine/ui/toggle.h"
 #include "level/game_main.h"
 #include "online/server_settings.h"
+#include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_game.h"
+#include "shell/ui_manager.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/input_helpers.h"
 #include "tests/support/local_http_server.h"
@@ -245,6 +249,79 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   EXPECT_EQ(player->HeartCount(), hearts);
   EXPECT_EQ(SceneMapTool::Current()->testPlaying, false);
   EXPECT_EQ(oak::MapToolManager::Existing()->Slot(4, 4).Shown(oak::MapToolSlot::Chip), "N5");
+}
+
+// The save question on the editor's landscape window: the whole popup and its buttons are on it.
+TEST_F(EditorSceneTest, TheYesNoPopupFitsTheEditorWindow) {
+  oak::MapToolTopMenu::Existing()->OnSelectDropDownLevel(6);  // the small stored level, which can be saved
+  RunFrames(2);
+  TapNamed("ButtonSaveMobile");
+  RunFrames(30);
+  oak::Popup* popup = oak::PopupManager::Existing()->CurrentPopup.Get();
+  ASSERT_TRUE(popup && popup->MainView);
+  EXPECT_EQ(popup->popupType, oak::PopupType::PopupCommonYesNo);
+  auto* rt = static_cast<engine::RectTransform*>(popup->MainView->transform());
+  engine::Vector3 c[4];
+  rt->GetWorldCorners(c);
+  EXPECT_GE(c[0].x, 0);
+  EXPECT_GE(c[0].y, 0);
+  EXPECT_LE(c[2].x, SceneMapTool::kWidth);
+  EXPECT_LE(c[2].y, SceneMapTool::kHeight);
+  EXPECT_GT(c[2].y - c[0].y, 200) << "still readable";
+  Shoot("editor_yes_no.png");
+  TapNamed("ButtonNo");
+  RunFrames(30);
+  EXPECT_EQ(oak::PopupManager::Existing()->CurrentPopup.Get(), nullptr);
+}
+
+// The level-test scene from the option panel: its start screen refuses bad ranges and scales,
+// loads the tables for a good one and names the levels of the range they hold; Back returns.
+TEST_F(EditorSceneTest, TheLevelTestStartScreenChecksItsRangeAndLoadsTheTables) {
+  using Start = oak::SceneLevelTestToolStart;
+  auto* flow = oak::SceneControlManager::Instance();
+  TapNamed("ButtonLevelTest");
+  ASSERT_TRUE(
+      RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::LevelTestTool && !flow->IsLoadingScene; }, 10));
+  oak::SceneLevelTestTool* scene = oak::SceneLevelTestTool::Current();
+  ASSERT_TRUE(scene && scene->start);
+  Start* start = scene->start.Get();
+  EXPECT_EQ(Start::TestPlayCount, 1);
+  EXPECT_EQ(Start::PrefabDoingLevelTestText, start->ObjDoingLevelTestText);
+  EXPECT_FALSE(start->ObjDoingLevelTestText->activeSelf());
+  Shoot("level_test_start.png");
+  struct Case {
+    const char *first, *last, *scale;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"0", "10", "3", false}, {"5", "4", "3", false},  {"1", "29", "0", false},
+      {"1", "x", "3", false},  {"2", "9", "-1", false}, {"3", "40", "2.5", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + ".." + c.last + " x" + c.scale);
+    Start::TestStartUnixTime = 0;
+    start->InputStartLevel->onEndEdit.Invoke(c.first);
+    start->InputEndLevel->onEndEdit.Invoke(c.last);
+    start->InputTimeScale->onEndEdit.Invoke(c.scale);
+    TapNamed("ButtonStart");
+    EXPECT_EQ(Start::TestStartUnixTime != 0, c.starts);
+  }
+  EXPECT_EQ(Start::TestStartLevel, 3);
+  EXPECT_EQ(Start::TestEndLevel, 40);
+  EXPECT_FLOAT_EQ(Start::TestTimeScale, 2.5f);
+  EXPECT_EQ(Start::TestStartUnixTime, engine::Clock::Current().UtcNowSeconds());
+  ASSERT_TRUE(RunUntil([&] { return !start->loading; }, 5));
+  EXPECT_FALSE(oak::UIManager::Existing()->IsModalLoading) << "the loading indicator goes when the tables are in";
+  EXPECT_EQ(start->TextStatus->text(), "1 of the levels 3-40 are in the tables") << "the test's folder holds level 7";
+  EXPECT_TRUE(start->ObjDoingLevelTestText->activeSelf());
+  RunFrames(60);  // the loading indicator fades out
+  Shoot("level_test_loaded.png");
+  TapNamed("ButtonBack");
+  ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::MapTool && !flow->IsLoadingScene; }, 10));
+  EXPECT_TRUE(SceneMapTool::Current()->gameObject()->activeSelf());
+  Start::TestStartLevel = 1;
+  Start::TestEndLevel = 100;
+  Start::TestTimeScale = 3;
 }
 
 TEST_F(EditorSceneTest, EveryPaletteIsDrawn) {

@@ -12,10 +12,12 @@
 #include "analytics/analytics_sink.h"
 #include "analytics/fernwick_analytics.h"
 #include "analytics/zorv_event_manager.h"
+#include "buildup/build_up_manager.h"
 #include "config/build_number.h"
 #include "data/built_in_resources.h"
 #include "data/game_data_load_manager.h"
 #include "data/player_data_manager.h"
+#include "data/server_data_table.h"
 #include "engine/core/log.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/data_folder.h"
@@ -25,11 +27,11 @@
 #include "engine/platform/reachability.h"
 #include "online/game_server.h"
 #include "online/recording_game_server_transport.h"
-#include "shell/episode_bundle.h"
 #include "shell/global_setting.h"
 #include "shell/scene_title.h"
 #include "shell/utils.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/local_http_server.h"
 
 namespace {
 
@@ -266,6 +268,7 @@ TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSecondsOfReal
   }
   EXPECT_FALSE(StartShown()) << "the table check has 15 s";
   EXPECT_FALSE(oak::GameDataLoadManager::IsDone);
+  EXPECT_TRUE(LogContains("has not finished the table check in 1 s")) << "the wait is said while it lasts";
   const bool shown = RunUntil(
       [&] {
         wall.now += 1.0 / 60;
@@ -274,43 +277,51 @@ TEST_F(BootTitleTest, OnlineTitleGivesUpOnASilentServerAfterFifteenSecondsOfReal
       2.0);
   ASSERT_TRUE(shown);
   EXPECT_TRUE(Logged("[Server table] load timeout"));
+  EXPECT_TRUE(LogContains("the wait for the table check ended after 15.0 s: no answer")) << "and its end";
 }
-
-// Downloads that always fail, or a manager that never comes up.
-struct FailingDownloader : oak::EpisodeBundleDownloader {
-  bool comesUp = true;
-  std::vector<std::string> asked;
-  void Initialize(const std::string&) override {}
-  bool Initialized() const override { return comesUp; }
-  std::shared_ptr<oak::BundleLoad> Request(const std::string& name) override {
-    asked.push_back(name);
-    auto l = std::make_shared<oak::BundleLoad>();
-    l->done = true;
-    return l;
-  }
-};
 
 class BundleLadderTest : public BootTitleTest, public ::testing::WithParamInterface<bool> {};
 
 // Episode 5 whose bundle fails three times: the retry, then episode 4, then the built-in episode 3,
-// and the start happens by itself.
+// and the start happens by itself. The content server either answers every bundle with an error
+// or has no manifest to give (the manager never comes up).
 TEST_P(BundleLadderTest, FailingBundlesFallBackToTheBuiltInEpisodeAndStartByThemselves) {
-  auto d = std::make_shared<FailingDownloader>();
-  d->comesUp = GetParam();
-  oak::EpisodeBundles::InstallDownloader(d);
-  engine::Reachability::SetStatus(engine::ReachabilityStatus::Offline);
+  const bool comesUp = GetParam();
+  oaktest::LocalHttpServer server;
+  server.server().Get("/b/manifest.json", [comesUp](const httplib::Request&, httplib::Response& res) {
+    res.status = comesUp ? 200 : 500;
+    res.set_content(R"({"bundles": {}})", "application/json");
+  });
+  server.server().Get(R"(/b/ep-\d+)", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  server.Start();
+  // The table check waits for a server that never answers; meanwhile the tables name the bundle
+  // address.
+  auto tables = std::make_shared<oak::RecordingGameServerTransport>();
+  tables->Hold("spec/get_spec_data_version");
+  oak::GameServer::SetTransport(tables);
+  engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
   oak::PlayerDataManager::Instance()->CurrentEpisodeNo = 5;
   BootOnly();
+  oak::ServerDataTable::Instance()->EpisodeBundleFilePath = server.Url("/b");
   // The first failure asks through the connection-lost popup where one is registered; closing it
   // retries.
-  ASSERT_TRUE(RunUntil(
+  ASSERT_TRUE(RunUntilReal(
       [&] {
         if (popups() && popups()->CurrentPopupType == oak::PopupType::PopupConnectionLost) { popups()->Close(); }
         return flow()->CurrentSceneType == SceneType::Lobby && !flow()->IsLoadingScene;
       },
-      3 * oak::EpisodeBundles::kInitTimeoutSeconds + 5));
+      30));
   EXPECT_EQ(oak::PlayerDataManager::Instance()->PlayingEpisodeNo, 3);
-  if (d->comesUp) { EXPECT_EQ(d->asked, (std::vector<std::string>{"ep-005", "ep-005", "ep-004"})); }
+  std::vector<std::string> asked;
+  for (const oaktest::SeenRequest& r : server.Requests())
+    if (r.path != "/b/manifest.json") asked.push_back(r.path);
+  if (comesUp) {
+    EXPECT_EQ(asked, (std::vector<std::string>{"/b/ep-005", "/b/ep-005", "/b/ep-004"}));
+  } else {
+    EXPECT_EQ(asked, std::vector<std::string>{});
+  }
+  ASSERT_TRUE(oak::BuildUpManager::cachedAssetbundle);
+  EXPECT_EQ(oak::BuildUpManager::cachedAssetbundle->name, "ep-003") << "the built-in city is the one loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(DownloadsFailOrManagerNeverComesUp, BundleLadderTest, ::testing::Bool());

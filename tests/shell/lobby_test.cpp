@@ -42,6 +42,8 @@
 #include "shell/scene_first_load.h"
 #include "shell/scene_lobby.h"
 #include "shell/ui_manager.h"
+#include "shop/iap_manager.h"
+#include "shop/store_catalogue.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -176,6 +178,12 @@ TEST_F(LobbyTest, AutomaticPopupsOpenInTheirOrderAndTheAnniversaryBonusWaitsForT
 TEST_F(LobbyTest, EachWayIntoTheCoinShopIsNamedForTheShopReport) {
   engine::Reachability::SetStatus(engine::ReachabilityStatus::Verified);
   BootToLobby();
+  // A started store, as the app has: the shop buttons otherwise start it and wait first.
+  oak::IAPManager* iap = oak::IAPManager::Instance();
+  ASSERT_TRUE(iap);
+  iap->UseStore(oak::MakeStandInStore(""));
+  iap->Initialize();
+  ASSERT_TRUE(RunUntil([iap] { return iap->IsStoreInitialized; }, 2));
   auto& box = oak::AppEventManager::m_TempBox;
   auto* lobby = dynamic_cast<oak::SceneLobby*>(flow()->CurrentScene.Get());
   ASSERT_TRUE(lobby);

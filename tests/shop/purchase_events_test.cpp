@@ -200,11 +200,14 @@ TEST(PurchaseReports, AStoreDeliveringAgainReportsThePurchaseOnce) {
                               Redelivery{"granted, the confirmation was lost", true}}) {
     SCOPED_TRACE(c.name);
     oaktest::TempDir dir;
+    std::string id;
     {
       ShopRun run(dir.str());
       ASSERT_TRUE(run.Start());
-      ASSERT_TRUE(run.iap().BuyProduct(static_cast<int>(P::Coin1), {}, nullptr, nullptr, {},
-                                       PurchaseTypeOfPopup::Regual_Coin_Store));
+      ASSERT_TRUE(run.iap().BuyProduct(
+          static_cast<int>(P::Coin1), {},
+          [&](const oak::IAPManager::PurchaseEventArgs& e) { id = e.transaction.transactionId; }, nullptr, {},
+          PurchaseTypeOfPopup::Regual_Coin_Store));
       if (c.confirmLost) {
         run.Frames(2);
         ASSERT_EQ(run.store().PendingCount(), 0u);
@@ -212,7 +215,8 @@ TEST(PurchaseReports, AStoreDeliveringAgainReportsThePurchaseOnce) {
     }
     if (c.confirmLost) {
       std::ofstream out(dir.path() / "store_pending.json");
-      out << R"({"next":2,"pending":[{"transaction_id":"T1","product_id":"go_jewel_100","receipt":"","deferred":false}]})";
+      out << R"({"next":2,"pending":[{"transaction_id":")" << id
+          << R"(","product_id":"go_jewel_100","receipt":"","deferred":false}]})";
     }
     for (int restart = 0; restart < 2; ++restart) {
       ShopRun next(dir.str());

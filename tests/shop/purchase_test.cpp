@@ -141,11 +141,14 @@ TEST(Purchase, HandledTransactionComingAgainIsOnlyConfirmed) {
     // The store forgets the confirmation: its record is written back as it was before.
     std::ifstream in(dir.path() / "store_pending.json");
     std::string pendingBefore((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(run.iap().BuyProduct(kCoin1, {}, nullptr, nullptr));
+    std::string id;
+    ASSERT_TRUE(run.iap().BuyProduct(
+        kCoin1, {}, [&](const IAPManager::PurchaseEventArgs& e) { id = e.transaction.transactionId; }, nullptr));
     run.Frames(2);
     ASSERT_EQ(run.player().Coin(), before + 100);
     std::ofstream out(dir.path() / "store_pending.json");
-    out << R"({"next":2,"pending":[{"transaction_id":"T1","product_id":"go_jewel_100","receipt":"","deferred":false}]})";
+    out << R"({"next":2,"pending":[{"transaction_id":")" << id
+        << R"(","product_id":"go_jewel_100","receipt":"","deferred":false}]})";
   }
   ShopRun next(dir.str());
   ASSERT_TRUE(next.Start());

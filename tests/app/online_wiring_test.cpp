@@ -1,0 +1,128 @@
+// The online services as main() wires them, against one local server standing in for the game
+// server, the store's app page and the cross-promotion service: a newer store version opens the
+// update banner, a running promotion shows its lobby button, its popup, and the popup again when
+// the heart shop closes unbought; with no addresses set the start says so.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/level_file.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/files.h"
+#include "engine/platform/obscured_prefs.h"
+#include "online/server_settings.h"
+#include "online/tb_cross_promotion.h"
+#include "shell/banner_manager.h"
+#include "shell/popup_manager.h"
+#include "shell/scene_control_manager.h"
+#include "shell/scene_lobby.h"
+#include "shop/popup_shop_heart.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/screenshot.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) { return engine::Files::ReadText(path).value_or(""); }
+
+class OnlineWiringTest : public oaktest::AppTest {
+ protected:
+  static bool InLobby() {
+    auto* scm = oak::SceneControlManager::Existing();
+    return scm && scm->CurrentSceneType == oak::SceneType::Lobby && !scm->IsLoadingScene;
+  }
+  void Serve() {
+    // The server's option table: the shipped one, telling builds below 9.0.0 of an update.
+    nlohmann::json options =
+        nlohmann::json::parse(ReadFile((oak::AssetsDir() / "Table" / "source" / "option.json").string()));
+    for (auto& o : options)
+      if (o["option_id"] == "UPDATE_ALARM_MIN_VERSION") o["option_value"] = "9.0.0";
+    const std::string versions =
+        R"({"network_result":1,"data":{"spec_data_version":[{"seq":1,"table_name":"option","table_version":99}]}})";
+    const std::string tables = nlohmann::json({{"network_result", 1}, {"data", {{"option", options}}}}).dump();
+    const std::string page = ReadFile(std::string(OAK_TESTS_DIR) + "/online/fixtures/store_page_newer.html");
+    const std::string png = oaktest::MakePng(8, 8, 40, 160, 220);
+    auto& s = http.server();
+    s.Post("/oaken_field/spec/get_spec_data_version",
+           [versions](const httplib::Request&, httplib::Response& r) { r.set_content(versions, "application/json"); });
+    s.Post("/oaken_field/spec/get_spec_data",
+           [tables](const httplib::Request&, httplib::Response& r) { r.set_content(tables, "application/json"); });
+    s.Post(R"(/oaken_field/.*)",
+           [](const httplib::Request&, httplib::Response& r) { r.set_content("{}", "application/json"); });
+    s.Get("/store/apps/details",
+          [page](const httplib::Request&, httplib::Response& r) { r.set_content(page, "text/html"); });
+    const std::string xpm = nlohmann::json({{"show_on", 1},
+                                            {"xpm_url", "https://promo.example/track?app=1"},
+                                            {"xpm_image_info",
+                                             {{"app_id", 7},
+                                              {"url", http.Url("/pics/")},
+                                              {"icon_name", "icon.png"},
+                                              {"front_popup_name", "popup.png"},
+                                              {"banner_name", "banner.png"}}}})
+                                .dump();
+    s.Post("/xpm/get_xpm_info",
+           [xpm](const httplib::Request&, httplib::Response& r) { r.set_content(xpm, "application/json"); });
+    s.Get(R"(/pics/.*)", [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
+    http.Start();
+    nlohmann::json settings = {{"game_server", http.Url("/oaken_field/")},
+                               {"store_page", http.Url("/store/apps/details?id=")},
+                               {"cross_promotion", http.Url("")}};
+    ASSERT_TRUE(engine::Files::WriteText(engine::DataFolder::PathOf(oak::ServerSettings::kFileName), settings.dump()));
+    // The player's country, known from an earlier run.
+    engine::ObscuredPrefs::SetString("CountryCode", "US");
+  }
+  oaktest::LocalHttpServer http;
+  // Pictures of the lobby (OAK_SHOT_DIR=dir keeps them).
+  std::unique_ptr<engine::RenderSystem> render = std::make_unique<engine::RenderSystem>();
+};
+
+TEST_F(OnlineWiringTest, TheUpdateBannerAndTheCrossPromotionShowFromTheServersAnswers) {
+  Serve();
+  StartApp();
+  ASSERT_TRUE(RunUntilReal([] { return InLobby(); }, 30));
+  oak::TbCrossPromotion* promotion = oak::TbCrossPromotion::Existing();
+  ASSERT_TRUE(RunUntilReal(
+      [&] {
+        oak::BannerManager* b = oak::BannerManager::Existing();
+        return b && b->OpenedBannerCount > 0 && promotion && promotion->IsCompleted;
+      },
+      15));
+  EXPECT_EQ(http.RequestsTo("/store/apps/details").size(), 1u);
+  EXPECT_TRUE(promotion->IsEnable);
+  oak::SceneLobby* lobby = engine::GameObject::FindFirstActive<oak::SceneLobby>();
+  ASSERT_TRUE(lobby);
+  ASSERT_TRUE(
+      RunUntil([&] { return lobby->ObjCrossPromotionButton && lobby->ObjCrossPromotionButton->activeSelf(); }, 2))
+      << "the promotion's lobby button shows with its icon";
+
+  oak::PopupManager* pm = oak::PopupManager::Existing();
+  pm->CloseAllPopup(false);
+  RunFrames(30);
+  oaktest::ShootScreen(dataDir().str(), "online_lobby_update_banner.png");
+  lobby->OnPressCrossPromotion();
+  RunFrames(30);
+  EXPECT_EQ(pm->CurrentPopupType, oak::PopupType::PopupCrossPromotion);
+  oaktest::ShootScreen(dataDir().str(), "online_cross_promotion_popup.png");
+  pm->CloseAllPopup(false);
+  RunFrames(30);
+
+  // The heart shop closed without a purchase leads to the promotion.
+  auto heart = pm->Create<oak::PopupShopHeart>(oak::PopupType::PopupShopHeart);
+  ASSERT_TRUE(heart);
+  heart->BaseOpen();
+  RunFrames(30);
+  heart->OnEventClose();
+  RunFrames(30);
+  EXPECT_EQ(pm->CurrentPopupType, oak::PopupType::PopupCrossPromotion);
+}
+
+TEST_F(OnlineWiringTest, WithoutAddressesTheStartSaysTheUpdateCheckAndThePromotionAreOff) {
+  StartApp();
+  ASSERT_TRUE(RunUntil([] { return InLobby(); }, 30));
+  EXPECT_TRUE(LogContains("no store page address is set"));
+  EXPECT_TRUE(LogContains("no cross-promotion address is set"));
+}
+
+}  // namespace
