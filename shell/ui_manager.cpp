@@ -377,8 +377,13 @@ void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
   // The level's variant: Quit instead of Home, with the id and version lines filled.
-  if (PopupSetting* settings = pm->Create<PopupSetting>(PopupType::PopupSetting).Get()) {
+  engine::Ref<Popup> created = pm->Create(PopupType::PopupSetting);
+  if (PopupSetting* settings = created.As<PopupSetting>().Get()) {
     settings->Open(UIOptionButton::OptionMenuType::Game);
+    return;
+  }
+  if (Popup* other = created.Get()) {  // a template without the settings layout still opens
+    other->BaseOpen();
     return;
   }
   // Until the settings popup exists, the level's back key is its quit button: it asks whether to

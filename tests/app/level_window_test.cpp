@@ -52,11 +52,13 @@ TEST_F(LevelWindowTest, TheLevelsSettingsPopupOpensInItsLevelLayout) {
   ASSERT_TRUE(WaitForPlay());
   RunFrames(60);
   enum class Way { Gear, BackKey };
-  for (Way way : {Way::BackKey}) {
+  for (Way way : {Way::Gear, Way::BackKey}) {
     SCOPED_TRACE(way == Way::Gear ? "gear" : "back key");
     if (way == Way::Gear) {
       auto* hud = oak::CPanelGameUI::Instance();
       ASSERT_TRUE(hud && hud->ObjOptionButton);
+      ASSERT_TRUE(hud->ObjOptionButton->activeInHierarchy());
+      ASSERT_EQ(HitAt(CentreOf(hud->ObjOptionButton.Get())), "ObjOptionButton");
       TapObject(hud->ObjOptionButton.Get());
     } else {
       oaktest::Back();

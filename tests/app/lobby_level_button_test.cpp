@@ -25,22 +25,30 @@ TEST_P(LobbyLevelButtonTest, TheButtonNamesAndStartsThePlayersLevel) {
   const int level = GetParam();
   {
     StartToLobby({}, [level] { engine::ObscuredPrefs::SetInt("LocalGid", level); });
-    ASSERT_EQ(oak::ServerDataTable::MAX_LEVEL, 29);
+    ASSERT_EQ(oak::ServerDataTable::MAX_LEVEL, 135);
     ASSERT_EQ(oak::PlayerDataManager::Instance()->CurrentLevelNo, level);
     auto* lobby = scm()->CurrentScene.As<oak::SceneLobby>().Get();
     ASSERT_TRUE(lobby && lobby->TextCurrentLevel && lobby->ObjPlayButton);
     EXPECT_NE(lobby->TextCurrentLevel->text().find(std::to_string(level)), std::string::npos)
         << lobby->TextCurrentLevel->text();
+    // A player this far in may meet an offer at the lobby's door: closed as a player would.
+    for (int i = 0; i < 5 && pm()->CurrentPopup; ++i) {
+      oaktest::Back();
+      RunFrames(40);
+    }
+    ASSERT_FALSE(pm()->CurrentPopup) << oak::PopupTypeName(pm()->CurrentPopupType);
+    lobby = scm()->CurrentScene.As<oak::SceneLobby>().Get();
+    ASSERT_TRUE(lobby && lobby->ObjPlayButton);
     TapObject(lobby->ObjPlayButton.Get());
-    ASSERT_TRUE(WaitTop(oak::PopupType::PopupGameStart));
+    ASSERT_TRUE(WaitTop(oak::PopupType::PopupGameStart)) << "top: " << oak::PopupTypeName(pm()->CurrentPopupType);
     auto* start = Top<oak::PopupGameStart>();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->nStartLevel, level);
   }
 }
 
-// 29: the last level of the built-in tables.
-INSTANTIATE_TEST_SUITE_P(Players, LobbyLevelButtonTest, ::testing::Values(15, 20, 29));
+// 135: the last level of the built-in tables.
+INSTANTIATE_TEST_SUITE_P(Players, LobbyLevelButtonTest, ::testing::Values(15, 20, 135));
 
 TEST_F(LobbyLevelButtonTest, TheEpisodeButtonOpensOnThePlayedEpisodesTab) {
   StartToLobby();
