@@ -39,7 +39,7 @@ std::vector<engine::StoreProduct> StandInCatalogue() {
   for (int i = 0; i < IAPManager::kProductCount; ++i) {
     const int cents = std::stoi(IAPManager::priceDollar[static_cast<size_t>(i)]);
     std::string frac = std::to_string(cents % 100);
-    if (frac.size() < 2) frac = "0" + frac;
+    if (frac.size() < 2) frac.insert(0, 1, '0');
     // Built from integers so no locale decides the decimal mark.
     const std::string decimal = std::to_string(cents / 100) + "." + frac;
     v.push_back({IAPManager::GetProductId(i), "$" + decimal, decimal, "USD", true, ProductTitle(i)});

@@ -10,7 +10,7 @@ namespace oak {
 
 void InstallStoreDialog(engine::PurchaseService& store) {
   using Answer = engine::PurchaseService::Answer;
-  store.askLater = [](const engine::StoreProduct& product, engine::PurchaseService::Reply reply) {
+  store.askLater = [](const engine::StoreProduct& product, const engine::PurchaseService::Reply& reply) {
     PopupManager* pm = PopupManager::Instance();
     engine::Ref<PopupCommonYesNo> p = pm ? pm->Create<PopupCommonYesNo>(PopupType::PopupCommonYesNo) : nullptr;
     if (!p) {
