@@ -1,5 +1,6 @@
 #include "level/level_popup_templates.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "data/server_data_table.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/templates.h"
+#include "engine/render/animator.h"
+#include "engine/render/animator_controller.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -186,6 +189,18 @@ void BuildGameStart(GameObject& root) {
   }
   streak->SetActive(false);
   p->ObjWinningStreak = streak;
+  if (!engine::AnimatorController::Find(PopupGameStart::kStreakBoxController)) {
+    auto c = std::make_shared<engine::AnimatorController>(PopupGameStart::kStreakBoxController);
+    c->State("Idle", 1, true)
+        .State("Clear", 0.8f, false, "Idle")
+        .State("Fail", 0.8f, false, "Idle")
+        .OnTrigger("", "Clear", "Clear")
+        .OnTrigger("", "Fail", "Fail");
+    engine::AnimatorController::Register(std::move(c));
+  }
+  auto* animator = streak->Add<engine::Animator>();
+  animator->SetController(PopupGameStart::kStreakBoxController);
+  p->AnimatorWinningStreak = animator;
 
   // The character beside the panel.
   GameObject* ch = ui::MakeRect(f.mainView, "PosCharRight", {240, 320}, {spec.width * 0.5f - 40, -top - 40});
