@@ -96,8 +96,7 @@ class RunStateTest : public oaktest::AppTest {
     if (!start || start->nStartLevel != gid) return r;
     if (oak::PlayerDataManager* p = oak::PlayerDataManager::Instance()) {
       if (p->HeartCount() <= 0)
-        p->IncreaseHeart(oak::PlayerDataManager::MaxHeartCount, oak::ItemEarnedBy::Other_Reward, "test", "test",
-                         false);
+        p->IncreaseHeart(oak::PlayerDataManager::MaxHeartCount, oak::ItemEarnedBy::Other_Reward, "test", "test", false);
       p->runPreBooster.assign(p->runPreBooster.size(), false);
     }
     start->OnEventButtonGamePlay(false);
@@ -112,8 +111,8 @@ class RunStateTest : public oaktest::AppTest {
         r.outcome = oak::GameMain::lastGamePlayStatus == oak::LastGamePlayStatus::Cleared ? "won" : "lost";
         break;
       }
-      if (oak::UIManager* ui = oak::UIManager::Existing(); ui && oak::CPanelGameUI::Instance() &&
-                                                           oak::CPanelGameUI::Instance()->isPlayingBoosterItem)
+      if (oak::UIManager* ui = oak::UIManager::Existing();
+          ui && oak::CPanelGameUI::Instance() && oak::CPanelGameUI::Instance()->isPlayingBoosterItem)
         ui->CancelBooster();
       if (oak::ControlAssistant::IsInputOpen() && gm->turn.eventCount != lastEvent) {
         lastEvent = gm->turn.eventCount;
@@ -130,8 +129,9 @@ class RunStateTest : public oaktest::AppTest {
     const bool back = RunUntil(
         [&] {
           oak::Popup* top = Top(&type);
-          if (!top) return InScene(oak::SceneType::Lobby) && oak::PopupManager::Existing() &&
-                           oak::PopupManager::Existing()->listOpenedPopupObject.empty();
+          if (!top)
+            return InScene(oak::SceneType::Lobby) && oak::PopupManager::Existing() &&
+                   oak::PopupManager::Existing()->listOpenedPopupObject.empty();
           if (auto* clear = dynamic_cast<oak::PopupGameClear*>(top); clear && !clear->timeSkip) return false;
           top->OnEventClose();
           return false;
@@ -167,8 +167,7 @@ TEST_F(RunStateTest, ASecondInstallInTheSameProcessPlaysAsTheFirst) {
 
   ReinstallApp();
   const std::vector<Played> second = PlayRun(gids);
-  ASSERT_EQ(second.size(), gids.size()) << "the second run stopped at "
-                                        << (second.empty() ? Played{} : second.back());
+  ASSERT_EQ(second.size(), gids.size()) << "the second run stopped at " << (second.empty() ? Played{} : second.back());
   for (size_t i = 0; i < gids.size(); ++i) EXPECT_EQ(second[i], first[i]);
 }
 
