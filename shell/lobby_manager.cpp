@@ -10,7 +10,7 @@ namespace oak {
 
 void LobbyManager::Start() {
   if (!engine::Prefs::HasKey(kFirstInstalledVersionKey))
-    engine::Prefs::SetString(kFirstInstalledVersionKey, GlobalSetting::ConfigData.AppVersion);
+    engine::Prefs::SetString(kFirstInstalledVersionKey, GlobalSetting::Config().AppVersion);
   PlayerDataManager* p = PlayerDataManager::Instance();
   ServerDataTable* table = ServerDataTable::Instance();
   if (!p || !table || p->adsTimer > 0) return;

@@ -295,7 +295,9 @@ void PopupSetting::OnPressLanguage() {
   SoundSFX::Play(SFXIndex::ButtonClick);
   const engine::SystemLanguage next = NextLanguage(engine::Device::Language());
   engine::Device::SetLanguage(next);
-  engine::Prefs::SetString(kLanguageKey, std::string(engine::SystemLanguageName(next)));
+  const std::string name(engine::SystemLanguageName(next));
+  engine::Prefs::SetString(kLanguageKey, name);
+  engine::Log::Info("[Settings] language " + name);
   if (LocalizingStringManager* m = LocalizingStringManager::Instance()) m->Reload();
   RelayTexts();
   OnLanguageChanged().Invoke();
@@ -400,7 +402,7 @@ std::string PopupSetting::SupportLink() {
       {"brand_key1", brand},
       {"GameName", product},
       {"Market", market >= 0 && market <= 5 ? kMarkets[market] : "Unknown"},
-      {"AppVersion", GlobalSetting::ConfigData.AppVersion},
+      {"AppVersion", GlobalSetting::Config().AppVersion},
       {"deviceId", PlayerDataManager::GetDeviceID()},
       {"deviceModel", engine::Device::Model()},
       {"systemLanguage", std::string(engine::SystemLanguageName(engine::Device::Language()))},

@@ -35,7 +35,7 @@ TEST_P(LobbyManagerTest, TheFirstLobbyStartsTheInterstitialTimer) {
     EXPECT_GT(p->adsTimer, now + interval - 60) << "set at the first lobby";
     EXPECT_LE(p->adsTimer, now + interval);
     EXPECT_EQ(engine::Prefs::GetString("FirstInstalledVersion"),
-              c.firstInstall ? oak::GlobalSetting::ConfigData.AppVersion : std::string("0.9.0"));
+              c.firstInstall ? oak::GlobalSetting::Config().AppVersion : std::string("0.9.0"));
     EXPECT_FALSE(oak::AdNetworkManager::Instance()->ShowInterstitialAd()) << "no advert before the interval";
   }
 }
