@@ -1,6 +1,7 @@
 #include "shell/ui_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analytics/app_event_manager.h"
 #include "buildup/build_up_manager.h"
@@ -278,7 +279,7 @@ void UIManager::OpenWhenStoreIsUp(std::function<void()> open, std::function<void
     if (next) next();
   };
   StartTask(OpenWhenStoreStarts(
-      self, [done, open] { done(open); }, [done, failed] { done(failed); }));
+      self, [done, next = std::move(open)] { done(next); }, [done, next = std::move(failed)] { done(next); }));
 }
 
 void UIManager::OpenShopCoin() {
