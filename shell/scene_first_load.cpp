@@ -26,17 +26,6 @@
 
 namespace oak {
 
-namespace {
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] {
-    SceneFirstLoad::startInLevel = false;
-    SceneFirstLoad::popupCloseHooked = false;
-    SceneFirstLoad::pauseHooked = false;
-  });
-  return true;
-}();
-}  // namespace
-
 void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
@@ -81,9 +70,9 @@ void SceneFirstLoad::Start() {
   if (const int64_t uid = PlayerDataManager::GetUserID(); uid != 0) ZorvEventManager::SetUID(uid);
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   GlobalSetting::LoadConfigData();
-  if (!popupCloseHooked) {
+  if (!Flags().popupCloseHooked) {
     // Static event: hooked once per run, the boot scene is built once.
-    popupCloseHooked = true;
+    Flags().popupCloseHooked = true;
     Popup::OnCloseEvent().Add([](engine::Ref<Popup> p) {
       if (Popup* popup = p.Get()) ZorvEventManager::OnGlobalPopupCloseEvent(*popup);
     });
@@ -99,13 +88,13 @@ void SceneFirstLoad::Start() {
   NetRequestResume::Request();
   ZorvEventDataManager::LocalLoginSuccess();
   ZorvEventManager::SendAppEventHistoryStateInfo();
-  if (!pauseHooked) {
-    pauseHooked = true;
+  if (!Flags().pauseHooked) {
+    Flags().pauseHooked = true;
     AppLifeCycleManager::onApplicationPause().Add([] { ZorvEventManager::SendAppEventOnApplicationPause(); });
   }
   SceneControlManager* m = SceneControlManager::Instance();
   if (!m) return;
-  if (startInLevel) {
+  if (Flags().startInLevel) {
     m->LoadScene(SceneType::Game, SceneChangeEffect::None, {0, 0, 0, 0});
     return;
   }
