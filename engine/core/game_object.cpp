@@ -310,8 +310,10 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
   copy->transform_->CopyPlacement(*original->transform_);
   if (worldPositionStays) copy->transform_->SetPosition(original->transform_->position());
   // Same transform subtype as the original.
-  if (auto t = original->transform_->Clone(); t && typeid(*t) != typeid(Transform)) {
-    copy->SwapTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
+  if (auto t = original->transform_->Clone()) {
+    const Component& cloned = *t;
+    if (typeid(cloned) != typeid(Transform))
+      copy->SwapTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
   }
   for (size_t i = 1; i < original->components_.size(); ++i) {
     const Component* c = original->components_[i].get();
