@@ -4,6 +4,7 @@
 // the currency bar and the loading indicator, the banners and the character pool. When it starts
 // it changes to the title, or, for the command line's debug start, straight to the level in
 // MapData::main.
+#include "engine/task/task.h"
 #include "shell/scene_class.h"
 
 namespace oak {
@@ -25,6 +26,9 @@ class SceneFirstLoad : public SceneClass {
 
   void Awake() override;
   void Start() override;
+
+ private:
+  engine::Task<> StartLevelAfterTableCheck();
 };
 
 }  // namespace oak
