@@ -157,6 +157,9 @@ class BoardManager : public engine::Component {
   // --- digging board ---
   // Set while one line scrolls in.
   bool isProcessDigBoard = false;
+  // Duration and curve of the next digging scroll (set by CheckDiggingCondition).
+  float movingSlotTime = MOVING_SLOT_TIME;
+  engine::Ease movingSlotEase = engine::Ease::Linear;
   // Scrolls line by line while the level controller's digging condition holds and the dig data
   // lasts; ends at once while a scroll runs.
   engine::Task<> ProcessDigMoveNextLine();
@@ -176,6 +179,8 @@ class BoardManager : public engine::Component {
   bool IsDigBlock(int x, int y) const;
   // How far the farthest dig block lies from the trailing line (0 when there is none).
   int SearchHighestDigBlock() const;
+  // Whether a digging level must scroll to its next line now; sets the scroll's time and curve.
+  bool CheckDiggingCondition();
   // Whether every line of the dig data has been shown (always, without a scroll direction).
   bool DigCheckLineDataIndexEnd() const;
   void DigAddUpLineDataIndex();

@@ -91,6 +91,19 @@ int BoardManager::SearchHighestDigBlock() const {
   }
 }
 
+bool BoardManager::CheckDiggingCondition() {
+  const int highest = SearchHighestDigBlock();
+  if (highest <= 1) {
+    movingSlotEase = engine::Ease::Linear;
+    movingSlotTime = MOVING_SLOT_TIME * 0.3f;
+  } else {
+    movingSlotEase = engine::Ease::OutBounce;
+    movingSlotTime = MOVING_SLOT_TIME;
+    if (highest > 2) return false;
+  }
+  return !DigCheckLineDataIndexEnd();
+}
+
 bool BoardManager::DigCheckLineDataIndexEnd() const {
   const MapData* level = MapData::main.get();
   if (!level) return true;
@@ -136,7 +149,7 @@ engine::Task<> BoardManager::ProcessDigMoveNextLine() {
       hud->EnableGameCameraMasking(CPanelGameUI::GameCameraMaskingType::Digging);
     co_await ProcessDigBoard();
     GameMain* gm = GameMain::main.Get();
-    if (!gm || gm->life.isGameResult || !gm->CheckDiggingCondition()) co_return;
+    if (!gm || gm->life.isGameResult || !CheckDiggingCondition()) co_return;
     if (isProcessDigBoard) co_return;
     co_await engine::NextFrame();
   }
@@ -144,12 +157,11 @@ engine::Task<> BoardManager::ProcessDigMoveNextLine() {
 
 engine::Task<> BoardManager::ProcessDigBoard() {
   const MapData* level = MapData::main.get();
-  GameMain* gm = GameMain::main.Get();
   if (!level || !boardData || !slotGroup || !ValidDirection(level->diggingScrollDirection)) co_return;
   isProcessDigBoard = true;
   ScrollHold hold;
   SoundSFX::Play(SFXIndex::DigLine);
-  const float time = gm ? gm->timing.movingSlotTime : MOVING_SLOT_TIME;
+  const float time = movingSlotTime;
   // Each position is visited before the one behind it, so a cell always steps into a free place.
   switch (level->diggingScrollDirection) {
     case 1:
@@ -176,10 +188,9 @@ engine::Task<> BoardManager::ProcessDigBoard() {
 
 void BoardManager::DigExecuteForLoopContents(int x, int y) {
   const MapData* level = MapData::main.get();
-  GameMain* gm = GameMain::main.Get();
   if (!level) return;
-  const float time = gm ? gm->timing.movingSlotTime : MOVING_SLOT_TIME;
-  const engine::Ease ease = gm ? gm->timing.movingSlotEase : engine::Ease::Linear;
+  const float time = movingSlotTime;
+  const engine::Ease ease = movingSlotEase;
   if (DigCheckRangeOut(x, y)) {
     StartTask(ProcessDigDestroySlot(BoardPosition(x, y)));
     return;
@@ -201,9 +212,8 @@ engine::Task<> BoardManager::ProcessDigDestroySlot(BoardPosition grid) {
   const int x = grid.x, y = grid.y;
   engine::Ref<Slot> from(GetSlot(x, y));
   engine::Ref<Slot> to(GetSlot(x - dx, y - dy));
-  const GameMain* gm = GameMain::main.Get();
-  const float time = gm ? gm->timing.movingSlotTime : MOVING_SLOT_TIME;
-  const engine::Ease ease = gm ? gm->timing.movingSlotEase : engine::Ease::Linear;
+  const float time = movingSlotTime;
+  const engine::Ease ease = movingSlotEase;
   DigDestroySlotData(x, y);
   if (Slot* f = from.Get()) engine::Tweens::Move(f->transform(), GetSlotPosition(x + dx, y + dy), time).SetEase(ease);
   co_await engine::Seconds(time);

@@ -165,9 +165,6 @@ class GameMain : public engine::Component {
     float MoveRailAnimationDuration = 0.4f;
     float RoationBoardAnimationDuration = 0.5f;
     engine::Vector3 CPUCursorOffset{25, -25, 0};
-    // Duration and curve of the next digging scroll.
-    float movingSlotTime = 1;
-    engine::Ease movingSlotEase = engine::Ease::Linear;
   };
   // What the obstacles keep between turns.
   struct ObstacleBookkeeping {
@@ -294,8 +291,6 @@ class GameMain : public engine::Component {
   static void RemoveThrowCollectItem(engine::GameObject* destroyItem, engine::Pool* pool);
   engine::Task<> ThrowDiggingCandy(engine::Ref<engine::GameObject> objThrowItem, engine::Vector3 startPos,
                                    engine::Vector3 targetPos, float throwTime);
-  // Whether a digging level must scroll to its next line now; sets the scroll's time and curve.
-  bool CheckDiggingCondition();
 
   // --- level start, session loop and turn flow ---
   // Counts and reports a level start (the start popup's play button).

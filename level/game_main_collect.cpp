@@ -224,19 +224,4 @@ engine::Task<> GameMain::ThrowDiggingCandy(engine::Ref<engine::GameObject> objTh
   }
 }
 
-bool GameMain::CheckDiggingCondition() {
-  BoardManager* bm = BoardManager::main.Get();
-  if (!bm) return false;
-  const int highest = bm->SearchHighestDigBlock();
-  if (highest <= 1) {
-    timing.movingSlotEase = engine::Ease::Linear;
-    timing.movingSlotTime = BoardManager::MOVING_SLOT_TIME * 0.3f;
-  } else {
-    timing.movingSlotEase = engine::Ease::OutBounce;
-    timing.movingSlotTime = BoardManager::MOVING_SLOT_TIME;
-    if (highest > 2) return false;
-  }
-  return !bm->DigCheckLineDataIndexEnd();
-}
-
 }  // namespace oak

@@ -68,9 +68,9 @@ engine::Task<> GameMain::DoMatchEndProcess() {
   if (bm && !bm->listCandyFactory.empty()) co_await DoBombCandyFactory();
   co_await Utils::WaitFor([this] { return CanISpewCandyFactory(); }, 0.2f);
   const MapData* level = MapData::main.get();
-  if (!level || level->target != GoalTarget::Digging || life.isGameResult || !CheckDiggingCondition()) co_return;
   bm = BoardManager::main.Get();
-  if (!bm) co_return;
+  if (!level || level->target != GoalTarget::Digging || life.isGameResult || !bm || !bm->CheckDiggingCondition())
+    co_return;
   // The scroll runs on the board: it stops with the board, and this step then goes on.
   engine::TaskHandle scroll = bm->StartTask(bm->ProcessDigMoveNextLine());
   while (scroll.IsRunning()) co_await engine::NextFrame();

@@ -1,5 +1,6 @@
 #include "level/level_popup_templates.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "data/server_data_table.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/templates.h"
+#include "engine/render/animator.h"
+#include "engine/render/animator_controller.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
@@ -22,6 +25,7 @@
 #include "level/popup_game_quit.h"
 #include "level/popup_game_start.h"
 #include "level/pre_booster_toggle.h"
+#include "pieces/spawn_string_effect.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/ui_style.h"
@@ -186,6 +190,18 @@ void BuildGameStart(GameObject& root) {
   }
   streak->SetActive(false);
   p->ObjWinningStreak = streak;
+  if (!engine::AnimatorController::Find(PopupGameStart::kStreakBoxController)) {
+    auto c = std::make_shared<engine::AnimatorController>(PopupGameStart::kStreakBoxController);
+    c->State("Idle", 1, true)
+        .State("Clear", 0.8f, false, "Idle")
+        .State("Fail", 0.8f, false, "Idle")
+        .OnTrigger("", "Clear", "Clear")
+        .OnTrigger("", "Fail", "Fail");
+    engine::AnimatorController::Register(std::move(c));
+  }
+  auto* animator = streak->Add<engine::Animator>();
+  animator->SetController(PopupGameStart::kStreakBoxController);
+  p->AnimatorWinningStreak = animator;
 
   // The character beside the panel.
   GameObject* ch = ui::MakeRect(f.mainView, "PosCharRight", {240, 320}, {spec.width * 0.5f - 40, -top - 40});
@@ -294,10 +310,30 @@ void BuildGameClear(GameObject& root) {
   ui::MakeIcon(season, "Icon", "icon_season_coin", {-80, 0}, 72);
   p->TextSeasonEventCoin = ui::MakeText(season, "Text", "0", ui::TextRole::Title, {160, 60}, {40, 0});
   p->ObjGroupSeasonEventCoin = season;
-  // The piggy bank: its picture, which the clear's coins fly into, and what it holds.
-  GameObject* piggy = ui::MakeRect(view, "ObjGroupPiggyBank", {300, 90}, {0, -top - 60});
-  p->PiggyBankTarget = ui::MakeIcon(piggy, "Icon", "offer_piggy_bank", {-90, 0}, 80)->gameObject();
-  p->TextPiggyBank = ui::MakeText(piggy, "Text", "0", ui::TextRole::Counter, {200, 50}, {40, 0});
+  // The piggy bank, over the reward well before the coins come: the normal or the full bank,
+  // which the clear's jewels fly into, and what it holds.
+  GameObject* piggy = ui::MakeRect(view, "ObjGroupPiggyBank", {inner, 120}, {0, wellY + kDrop});
+  ui::MakeImage(piggy, "Back", ui::sprite::kInset, {inner, 120}, {0, 0}, true)->SetRaycastTarget(false);
+  if (!engine::AnimatorController::Find(PopupGameClear::kPiggyBankController)) {
+    auto c = std::make_shared<engine::AnimatorController>(PopupGameClear::kPiggyBankController);
+    c->State("Idle", 1, true).State("PiggyBank", 0.6f, false, "Idle").State("PiggyBank_Full", 0.9f, false, "Idle");
+    engine::AnimatorController::Register(std::move(c));
+  }
+  GameObject* bankParent = ui::MakeRect(piggy, "ObjParentPiggyBank", {100, 100}, {-110, 0});
+  p->ObjParentPiggyBank = bankParent;
+  p->PositionPiggyBankToJewel = bankParent;
+  GameObject* normal = ui::MakeIcon(bankParent, "ObjPiggyBankNormal", "offer_piggy_bank", {0, 0}, 96)->gameObject();
+  GameObject* full = ui::MakeIcon(bankParent, "ObjPiggyBankFull", "offer_piggy_bank_full", {0, 0}, 96)->gameObject();
+  p->ObjPiggyBankNormal = normal;
+  p->ObjPiggyBankFull = full;
+  for (auto [bank, slot] :
+       {std::pair{normal, &p->AnimatorPiggyBankNormal}, std::pair{full, &p->AnimatorPiggyBankFull}}) {
+    auto* a = bank->Add<engine::Animator>();
+    a->SetController(PopupGameClear::kPiggyBankController);
+    *slot = a;
+  }
+  p->TextPiggyBankJewel = ui::MakeText(piggy, "TextPiggyBankJewel", "0", ui::TextRole::Title, {260, 70}, {60, 0});
+  p->TextPiggyBankJewel->SetFontSize(56);
   p->ObjGroupPiggyBank = piggy;
 
   // The two characters under the panel's corners.
@@ -492,6 +528,19 @@ void RegisterWorldEffect(const char* name, const char* sprite, float size, engin
   });
 }
 
+// The ring of a full piggy bank: a gold sparkle the clear popup lays over the bank.
+void RegisterPiggyBankTing() {
+  const std::string& name = SpawnStringEffect::Get(SpawnStringEffectType::PiggyBankJewelTing);
+  if (name.empty() || engine::Templates::Has(name)) return;
+  engine::Templates::Register(name, [](GameObject& root) {
+    engine::EnsureRectTransform(&root)->SetSizeDelta({180, 180});
+    auto* img = root.Add<engine::Image>();
+    img->SetSprite("spark");
+    img->SetColor(ui::Hex(0xffe082));
+    img->SetRaycastTarget(false);
+  });
+}
+
 }  // namespace
 
 void RegisterLevelPopupTemplates() {
@@ -523,6 +572,7 @@ void RegisterLevelPopupTemplates() {
   RegisterWorldEffect("Eff_DB_booster", "glow", 150, ui::Hex(0xfff59d));
   RegisterWorldEffect("Eff_Collect_White", "spark", 70, ui::Hex(0xffffff));
   RegisterWorldEffect("Box", "popup_streak_box", 180, ui::Hex(0xffffff));
+  RegisterPiggyBankTing();
 }
 
 }  // namespace oak

@@ -14,7 +14,9 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
+#include "engine/render/animator.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -25,6 +27,7 @@
 #include "level/in_game_ui_orientation_variable.h"
 #include "level/level_scene.h"
 #include "level/popup_game_start.h"
+#include "pieces/spawn_string_effect.h"
 #include "shell/popup_manager.h"
 #include "shell/rewarded_ads.h"
 #include "shell/sound_sfx.h"
@@ -58,6 +61,28 @@ void SlideIn(engine::GameObject* anchor, float duration) {
   const engine::Vector2 home = rt->anchoredPosition();
   rt->SetAnchoredPosition({home.x, -972});
   engine::Tweens::AnchorPosY(rt, home.y, duration).SetEase(engine::Ease::OutBack);
+}
+
+// The banks' animations: a normal bank bounces as the jewels drop in; a full one swells, glows
+// gold and wobbles.
+void PlayPiggyBankLook(engine::GameObject* bank, const std::string& state) {
+  if (!bank || (state != "PiggyBank" && state != "PiggyBank_Full")) return;
+  const bool full = state == "PiggyBank_Full";
+  engine::Transform* t = bank->transform();
+  engine::Tweens::PunchScale(t, full ? engine::Vector3{0.22f, 0.22f, 0} : engine::Vector3{0.12f, 0.12f, 0},
+                             full ? 0.9f : 0.5f, full ? 7 : 4, 0.5f)
+      .SetDelay(0.05f);
+  if (!full) return;
+  t->SetLocalEulerAngles({0, 0, -6});
+  engine::Ref<engine::GameObject> ref(bank);
+  engine::Tweens::LocalRotateZ(t, 6, 0.11f).SetLoops(6, engine::LoopType::Yoyo).OnComplete([ref] {
+    if (engine::GameObject* b = ref.Get()) b->transform()->SetLocalEulerAngles({0, 0, 0});
+  });
+  if (auto* img = bank->Get<engine::Image>()) {
+    const engine::Color rest = img->color();
+    img->SetColor({1, 0.9f, 0.45f, rest.a});
+    engine::Tweens::ColorTo(img, rest, 0.75f);
+  }
 }
 
 }  // namespace
@@ -103,7 +128,19 @@ void PopupGameClear::Start() {
   const int movesLeft = GameMain::main ? GameMain::main->tally.moveCount : 0;
   const int bonus = MoveBonus(movesLeft);
   GrantReward();
-  StartTask(RewardShow(engine::Ref<PopupGameClear>(this), bonus, seasonCoins_));
+  for (auto* a : {&AnimatorPiggyBankNormal, &AnimatorPiggyBankFull}) {
+    engine::Animator* animator = a->Get();
+    if (!animator) continue;
+    engine::Ref<engine::GameObject> bank(animator->gameObject());
+    animator->stateChanged().Add([bank](const std::string& state) { PlayPiggyBankLook(bank.Get(), state); });
+  }
+  StartTask(Show(engine::Ref<PopupGameClear>(this), piggyOn_, bonus, seasonCoins_));
+}
+
+engine::Task<> PopupGameClear::Show(engine::Ref<PopupGameClear> self, bool piggyBank, int bonus, int seasonCoins) {
+  if (piggyBank) co_await PiggyBankShow(self);
+  if (!self.Get()) co_return;
+  co_await RewardShow(self, bonus, seasonCoins);
 }
 
 void PopupGameClear::GrantReward() {
@@ -121,8 +158,11 @@ void PopupGameClear::GrantReward() {
     ZorvEventManager::SendAppEventSoftCurrencyEarned(bonus);
   }
   if (p->IsEnablePiggyBank()) {
+    piggyOn_ = true;
     piggyAdded_ = FillPiggyBankOnClear(*p);
     piggyAfter_ = p->PiggyBankJewel;
+    // A bank that is not full always takes some of the step's coins.
+    piggyWasFull_ = piggyAdded_ == 0;
   }
   if (SeasonEventData::IsPlayingSeasonEvent()) {
     seasonCoins_ = SeasonEventData::GetNumberOfSeasonEventCoinUserCanGet();
@@ -209,10 +249,6 @@ engine::Task<> PopupGameClear::RewardShow(engine::Ref<PopupGameClear> self, int 
     co_await engine::Seconds(0.4);
     if (!(p = self.Get())) co_return;
   }
-  if (PlayerDataManager* pd = PlayerDataManager::Existing(); pd && pd->IsEnablePiggyBank()) {
-    co_await PiggyBankShow(self);
-    if (!(p = self.Get())) co_return;
-  }
   SlideIn(p->PosCharLeft.Get(), 0.4f);
   co_await engine::Seconds(0.2);
   if (!(p = self.Get())) co_return;
@@ -224,31 +260,71 @@ engine::Task<> PopupGameClear::RewardShow(engine::Ref<PopupGameClear> self, int 
 engine::Task<> PopupGameClear::PiggyBankShow(engine::Ref<PopupGameClear> self) {
   PopupGameClear* p = self.Get();
   if (!p) co_return;
-  // The coins are in the bank already; this shows them arriving.
+  p->doingPiggyBankEffect = true;
+  GrowIn(p->ObjGroupPiggyBank.Get(), 0, 0.3f);
+  co_await engine::NextFrame();
+  if (!(p = self.Get())) co_return;
+  // The jewels are in the bank already; this shows them arriving.
+  const bool full = p->piggyWasFull_;
   const int before = p->piggyAfter_ - p->piggyAdded_;
-  if (engine::Text* t = p->TextPiggyBank.Get()) t->SetText(ui::FormatNumber(before));
-  GrowIn(p->ObjGroupPiggyBank.Get(), 0, 0.4f);
-  if (p->piggyAdded_ <= 0) co_return;
+  if (engine::GameObject* g = p->ObjPiggyBankNormal.Get()) g->SetActive(!full);
+  if (engine::GameObject* g = p->ObjPiggyBankFull.Get()) g->SetActive(full);
+  if (engine::Text* t = p->TextPiggyBankJewel.Get()) t->SetText(ui::FormatNumber(before));
+  for (auto* a : {&p->AnimatorPiggyBankNormal, &p->AnimatorPiggyBankFull}) {
+    if (engine::Animator* animator = a->Get()) animator->SetEnabled(false);
+  }
   UIManager* ui = UIManager::Existing();
   PopupManager* pm = PopupManager::Existing();
-  engine::GameObject* from = p->PositionToCoin.Get();
-  engine::GameObject* to = p->PiggyBankTarget.Get();
-  if (ui && pm && pm->popupCanvas && from && to) {
+  engine::GameObject* to = p->PositionPiggyBankToJewel.Get();
+  if (ui && pm && pm->popupCanvas && to) {
     const float w = static_cast<float>(std::max(1, engine::Screen::width()));
     const float h = static_cast<float>(std::max(1, engine::Screen::height()));
-    const engine::Vector3 a = from->transform()->position();
     const engine::Vector3 b = to->transform()->position();
-    ui->ShowGetCoinEffectToTarget(false, getEffectCount(p->piggyAdded_), {a.x / w, a.y / h, 0}, {b.x / w, b.y / h, 0},
-                                  pm->popupCanvas.Get(), 0.3f, to, false, nullptr);
+    ui->ShowGetCoinEffectToTarget(false, kPiggyBankJewelsShown, HudViewport(false), {b.x / w, b.y / h, 0},
+                                  pm->popupCanvas.Get(), 0.3f, p->ObjParentPiggyBank.Get(), false, [self] {
+                                    if (PopupGameClear* c = self.Get()) c->PiggyBankJewelsLanded();
+                                  });
+  } else {
+    p->PiggyBankJewelsLanded();
   }
-  if (engine::Text* t = p->TextPiggyBank.Get()) {
+  if (engine::Text* t = p->TextPiggyBankJewel.Get(); t && !full) {
     engine::Ref<engine::Text> text(t);
     engine::Tweens::Count(t, before, p->piggyAfter_, 1.0f, [text](int n) {
       if (engine::Text* x = text.Get()) x->SetText(ui::FormatNumber(n));
     }).SetDelay(0.65f);
   }
-  SoundSFX::Play(SFXIndex::PiggyBankJewelTing, false, 0.65f);
-  co_await engine::Seconds(1.7);
+  co_await engine::Seconds(0.9);
+  co_await engine::Seconds(1.0);
+  if (!(p = self.Get())) co_return;
+  p->doingPiggyBankEffect = false;
+  if (engine::GameObject* g = p->ObjGroupPiggyBank.Get()) g->SetActive(false);
+  co_await engine::NextFrame();
+}
+
+void PopupGameClear::PiggyBankJewelsLanded() {
+  // The first jewel in rings the bank; the others only punch it.
+  if (piggyLanded_) return;
+  piggyLanded_ = true;
+  engine::Animator* a = (piggyWasFull_ ? AnimatorPiggyBankFull : AnimatorPiggyBankNormal).Get();
+  if (a) {
+    a->SetEnabled(true);
+    a->Play(piggyWasFull_ ? "PiggyBank_Full" : "PiggyBank");
+  }
+  if (!piggyWasFull_) return;
+  engine::GameObject* bank = ObjPiggyBankFull.Get();
+  if (engine::GameObject* fx = SpawnStringEffect::GetSpawnEffectObject(SpawnStringEffectType::PiggyBankJewelTing);
+      fx && bank) {
+    fx->transform()->SetParent(bank->transform(), false);
+    fx->transform()->SetLocalPosition({0, 0, 0});
+    fx->transform()->SetLocalScale({0.6f, 0.6f, 1});
+    engine::Tweens::Scale(fx->transform(), 1.5f, 0.75f).SetEase(engine::Ease::OutCubic);
+    if (auto* img = fx->Get<engine::Image>()) {
+      img->SetColor({img->color().r, img->color().g, img->color().b, 1});
+      engine::Tweens::Fade(img, 0, 0.45f).SetDelay(0.3f);
+    }
+    if (engine::Pool* pool = engine::Pools::Get("GameEffect")) pool->Despawn(fx, 0.75f);
+  }
+  SoundSFX::Play(SFXIndex::PiggyBankJewelTing);
 }
 
 void PopupGameClear::OnPressAD() {

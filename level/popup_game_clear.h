@@ -14,6 +14,7 @@
 #include "shell/popup.h"
 
 namespace engine {
+class Animator;
 class Image;
 class Text;
 }  // namespace engine
@@ -47,9 +48,18 @@ class PopupGameClear : public Popup {
   bool timeSkip = false;
   engine::Tween tweenerTimeSkip;
   bool doingPiggyBankEffect = false;
-  // The piggy bank's picture and count (shown only while the piggy bank is on).
-  engine::Ref<engine::GameObject> PiggyBankTarget;
-  engine::Ref<engine::Text> TextPiggyBank;
+  // The piggy bank, shown first while the piggy bank is on: the normal or the full bank, its
+  // count, where its jewels land, and each bank's animator ("PiggyBank", "PiggyBank_Full").
+  engine::Ref<engine::GameObject> ObjPiggyBankNormal;
+  engine::Ref<engine::GameObject> ObjPiggyBankFull;
+  engine::Ref<engine::Text> TextPiggyBankJewel;
+  engine::Ref<engine::GameObject> PositionPiggyBankToJewel;
+  engine::Ref<engine::GameObject> ObjParentPiggyBank;
+  engine::Ref<engine::Animator> AnimatorPiggyBankNormal;
+  engine::Ref<engine::Animator> AnimatorPiggyBankFull;
+  static constexpr const char* kPiggyBankController = "PiggyBankClear";
+  // Jewels that fly into the bank.
+  static constexpr int kPiggyBankJewelsShown = 4;
 
   // 5 coins a move left, at most 250.
   static int MoveBonus(int movesLeft);
@@ -71,6 +81,8 @@ class PopupGameClear : public Popup {
   bool AdRewardGranted() const { return adRewardGranted_; }
   // The coins this clear put into the piggy bank (saved with the level's reward).
   int PiggyBankAdded() const { return piggyAdded_; }
+  // The bank was already full when this clear came.
+  bool PiggyBankWasFull() const { return piggyWasFull_; }
 
  private:
   void GrantReward();
@@ -81,13 +93,19 @@ class PopupGameClear : public Popup {
   // Viewport point (0..1) of an object of the HUD.
   static engine::Vector3 HudViewport(bool movesCounter);
   void FlyCoins(int count, bool fromMoves, float jump);
-  // The piggy bank's part of the show: its count rising as the coins land.
+  // The piggy bank's part of the show, before the coins: its jewels flying in from the HUD and
+  // its count rising, or the full bank ringing.
   static engine::Task<> PiggyBankShow(engine::Ref<PopupGameClear> self);
+  static engine::Task<> Show(engine::Ref<PopupGameClear> self, bool piggyBank, int bonus, int seasonCoins);
+  void PiggyBankJewelsLanded();
 
   int shownCoins_ = 0;
   int seasonCoins_ = 0;
   int piggyAdded_ = 0;
   int piggyAfter_ = 0;
+  bool piggyWasFull_ = false;
+  bool piggyOn_ = false;
+  bool piggyLanded_ = false;
   bool rewardGranted_ = false;
   bool adRewardGranted_ = false;
 };

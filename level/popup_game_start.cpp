@@ -13,8 +13,10 @@
 #include "engine/core/log.h"
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
+#include "engine/render/animator.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "level/c_panel_game_ui.h"
@@ -58,6 +60,24 @@ void LightStreakSlot(engine::GameObject* slot, bool filled, float delay) {
   });
 }
 
+// The box's two moods: a grown streak swells and glows gold, a lost one sags and greys.
+void PlayStreakBoxLook(engine::GameObject* box, const std::string& state) {
+  if (!box || (state != "Clear" && state != "Fail")) return;
+  const bool clear = state == "Clear";
+  // The slide is the transform's other tween; the punch works on the scale alone.
+  engine::Tweens::PunchScale(box->transform(),
+                             clear ? engine::Vector3{0.16f, 0.16f, 0} : engine::Vector3{0.06f, -0.1f, 0}, 0.8f,
+                             clear ? 6 : 3, 0.6f);
+  if (auto* img = box->Get<engine::Image>()) {
+    const engine::Color rest{1, 1, 1, img->color().a};
+    const engine::Color peak =
+        clear ? engine::Color{1, 0.86f, 0.35f, rest.a} : engine::Color{0.62f, 0.64f, 0.72f, rest.a};
+    engine::Tweens::Kill(img);
+    img->SetColor(peak);
+    engine::Tweens::ColorTo(img, rest, 0.8f).SetEase(engine::Ease::OutQuad);
+  }
+}
+
 }  // namespace
 
 void PopupGameStart::Open(int level) {
@@ -87,13 +107,23 @@ void PopupGameStart::Start() {
         LightStreakSlot(ObjWinningStreakRewardItems[static_cast<size_t>(i)].Get(), i < count, 0.6f + 0.45f * i);
       }
       winningStreakTrigger = count > 0 ? "Clear" : (prevWinningStreakCount > 0 ? "Fail" : "");
+      if (engine::Animator* a = AnimatorWinningStreak.Get()) {
+        engine::Ref<engine::GameObject> ref(box);
+        a->stateChanged().Add([ref](const std::string& state) { PlayStreakBoxLook(ref.Get(), state); });
+      }
       if (engine::RectTransform* rt = Rt(box)) {
         const engine::Vector2 home = rt->anchoredPosition();
         rt->SetAnchoredPosition({350, home.y});
         engine::Ref<engine::GameObject> ref(box);
-        engine::Tweens::AnchorPosX(rt, home.x, 0.5f).SetEase(engine::Ease::OutBack).SetDelay(0.4f).OnStart([ref] {
-          if (engine::GameObject* b = ref.Get()) b->SetActive(true);
-        });
+        engine::Ref<engine::Animator> animator = AnimatorWinningStreak;
+        const std::string trigger = winningStreakTrigger;
+        engine::Tweens::AnchorPosX(rt, home.x, 0.5f)
+            .SetEase(engine::Ease::OutBack)
+            .SetDelay(0.4f)
+            .OnStart([ref, animator, trigger] {
+              if (engine::GameObject* b = ref.Get()) b->SetActive(true);
+              if (engine::Animator* a = animator.Get(); a && !trigger.empty()) a->SetTrigger(trigger);
+            });
       }
     }
   }

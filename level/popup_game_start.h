@@ -11,6 +11,7 @@
 #include "shell/popup.h"
 
 namespace engine {
+class Animator;
 class Text;
 }  // namespace engine
 
@@ -29,6 +30,9 @@ class PopupGameStart : public Popup {
   engine::Ref<engine::GameObject> ObjWinningStreak;
   std::array<engine::Ref<engine::GameObject>, 3> ObjWinningStreakRewardItems;
   std::array<engine::Ref<engine::GameObject>, 3> ObjWinningStreakItemsInBoxImages;
+  // Plays "Clear" (the streak grew) or "Fail" (it was just lost) as the box slides in.
+  engine::Ref<engine::Animator> AnimatorWinningStreak;
+  static constexpr const char* kStreakBoxController = "WinningStreakBox";
   // The trigger the streak box's animator was given ("Clear", "Fail" or none).
   std::string winningStreakTrigger;
   engine::Ref<engine::Text> TextSeasonEventInfo;

@@ -241,6 +241,8 @@ void PopupManager::FadeOutBlocker() {
     return;
   }
   engine::Tweens::Kill(img);
+  // Nothing is left to block: the fading shade lets the taps through to the screen under it.
+  img->SetRaycastTarget(false);
   engine::Ref<engine::GameObject> blocker = ObjBackBlocking;
   engine::Tweens::Fade(img, 0, kBlockerFadeOut).SetEase(engine::Ease::Linear).SetUnscaled().OnComplete([blocker] {
     if (blocker) blocker->SetActive(false);
@@ -292,6 +294,7 @@ void PopupManager::SetBlocking(Popup* popup, bool touchBlock, bool show) {
   if (img) engine::Tweens::Kill(img);
   if (show) {
     blocker->SetActive(true);
+    if (img) img->SetRaycastTarget(true);
     if (img) engine::Tweens::Fade(img, kBlockerAlpha, kBlockerFadeIn).SetEase(engine::Ease::Linear).SetUnscaled();
   } else {
     blocker->SetActive(false);

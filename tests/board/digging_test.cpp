@@ -221,9 +221,9 @@ TEST_F(Digging, TheConditionFollowsTheDepthOfTheDigBlocks) {
     BuildDigging(BoardText(cells), {BoardText({})}, "Direction:" + std::to_string(c.direction));
     MapData::main->currentLineDataIndex = c.used;
     EXPECT_EQ(bm->SearchHighestDigBlock(), c.highest);
-    EXPECT_EQ(gm->CheckDiggingCondition(), c.scroll);
-    EXPECT_FLOAT_EQ(gm->timing.movingSlotTime, c.time);
-    EXPECT_EQ(gm->timing.movingSlotEase, c.time < 1 ? engine::Ease::Linear : engine::Ease::OutBounce);
+    EXPECT_EQ(bm->CheckDiggingCondition(), c.scroll);
+    EXPECT_FLOAT_EQ(bm->movingSlotTime, c.time);
+    EXPECT_EQ(bm->movingSlotEase, c.time < 1 ? engine::Ease::Linear : engine::Ease::OutBounce);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/animation_gingerman_under_tile.h"
+#include "board/board_manager.h"
 #include "board/chip.h"
 #include "board/control_assistant.h"
 #include "board/slot.h"
@@ -301,7 +302,7 @@ TEST_F(GoalPlay, ObstaclesHitByAMatchBesideThemPlayTheirClips) {
 TEST_F(GoalPlay, ABoosterUseScrollsADiggingBoard) {
   Player().UpdateBoosterData(BoosterType::Hammer, 1);
   ASSERT_TRUE(StartBuiltIn(25));
-  ASSERT_TRUE(gm()->CheckDiggingCondition()) << "its dig blocks start low enough to scroll";
+  ASSERT_TRUE(BoardManager::main->CheckDiggingCondition()) << "its dig blocks start low enough to scroll";
   const int before = MapData::main->currentLineDataIndex;
   ASSERT_TRUE(Arm(BoosterType::Hammer));
   TapCell(4, 6);

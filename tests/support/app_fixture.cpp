@@ -24,4 +24,14 @@ void AppTest::RestartApp(const std::vector<std::string>& args, bool headless, bo
   StartApp(args, headless, editor);
 }
 
+void AppTest::ReinstallApp(const std::vector<std::string>& args, bool headless, bool editor) {
+  engine_.reset();
+  oak::MapData::main.reset();
+  oak::MapData::ClearCaches();
+  ResetPlatform();
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->Reset();
+  StartApp(args, headless, editor);
+}
+
 }  // namespace oaktest

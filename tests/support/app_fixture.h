@@ -13,6 +13,9 @@ class AppTest : public EngineTest {
   // The program's next start over the same data folder and stores: the running app is
   // dropped (its engine, the level caches), a new engine made, and the app started again.
   void RestartApp(const std::vector<std::string>& args = {"--headless"}, bool headless = true, bool editor = false);
+  // A new install in the same process: the running app and its engine dropped, the platform
+  // clean (empty stores, a new data folder), a new engine reset as a test's is, the app started.
+  void ReinstallApp(const std::vector<std::string>& args = {"--headless"}, bool headless = true, bool editor = false);
   oak::CommandLine commandLine;
 };
 

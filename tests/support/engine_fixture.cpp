@@ -14,6 +14,14 @@ namespace oaktest {
 
 void EngineTest::SetUp() {
   log_ = std::make_unique<LogCapture>(engine::LogType::Error);
+  ResetPlatform();
+  engine_ = std::make_unique<engine::Engine>();
+  // A new engine has its own objects, clock and tweens; the reset is for the statics of engine
+  // modules and game code that outlive an engine (templates, pools, `main` handles).
+  engine_->Reset();
+}
+
+void EngineTest::ResetPlatform() {
   engine::Random::Global().Seed(12345);
   // Every test starts from a clean platform: in-memory stores, its own data folder.
   dataDir_ = std::make_unique<TempDir>();
@@ -24,10 +32,6 @@ void EngineTest::SetUp() {
   engine::Screen::Reset();
   engine::Reachability::Reset();
   engine::Clock::Reset();
-  engine_ = std::make_unique<engine::Engine>();
-  // A new engine has its own objects, clock and tweens; the reset is for the statics of engine
-  // modules and game code that outlive an engine (templates, pools, `main` handles).
-  engine_->Reset();
 }
 
 void EngineTest::TearDown() {

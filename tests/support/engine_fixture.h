@@ -36,6 +36,10 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine_;
   // This test's data folder.
   const TempDir& dataDir() const { return *dataDir_; }
+  // A clean platform as SetUp makes it (empty stores, a new data folder, the seeded random
+  // source), for a test that installs the app a second time in the same process. The engine is
+  // left to the caller.
+  void ResetPlatform();
 
  private:
   std::unique_ptr<TempDir> dataDir_;
