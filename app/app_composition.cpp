@@ -95,9 +95,9 @@ bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& opti
       std::fprintf(stderr, "oakenfield: there is no built-in level %d\n", *cl.level);
       return false;
     }
-    SceneFirstLoad::startInLevel = true;
+    SceneFirstLoad::Flags().startInLevel = true;
   }
-  SceneTitle::autoStart = options.headless;
+  SceneTitle::AutoStart() = options.headless;
   OfferLobby::debugOffer = cl.offer;
   if (options.editor)
     SceneMapTool::Register();

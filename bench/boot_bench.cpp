@@ -52,7 +52,7 @@ int main() {
       engine::EventSystem::EnsureExists();
       oak::AppServiceSettings::LoadAndInstall();
       oak::SceneFirstLoad::RegisterScenes();
-      oak::SceneTitle::autoStart = true;
+      oak::SceneTitle::AutoStart() = true;
       eng.scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
       for (; frames < 60 * 30; ++frames) {
         eng.Step(engine::Engine::kFixedStep);

@@ -48,7 +48,7 @@ struct Lobby {
     engine::Presentation::Install();
     engine::EventSystem::EnsureExists();
     oak::SceneFirstLoad::RegisterScenes();
-    oak::SceneTitle::autoStart = true;
+    oak::SceneTitle::AutoStart() = true;
     engine->scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
     auto inLobby = [] {
       oak::SceneControlManager* m = oak::SceneControlManager::Existing();

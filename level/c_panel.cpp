@@ -2,26 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/animation.h"
 
 namespace oak {
 
-namespace {
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] { CPanel::uiAnimation = 0; });
-  return true;
-}();
-}  // namespace
-
 void CPanel::SetActive(bool a) {
   engine::GameObject* go = gameObject();
   if (go->activeSelf() == a) return;
   const bool wasAnimating = !currentClip.empty();
   currentClip.clear();
-  if (wasAnimating) uiAnimation = std::max(0, uiAnimation - 1);
+  if (wasAnimating) UiAnimation() = std::max(0, UiAnimation() - 1);
   auto* anim = go->Get<engine::Animation>();
   if (a) {
     go->SetActive(true);
@@ -35,7 +27,7 @@ void CPanel::SetActive(bool a) {
     currentClip = hide;
   }
   clipTime_ = 0;
-  ++uiAnimation;
+  ++UiAnimation();
   PanelStep();
 }
 
@@ -47,7 +39,7 @@ void CPanel::PanelStep() {
   const engine::AnimationClip* clip = anim ? anim->GetClip(currentClip) : nullptr;
   if (!clip) {
     currentClip.clear();
-    uiAnimation = std::max(0, uiAnimation - 1);
+    UiAnimation() = std::max(0, UiAnimation() - 1);
     return;
   }
   clipTime_ += std::min(engine::Time::unscaledDeltaTime(), engine::Time::maximumDeltaTime());
@@ -55,13 +47,13 @@ void CPanel::PanelStep() {
   if (clipTime_ < clip->length) return;
   const bool hiding = currentClip == hide;
   currentClip.clear();
-  uiAnimation = std::max(0, uiAnimation - 1);
+  UiAnimation() = std::max(0, UiAnimation() - 1);
   if (hiding) gameObject()->SetActive(false);
 }
 
 void CPanel::OnDestroy() {
   // A panel destroyed mid-clip must not hold the page switcher for ever.
-  if (!currentClip.empty()) uiAnimation = std::max(0, uiAnimation - 1);
+  if (!currentClip.empty()) UiAnimation() = std::max(0, UiAnimation() - 1);
   currentClip.clear();
 }
 

@@ -9,6 +9,7 @@
 
 #include "data/map_data.h"
 #include "data/player_data_manager.h"
+#include "data/run_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -74,11 +75,10 @@ engine::Random& LookRandom() {
 
 // The hint flag lives on the UI manager when there is one.
 bool& LocalShakeFlag() {
-  static bool local = [] {
-    engine::Engine::AddResetHook([] { LocalShakeFlag() = false; });
-    return false;
-  }();
-  return local;
+  struct Flag {
+    bool shake = false;
+  };
+  return RunState::Of<Flag>().shake;
 }
 bool& ShakeFlag() {
   if (UIManager* ui = UIManager::Existing()) return ui->shakeSelectedBooster;

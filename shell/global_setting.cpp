@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "data/built_in_resources.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace oak {
 
 namespace {
-
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] { GlobalSetting::ConfigData = ConfigJson{}; });
-  return true;
-}();
 
 std::optional<int> WholeNumber(std::string_view s) {
   int v = 0;
@@ -27,7 +21,6 @@ std::optional<int> WholeNumber(std::string_view s) {
 }  // namespace
 
 std::optional<ConfigJson> GlobalSetting::ParseConfig(std::string_view text) {
-  (void)kResetHook;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object() || !j.contains("AppVersion") || !j["AppVersion"].is_string()) return std::nullopt;
   ConfigJson c;
@@ -54,15 +47,15 @@ std::optional<ConfigJson> GlobalSetting::ParseConfig(std::string_view text) {
 void GlobalSetting::LoadConfigData() {
   std::optional<std::string> text = BuiltInResources::Text("config.json.android");
   if (!text) {
-    engine::Log::Warning("config.json.android is missing: version stays " + ConfigData.AppVersion);
+    engine::Log::Warning("config.json.android is missing: version stays " + Config().AppVersion);
     return;
   }
   std::optional<ConfigJson> c = ParseConfig(*text);
   if (!c) {
-    engine::Log::Error("config.json.android has no readable AppVersion: version stays " + ConfigData.AppVersion);
+    engine::Log::Error("config.json.android has no readable AppVersion: version stays " + Config().AppVersion);
     return;
   }
-  ConfigData = *c;
+  Config() = *c;
 }
 
 }  // namespace oak

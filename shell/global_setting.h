@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/run_state.h"
+
 namespace oak {
 
 struct ConfigJson {
@@ -18,9 +20,10 @@ struct ConfigJson {
 struct GlobalSetting {
   static inline int FPS = 60;
   static inline int LOW_FPS = 60;
-  static inline ConfigJson ConfigData;
+  // This run's version record.
+  static ConfigJson& Config() { return RunState::Of<ConfigJson>(); }
 
-  // Reads "config.json.android" among the built-in resources into ConfigData; a missing or
+  // Reads "config.json.android" among the built-in resources into Config(); a missing or
   // unreadable file keeps the defaults ("1.0.0", 100000) with a log line.
   static void LoadConfigData();
   // The record of one config text; none when it is not a JSON object with a version of three

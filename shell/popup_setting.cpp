@@ -400,7 +400,7 @@ std::string PopupSetting::SupportLink() {
       {"brand_key1", brand},
       {"GameName", product},
       {"Market", market >= 0 && market <= 5 ? kMarkets[market] : "Unknown"},
-      {"AppVersion", GlobalSetting::ConfigData.AppVersion},
+      {"AppVersion", GlobalSetting::Config().AppVersion},
       {"deviceId", PlayerDataManager::GetDeviceID()},
       {"deviceModel", engine::Device::Model()},
       {"systemLanguage", std::string(engine::SystemLanguageName(engine::Device::Language()))},

@@ -28,17 +28,6 @@
 
 namespace oak {
 
-namespace {
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] {
-    SceneFirstLoad::startInLevel = false;
-    SceneFirstLoad::popupCloseHooked = false;
-    SceneFirstLoad::pauseHooked = false;
-  });
-  return true;
-}();
-}  // namespace
-
 void SceneFirstLoad::RegisterScenes() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
@@ -95,9 +84,9 @@ void SceneFirstLoad::Start() {
   if (const int64_t uid = PlayerDataManager::GetUserID(); uid != 0) ZorvEventManager::SetUID(uid);
   engine::Time::SetTargetFrameRate(GlobalSetting::FPS);
   GlobalSetting::LoadConfigData();
-  if (!popupCloseHooked) {
+  if (!Flags().popupCloseHooked) {
     // Static event: hooked once per run, the boot scene is built once.
-    popupCloseHooked = true;
+    Flags().popupCloseHooked = true;
     Popup::OnCloseEvent().Add([](engine::Ref<Popup> p) {
       if (Popup* popup = p.Get()) ZorvEventManager::OnGlobalPopupCloseEvent(*popup);
     });
@@ -113,13 +102,13 @@ void SceneFirstLoad::Start() {
   NetRequestResume::Request();
   ZorvEventDataManager::LocalLoginSuccess();
   ZorvEventManager::SendAppEventHistoryStateInfo();
-  if (!pauseHooked) {
-    pauseHooked = true;
+  if (!Flags().pauseHooked) {
+    Flags().pauseHooked = true;
     AppLifeCycleManager::onApplicationPause().Add([] { ZorvEventManager::SendAppEventOnApplicationPause(); });
   }
   SceneControlManager* m = SceneControlManager::Instance();
   if (!m) return;
-  if (startInLevel) {
+  if (Flags().startInLevel) {
     // The debug start skips the title, so it starts the title's table check itself and gives
     // the server as long as the title would.
     if (OnlineServices::StartUp()) {

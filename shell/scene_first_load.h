@@ -4,6 +4,7 @@
 // the currency bar and the loading indicator, the banners and the character pool. When it starts
 // it changes to the title, or, for the command line's debug start, straight to the level in
 // MapData::main.
+#include "data/run_state.h"
 #include "engine/task/task.h"
 #include "shell/scene_class.h"
 
@@ -12,11 +13,14 @@ namespace oak {
 class SceneFirstLoad : public SceneClass {
  public:
   static constexpr const char* kSceneName = "FirstLoad";
-  // The debug start: the first change goes to the level scene without a cover.
-  static inline bool startInLevel = false;
-  // The static events the boot hooks (engine resets clear them with the hooks).
-  static inline bool popupCloseHooked = false;
-  static inline bool pauseHooked = false;
+  struct RunFlags {
+    // The debug start: the first change goes to the level scene without a cover.
+    bool startInLevel = false;
+    // The static events the boot hooks (engine resets clear them with the hooks).
+    bool popupCloseHooked = false;
+    bool pauseHooked = false;
+  };
+  static RunFlags& Flags() { return RunState::Of<RunFlags>(); }
 
   // Registers every scene of the flow with the running engine: the boot scene, the title, the
   // lobby, "Loading", "Game" and "GamePool".

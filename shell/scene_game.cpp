@@ -16,19 +16,6 @@
 
 namespace oak {
 
-namespace {
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] { SceneGame::ResetStatics(); });
-  return true;
-}();
-}  // namespace
-
-void SceneGame::ResetStatics() {
-  levelsStarted = 0;
-  pristineLevel_.reset();
-  startedLevel_.reset();
-}
-
 void SceneGame::Register() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
@@ -64,7 +51,7 @@ void SceneGame::StartLevel() {
     engine::Log::Error("[Scene] the level scene has no level to start");
     return;
   }
-  ++levelsStarted;
+  ++Run().levelsStarted;
   SceneControlManager* flow = SceneControlManager::Existing();
   if (flow && flow->OldSceneType == SceneType::MapTool) {
     gm->StartProto(level);
@@ -77,9 +64,10 @@ void SceneGame::StartLevel() {
   }
   // No level tables (the command line's debug start): a level start changes its level (the moves
   // are balanced), so every start plays a fresh copy of the level as it was handed over.
-  if (level != startedLevel_) pristineLevel_ = std::make_shared<const MapData>(*level);
-  startedLevel_ = std::make_shared<MapData>(*pristineLevel_);
-  gm->StartProto(startedLevel_);
+  RunLevels& run = Run();
+  if (level != run.startedLevel) run.pristineLevel = std::make_shared<const MapData>(*level);
+  run.startedLevel = std::make_shared<MapData>(*run.pristineLevel);
+  gm->StartProto(run.startedLevel);
 }
 
 void SceneGame::OnSceneHideStart() {

@@ -7,6 +7,7 @@
 // outlive it.
 #include <memory>
 
+#include "data/run_state.h"
 #include "engine/core/game_object.h"
 #include "shell/scene_class.h"
 
@@ -29,14 +30,17 @@ class SceneGame : public SceneClass {
   void OnSceneHideStart() override;
   void OnSceneHideEnd() override;
 
-  // Levels started by this controller since start-up (read by tests).
-  static inline int levelsStarted = 0;
-  static void ResetStatics();
+  // Levels started by this controller in this run (read by tests).
+  static int LevelsStarted() { return Run().levelsStarted; }
 
  private:
+  struct RunLevels {
+    int levelsStarted = 0;
+    std::shared_ptr<const MapData> pristineLevel;
+    std::shared_ptr<MapData> startedLevel;
+  };
+  static RunLevels& Run() { return RunState::Of<RunLevels>(); }
   void StartLevel();
-  static inline std::shared_ptr<const MapData> pristineLevel_;
-  static inline std::shared_ptr<MapData> startedLevel_;
 };
 
 }  // namespace oak

@@ -9,22 +9,12 @@
 
 namespace oak {
 
-namespace {
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] {
-    SceneLoading::nextScene = SceneType::Lobby;
-    SceneLoading::adAccessedBy = AdAccessedBy::Etc;
-  });
-  return true;
-}();
-}  // namespace
-
 void SceneLoading::GoToNextScene(SceneType next, SceneChangeEffect effect, AdAccessedBy by) {
   SceneControlManager* m = SceneControlManager::Instance();
   // A second request while a change runs must not redirect the one already under way.
   if (!m || !m->CanStartChange("going through Loading")) return;
-  nextScene = next;
-  adAccessedBy = by;
+  Next().nextScene = next;
+  Next().adAccessedBy = by;
   m->LoadScene(SceneType::Loading, effect, {0, 0, 0, 0});
 }
 
@@ -54,8 +44,8 @@ engine::Task<> SceneLoading::Show(engine::Ref<SceneLoading> self) {
 
 engine::Task<> SceneLoading::GoToNextSceneProc(engine::Ref<SceneLoading> self) {
   IInterstitialAds& ads = IInterstitialAds::Current();
-  if (adAccessedBy != AdAccessedBy::Etc && ads.ShowInterstitialAdAtGameOut(adAccessedBy, false))
-    ZorvEventManager::SendAppEventInterstitialADStart(InterstitialRoute(adAccessedBy));
+  if (Next().adAccessedBy != AdAccessedBy::Etc && ads.ShowInterstitialAdAtGameOut(Next().adAccessedBy, false))
+    ZorvEventManager::SendAppEventInterstitialADStart(InterstitialRoute(Next().adAccessedBy));
   // Unscaled: the way out of a paused level must not hang.
   float delay = kLeaveDelay;
   for (;;) {
@@ -65,7 +55,7 @@ engine::Task<> SceneLoading::GoToNextSceneProc(engine::Ref<SceneLoading> self) {
     if (delay <= 0 && !IInterstitialAds::Current().isWatchingInterstitialVideo()) break;
   }
   if (SceneControlManager* m = SceneControlManager::Instance())
-    m->LoadScene(nextScene, SceneChangeEffect::None, {0, 0, 0, 0});
+    m->LoadScene(Next().nextScene, SceneChangeEffect::None, {0, 0, 0, 0});
 }
 
 }  // namespace oak

@@ -4,6 +4,7 @@
 // half a second (and for the advert to end), then changes to the scene it was sent to; that
 // change takes the cover away.
 #include "analytics/ad_accessed_by.h"
+#include "data/run_state.h"
 #include "level/scene_type.h"
 #include "shell/scene_change_effect.h"
 #include "shell/scene_class.h"
@@ -12,8 +13,12 @@ namespace oak {
 
 class SceneLoading : public SceneClass {
  public:
-  static inline SceneType nextScene = SceneType::Lobby;
-  static inline AdAccessedBy adAccessedBy = AdAccessedBy::Etc;
+  // Where the scene goes on to, and for what its advert is asked.
+  struct Route {
+    SceneType nextScene = SceneType::Lobby;
+    AdAccessedBy adAccessedBy = AdAccessedBy::Etc;
+  };
+  static Route& Next() { return RunState::Of<Route>(); }
   static constexpr float kLeaveDelay = 0.5f;
 
   // Goes to `next` through this scene, under `effect`'s cover.

@@ -365,7 +365,7 @@ engine::Task<> SceneLobby::OnSceneShow() {
 
   const engine::DateTime now = engine::Clock::Current().LocalNow();
   if (firstLobby) {
-    if (table && GlobalSetting::ConfigData.AppVersionNumber < table->StoreUpdateAlarmVersion && ui)
+    if (table && GlobalSetting::Config().AppVersionNumber < table->StoreUpdateAlarmVersion && ui)
       ui->UpdateStoreVersionCheck();
     NetRequestUserCSReward::Request(&SceneLobby::WaitNetworkUserCSReward);
     lastCheckDataDateTime = now;

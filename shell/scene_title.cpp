@@ -11,6 +11,7 @@
 #include "data/game_data_load_manager.h"
 #include "data/localizing_string_manager.h"
 #include "data/player_data_manager.h"
+#include "data/run_state.h"
 #include "data/season_event_data.h"
 #include "data/server_data_table.h"
 #include "engine/audio/sound_manager.h"
@@ -50,17 +51,19 @@ std::string Lang(const char* key, const char* fallback) {
   return t.empty() ? fallback : t;
 }
 
-const bool kResetHook = [] {
-  engine::Engine::AddResetHook([] { SceneTitle::autoStart = false; });
-  return true;
-}();
-
 bool IsDifferentDay(int64_t localSecondsA, engine::DateTime b) {
   engine::DateTime a = engine::DateTime::FromUnixSeconds(static_cast<double>(localSecondsA), b.Kind());
   return a.Year() != b.Year() || a.DayOfYear() != b.DayOfYear();
 }
 
 }  // namespace
+
+bool& SceneTitle::AutoStart() {
+  struct Launch {
+    bool autoStart = false;
+  };
+  return RunState::Of<Launch>().autoStart;
+}
 
 void SceneTitle::Register() {
   engine::Engine* e = engine::Engine::Current();
@@ -71,7 +74,7 @@ void SceneTitle::Register() {
 }
 
 std::string SceneTitle::VersionText() {
-  return "Ver : " + GlobalSetting::ConfigData.AppVersion + "-" + BuildResource("buildversion", OAK_BUILD_NUMBER) + "." +
+  return "Ver : " + GlobalSetting::Config().AppVersion + "-" + BuildResource("buildversion", OAK_BUILD_NUMBER) + "." +
          BuildResource("gitlasthash", OAK_GIT_HASH);
 }
 
@@ -117,7 +120,6 @@ void SceneTitle::Build(bool anniversary) {
 }
 
 void SceneTitle::Start() {
-  (void)kResetHook;
   if (engine::Text* t = TextVersion.Get()) t->SetText(VersionText());
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(false);
   // The table check is the title's: offline it ends at once on the built-in tables, online the
@@ -276,7 +278,7 @@ engine::Task<> SceneTitle::loadStreamingAssetBundle() {
 
 void SceneTitle::ShowStartButton() {
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(true);
-  if (autoStart) OnPressGameStart();
+  if (AutoStart()) OnPressGameStart();
 }
 
 std::optional<SceneTitle::SessionStart> SceneTitle::SessionStartReport() {

@@ -27,7 +27,7 @@ class SceneTitle : public SceneClass {
   // The clock of that wait (tests set their own); the machine's steady clock when none.
   static inline LoopClock* tableWaitClock = nullptr;
   // A run with no player to tap (headless): start as soon as the start button shows.
-  static inline bool autoStart = false;
+  static bool& AutoStart();
   static void Register();
   static void Build(bool anniversary = false);
 

@@ -26,7 +26,7 @@ void UIServer::Start() {
 }
 
 void UIServer::ShowPage(std::string p) {
-  if (CPanel::uiAnimation > 0 || p == currentPage) return;
+  if (CPanel::UiAnimation() > 0 || p == currentPage) return;
   previousPage = currentPage;
   currentPage = std::move(p);
   static const std::set<std::string> kNone;

@@ -229,11 +229,11 @@ TEST_F(EditorSceneTest, AMouseMadeLevelIsSavedTestPlayedAndTheEditorComesBack) {
   // with the level as it was and the player's records untouched.
   auto* player = oak::PlayerDataManager::Instance();
   const int hearts = player->HeartCount();
-  const int started = oak::SceneGame::levelsStarted;
+  const int started = oak::SceneGame::LevelsStarted();
   TapNamed("ButtonPlay");
   auto* flow = oak::SceneControlManager::Instance();
   ASSERT_TRUE(RunUntil([&] { return flow->CurrentSceneType == oak::SceneType::Game && !flow->IsLoadingScene; }, 10));
-  EXPECT_EQ(oak::SceneGame::levelsStarted, started + 1);
+  EXPECT_EQ(oak::SceneGame::LevelsStarted(), started + 1);
   ASSERT_TRUE(RunUntil([] { return oak::GameMain::main && oak::GameMain::main->life.isPlaying; }, 15));
   EXPECT_FALSE(SceneMapTool::Current()->gameObject()->activeSelf()) << "the editor is off while the level plays";
   Shoot("editor_test_play.png");

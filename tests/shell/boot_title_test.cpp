@@ -171,7 +171,7 @@ TEST_F(BootTitleTest, BootCallsRunInOrderAndTheResumeRequestGoesOutBeforeTheLogi
                               "SendAppEventHistoryStateInfo"}),
             (std::vector<std::string>{"SetUID", "CheckUTC0Time", "StartTickEvent", "POST game/resume",
                                       "LocalLoginSuccess", "SendAppEventHistoryStateInfo"}));
-  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersionNumber, 100203);
+  EXPECT_EQ(oak::GlobalSetting::Config().AppVersionNumber, 100203);
   EXPECT_EQ(oak::ZorvEventDataManager::LoginDayCount(), 1);
   RunFrames(3);
   ASSERT_TRUE(title());
@@ -196,7 +196,7 @@ TEST_F(BootTitleTest, TheVersionLineCarriesTheBuildNumberAndRevision) {
       if (p == "gitlasthash") return c.hash;
       return std::nullopt;
     });
-    oak::GlobalSetting::ConfigData.AppVersion = "1.2.3";
+    oak::GlobalSetting::Config().AppVersion = "1.2.3";
     EXPECT_EQ(oak::SceneTitle::VersionText(), c.want);
   }
   EXPECT_STRNE(OAK_BUILD_NUMBER, "") << "a build from a git checkout knows its number";
@@ -230,8 +230,8 @@ TEST_F(BootTitleTest, APauseOfTheBootedAppReportsOnceAndKeepsTheUserRecord) {
 TEST_F(BootTitleTest, MissingConfigKeepsTheDefaultVersion) {
   oak::BuiltInResources::SetReader([](std::string_view) -> std::optional<std::string> { return std::nullopt; });
   BootOnly();
-  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersionNumber, 100000);
-  EXPECT_EQ(oak::GlobalSetting::ConfigData.AppVersion, "1.0.0");
+  EXPECT_EQ(oak::GlobalSetting::Config().AppVersionNumber, 100000);
+  EXPECT_EQ(oak::GlobalSetting::Config().AppVersion, "1.0.0");
 }
 
 TEST_F(BootTitleTest, OfflineTitleShowsStartWithoutWaitingAndStartGoesToTheLobby) {

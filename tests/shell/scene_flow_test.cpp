@@ -140,7 +140,7 @@ TEST_F(SceneFlowTest, ADoubleTapOnPlayStartsOneChange) {
   EXPECT_EQ(CoverRises(), 1);
   EXPECT_EQ(CoverFalls(), 1);
   EXPECT_EQ(LoadedScenesNamed("Game"), 1);
-  EXPECT_EQ(oak::SceneGame::levelsStarted, 1);
+  EXPECT_EQ(oak::SceneGame::LevelsStarted(), 1);
 }
 
 TEST_F(SceneFlowTest, ASecondChangeAskedForDuringAChangeIsRefused) {
@@ -171,7 +171,7 @@ TEST_F(SceneFlowTest, ARetryLeavesOneLevelSceneAndStartsTheLevelAfresh) {
   const int moves = oak::MapData::main->moveCount;
   first->SetMoveCount(moves - 3);      // a few moves used
   oak::MapData::main->moveCount -= 2;  // and the level in hand changed by its start (balancing)
-  const int started = oak::SceneGame::levelsStarted;
+  const int started = oak::SceneGame::LevelsStarted();
 
   StartRecording();
   const int refused = flow()->changesRefused();
@@ -181,7 +181,7 @@ TEST_F(SceneFlowTest, ARetryLeavesOneLevelSceneAndStartsTheLevelAfresh) {
   ASSERT_TRUE(WaitForScene(SceneType::Game));
   RunFrames(2);
   EXPECT_TRUE(LogLines(engine::LogType::Error).empty()) << LogLines(engine::LogType::Error).front();
-  EXPECT_EQ(oak::SceneGame::levelsStarted - started, 1);
+  EXPECT_EQ(oak::SceneGame::LevelsStarted() - started, 1);
   EXPECT_EQ(LoadedScenesNamed("Game"), 1);
   EXPECT_EQ(CountGameMains(), 1);
   EXPECT_FALSE(first) << "the old level controller is gone";
@@ -272,7 +272,7 @@ TEST_F(SceneFlowTest, LoadingAsksForAnInterstitialOnlyOnTheWayOutOfALevelAndWait
 
 TEST_F(SceneFlowTest, TheCommandLineDebugStartGoesStraightToTheLevel) {
   ASSERT_TRUE(oak::LevelScene::LoadBuiltInLevelAsMain(3));
-  oak::SceneFirstLoad::startInLevel = true;
+  oak::SceneFirstLoad::Flags().startInLevel = true;
   StartRecording();
   eng().scenes().LoadSceneAsync(oak::SceneFirstLoad::kSceneName);
   ASSERT_TRUE(

@@ -73,12 +73,12 @@ TEST_F(UIServerTest, NoPageChangesWhileAPanelAnimatesAndAnimationsRunAtTimeScale
   RunFrames(1);
   engine::Time::SetTimeScale(0);
   server->ShowPage("Two");
-  EXPECT_EQ(oak::CPanel::uiAnimation, 2) << "A hides, B shows";
+  EXPECT_EQ(oak::CPanel::UiAnimation(), 2) << "A hides, B shows";
   EXPECT_TRUE(b->activeSelf());
   server->ShowPage("One");
   EXPECT_EQ(server->currentPage, "Two") << "refused while the panels move";
   RunFrames(40);
-  EXPECT_EQ(oak::CPanel::uiAnimation, 0);
+  EXPECT_EQ(oak::CPanel::UiAnimation(), 0);
   EXPECT_FALSE(a->activeSelf()) << "hidden at the end of its clip";
   server->ShowPage("One");
   EXPECT_EQ(server->currentPage, "One");
