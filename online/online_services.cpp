@@ -11,7 +11,7 @@ namespace oak {
 
 void OnlineServices::Install() {
   ServerDataTable::SetImageFetcher(
-      [](const std::string& url, std::function<void(std::optional<std::vector<uint8_t>>)> done) {
+      [](const std::string& url, const std::function<void(std::optional<std::vector<uint8_t>>)>& done) {
         engine::HttpClient* http = engine::HttpClient::Current();
         // A server option names the address: pictures come over https (or from this machine).
         if (!http || !engine::IsSecureOrLocalUrl(url)) {
