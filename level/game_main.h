@@ -20,6 +20,7 @@
 #include "data/item_earned_by.h"
 #include "data/map_data_moving_slot.h"
 #include "data/map_data_rotation_slot.h"
+#include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/hook.h"
@@ -112,6 +113,8 @@ class GameMain : public engine::Component {
     VSTurn currentTurn = VSTurn::Player;
     std::vector<Solution> solutions;
     std::optional<Move> bestMove;
+    // Special pieces the special-drop generators made since the player last moved.
+    int specialDropCount = 0;
   };
   struct LevelLife {
     bool isPlaying = false;
@@ -211,6 +214,8 @@ class GameMain : public engine::Component {
   // line up (a generator that drops one colour) would otherwise never give the board back;
   // no real cascade comes near this.
   static constexpr int kCascadeLimit = 200;
+  // Special pieces the special-drop generators may make between two moves (a board's worth).
+  static constexpr int kSpecialDropLimit = kMaxCells;
 
   // A level was decided (won, or lost and waiting for a continue); the scene shows the result.
   engine::Event<bool, GameFailResultReason> gameResult;
@@ -273,6 +278,8 @@ class GameMain : public engine::Component {
   void DecreaseCollect(CollectBlockType type, bool countPrevValue);
   // A plain piece of colour id was crushed at startPos.
   void DecreaseCollectCandy(engine::Vector3 startPos, int id);
+  // A chameleon piece was crushed at startPos: its ring flies to the chameleon goal.
+  void DecreaseCollectChameleon(engine::Vector3 startPos);
   // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
   void CheckRescueGingerMan(int x, int y);
   // The release of one freed figure: it wakes, then flies to its goal icon and counts.
