@@ -5,12 +5,12 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "level/game_main.h"
 #include "pieces/simple_chip.h"
 
 namespace oak {
@@ -32,7 +32,7 @@ void SlotGenerator::Awake() {
 
 Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
   BoardManager* bm = BoardManager::main.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   MapData* level = MapData::main.get();
   // Fewer on the board than the level wants visible, and more still to make.
   // In 64 bits: goal counts come from the level file and may be as large as an int holds.
@@ -52,7 +52,7 @@ Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
 
 Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   BoardManager* bm = BoardManager::main.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   const BoardPosition pos(x, y);
 
   // A weighted list turns a chameleon entry into a plain piece of a random colour; a fixed list
@@ -104,7 +104,7 @@ void SlotGenerator::ClipEntering(Chip* c) const {
 }
 
 void SlotGenerator::Update() {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   BoardManager* bm = BoardManager::main.Get();
   Slot* s = slot.Get();
   SlotForChip* holder = slotForChip.Get();

@@ -16,7 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
+#include "board/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"

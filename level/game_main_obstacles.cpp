@@ -9,7 +9,7 @@
 #include "data/map_board_data.h"
 #include "data/map_data.h"
 #include "engine/core/time.h"
-#include "level/busy_unit.h"
+#include "board/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
 #include "pieces/crow.h"

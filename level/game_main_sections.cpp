@@ -16,7 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
+#include "board/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "shell/sound_sfx.h"

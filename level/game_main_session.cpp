@@ -21,7 +21,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
+#include "board/busy_unit.h"
 #include "level/c_panel_game_ui.h"
 #include "level/game_main.h"
 #include "level/popup_game_message.h"

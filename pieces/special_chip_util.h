@@ -7,7 +7,7 @@
 #include "board/chip.h"
 #include "engine/core/math.h"
 #include "engine/task/task.h"
-#include "level/busy_unit.h"
+#include "board/busy_unit.h"
 
 namespace oak {
 
