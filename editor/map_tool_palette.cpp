@@ -1,6 +1,7 @@
 #include "editor/map_tool_palette.h"
 
 #include <map>
+#include <utility>
 
 #include "data/game_enums.h"
 #include "data/level_tokens.h"
@@ -76,17 +77,21 @@ struct Tables {
       Atlas(n, "chip_" + std::to_string(c - 1));
       Item(MenuType::Block, n);
     }
-    const engine::Color chipTint[6] = {Rgb(229, 57, 53), Rgb(251, 140, 0),  Rgb(253, 216, 53),
-                                       Rgb(67, 160, 71), Rgb(30, 136, 229), Rgb(142, 36, 170)};
+    // The specials as the board draws them: the chip with its bars, ring or 2x2 frame.
     for (const char* suffix : {"H", "V", "B", "C"}) {
       for (int c = 1; c <= 6; ++c) {
         std::string n = "N" + std::to_string(c) + suffix;
-        Tile(n, chipTint[c - 1], std::string(suffix));
+        const char lower = static_cast<char>(suffix[0] - 'A' + 'a');
+        Atlas(n, "editor_chip_" + std::to_string(c - 1) + "_" + lower);
         Item(MenuType::Block, n);
       }
     }
-    for (const char* k : {"N0W", "N0R", "N0D", "N0O"}) {
-      Tile(k, Rgb(250, 250, 250), std::string(k).substr(2));
+    const std::pair<const char*, const char*> pieces[] = {{"N0W", "editor_rainbow"},
+                                                          {"N0R", "editor_chameleon"},
+                                                          {"N0D", "piece_bringdown_bag"},
+                                                          {"N0O", "piece_cracker"}};
+    for (const auto& [k, sprite] : pieces) {
+      Atlas(k, sprite);
       Item(MenuType::Block, k);
     }
     // Obstacle family: walls and every block the level text has a token for.

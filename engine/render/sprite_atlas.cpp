@@ -187,7 +187,7 @@ std::shared_ptr<SpriteData> SpriteAtlas::FromPng(std::string_view name) {
 }
 
 std::shared_ptr<SpriteData> SpriteAtlas::FromRecipe(std::string_view name, const SpriteRecipe& r) {
-  SDL_Surface* s = RasteriseRecipe(r);
+  SDL_Surface* s = RasteriseRecipe(r, [this](std::string_view n) { return FindRecipe(n); });
   uint32_t id = TextureStore::Adopt(s, TextureFormat::RGBA32, TextureOwner::Atlas);
   if (!id) return nullptr;
   auto d = std::make_shared<SpriteData>();

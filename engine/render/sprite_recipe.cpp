@@ -207,6 +207,61 @@ bool ParseSpriteShape(const std::string& name, SpriteShape& out) {
   return false;
 }
 
+namespace {
+
+constexpr size_t kMaxLayers = 32;
+
+// One entry of "layers": a shape of its own, or {"sprite": NAME} drawn in its box. Its size
+// defaults to the picture's, its place ("at") to the picture's middle.
+bool ParseLayer(const nlohmann::json& lv, SpriteRecipe& parent, std::string& warnings) {
+  SpriteLayer layer;
+  layer.recipe.width = parent.width;
+  layer.recipe.height = parent.height;
+  layer.at = {parent.width * 0.5f, parent.height * 0.5f};
+  if (!lv.is_object()) {
+    warnings += " a layer is not an object;";
+    return false;
+  }
+  if (auto sp = lv.find("sprite"); sp != lv.end()) {
+    if (!sp->is_string() || sp->get<std::string>().empty()) {
+      warnings += " a layer's 'sprite' is not a name;";
+      return false;
+    }
+    layer.sprite = sp->get<std::string>();
+    if (auto sz = lv.find("size"); sz != lv.end()) {
+      if (sz->is_number()) {
+        layer.recipe.width = layer.recipe.height = std::clamp(sz->get<int>(), 1, 1024);
+      } else if (sz->is_array() && sz->size() == 2 && (*sz)[0].is_number() && (*sz)[1].is_number()) {
+        layer.recipe.width = std::clamp((*sz)[0].get<int>(), 1, 1024);
+        layer.recipe.height = std::clamp((*sz)[1].get<int>(), 1, 1024);
+      } else {
+        warnings += " bad layer 'size';";
+      }
+    }
+  } else {
+    std::string inner;
+    // A layer's box is the picture's unless it says otherwise.
+    nlohmann::json shaped = lv;
+    if (!shaped.contains("size")) shaped["size"] = {parent.width, parent.height};
+    shaped.erase("at");
+    if (!ParseSpriteRecipe(shaped, layer.recipe, inner)) {
+      warnings += " a layer:" + inner;
+      return false;
+    }
+    if (!inner.empty()) warnings += " a layer:" + inner;
+  }
+  if (auto at = lv.find("at"); at != lv.end()) {
+    if (at->is_array() && at->size() == 2 && (*at)[0].is_number() && (*at)[1].is_number())
+      layer.at = {(*at)[0].get<float>(), (*at)[1].get<float>()};
+    else
+      warnings += " bad layer 'at';";
+  }
+  parent.layers.push_back(std::move(layer));
+  return true;
+}
+
+}  // namespace
+
 bool ParseSpriteRecipe(const nlohmann::json& v, SpriteRecipe& r, std::string& warnings) {
   if (!v.is_object()) {
     warnings += " not an object;";
@@ -278,10 +333,23 @@ bool ParseSpriteRecipe(const nlohmann::json& v, SpriteRecipe& r, std::string& wa
   }
   color("labelColor", r.labelColor);
   num("labelSize", r.labelSize, 0.05f, 1.5f);
+  if (auto ls = v.find("layers"); ls != v.end()) {
+    if (!ls->is_array()) {
+      warnings += " 'layers' is not a list;";
+    } else {
+      for (const nlohmann::json& lv : *ls) {
+        if (r.layers.size() >= kMaxLayers) {
+          warnings += " more than 32 layers;";
+          break;
+        }
+        if (!ParseLayer(lv, r, warnings)) continue;
+      }
+    }
+  }
   static const char* kKnown[] = {"shape",      "size",      "ppu",     "pivot",        "border", "inset",
                                  "fill",       "fill2",     "outline", "outlineWidth", "radius", "points",
                                  "innerRatio", "thickness", "stripe",  "stripeWidth",  "shine",  "label",
-                                 "labelColor", "labelSize", "note"};
+                                 "labelColor", "labelSize", "note",    "layers"};
   for (auto& item : v.items()) {
     const std::string& key = item.key();
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
@@ -360,7 +428,72 @@ int FirstWhere(int from, int to, Pred pred) {
   return from;
 }
 
-SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans) {
+SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans, const RecipeLookup& lookup, int depth);
+
+// A recipe drawn in another box: the lengths in pixels shrink or grow with it.
+SpriteRecipe Resized(const SpriteRecipe& r, int width, int height) {
+  SpriteRecipe out = r;
+  if (width == r.width && height == r.height) return out;
+  const float fx = static_cast<float>(width) / static_cast<float>(std::max(1, r.width));
+  const float fy = static_cast<float>(height) / static_cast<float>(std::max(1, r.height));
+  const float f = std::min(fx, fy);
+  out.width = width;
+  out.height = height;
+  out.inset *= f;
+  out.outlineWidth *= f;
+  out.radius *= f;
+  out.stripeWidth = std::max(1.0f, out.stripeWidth * f);
+  for (SpriteLayer& l : out.layers) {
+    l.at = {l.at.x * fx, l.at.y * fy};
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.recipe.width) * fx)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(l.recipe.height) * fy)));
+    l.recipe = Resized(l.recipe, w, h);
+  }
+  return out;
+}
+
+// `src` over `dst` with its middle at `at` (pixels, y up), straight alpha on both.
+void Over(SDL_Surface* dst, const SDL_Surface* src, Vector2 at) {
+  const int left = static_cast<int>(std::lround(at.x - src->w * 0.5f));
+  const int top = static_cast<int>(std::lround(static_cast<float>(dst->h) - at.y - src->h * 0.5f));
+  for (int y = 0; y < src->h; ++y) {
+    const int dy = top + y;
+    if (dy < 0 || dy >= dst->h) continue;
+    const uint8_t* sp = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y) * src->pitch;
+    uint8_t* dp = static_cast<uint8_t*>(dst->pixels) + static_cast<size_t>(dy) * dst->pitch;
+    for (int x = 0; x < src->w; ++x) {
+      const int dx = left + x;
+      if (dx < 0 || dx >= dst->w) continue;
+      const uint8_t* a = sp + static_cast<ptrdiff_t>(x) * 4;
+      if (a[3] == 0) continue;
+      uint8_t* b = dp + static_cast<ptrdiff_t>(dx) * 4;
+      const float sa = a[3] / 255.0f, da = b[3] / 255.0f;
+      const float oa = sa + da * (1 - sa);
+      for (int c = 0; c < 3; ++c) b[c] = ToByte((a[c] / 255.0f * sa + b[c] / 255.0f * da * (1 - sa)) / oa);
+      b[3] = ToByte(oa);
+    }
+  }
+}
+
+void DrawLayers(SDL_Surface* s, const SpriteRecipe& r, bool allowSpans, const RecipeLookup& lookup, int depth) {
+  for (const SpriteLayer& l : r.layers) {
+    SpriteRecipe drawn;
+    if (!l.sprite.empty()) {
+      // A picture may name another, never itself through a chain.
+      const SpriteRecipe* named = lookup && depth < 4 ? lookup(l.sprite) : nullptr;
+      if (!named) continue;
+      drawn = Resized(*named, l.recipe.width, l.recipe.height);
+    } else {
+      drawn = l.recipe;
+    }
+    SDL_Surface* part = Rasterise(drawn, allowSpans, lookup, depth + 1);
+    if (!part) continue;
+    Over(s, part, l.at);
+    SDL_FreeSurface(part);
+  }
+}
+
+SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans, const RecipeLookup& lookup, int depth) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   Geometry g = MakeGeometry(r);
@@ -403,14 +536,19 @@ SDL_Surface* Rasterise(const SpriteRecipe& r, bool allowSpans) {
     for (int x = core < half ? w - core : w - half; x < w - inside; ++x)
       std::memcpy(line + static_cast<ptrdiff_t>(x) * 4, line + static_cast<ptrdiff_t>(w - 1 - x) * 4, 4);
   }
+  DrawLayers(s, r, allowSpans, lookup, depth);
   BlitText(s, r.label, static_cast<int>(r.labelSize * r.height), r.labelColor, false);
   return s;
 }
 
 }  // namespace
 
-SDL_Surface* RasteriseRecipe(const SpriteRecipe& r) { return Rasterise(r, true); }
-SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& r) { return Rasterise(r, false); }
+SDL_Surface* RasteriseRecipe(const SpriteRecipe& r, const RecipeLookup& lookup) {
+  return Rasterise(r, true, lookup, 0);
+}
+SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& r, const RecipeLookup& lookup) {
+  return Rasterise(r, false, lookup, 0);
+}
 
 void RecipeOutline(const SpriteRecipe& r, std::vector<Vector2>& out) {
   out.clear();

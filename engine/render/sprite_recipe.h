@@ -1,9 +1,11 @@
 #pragma once
 // A procedural sprite: a shape with fill, outline, optional stripes, shine and a text label,
-// rasterised once with anti-aliased edges. Read from assets/sprites.json (format described at
-// the top of that file).
+// and pictures drawn from more shapes laid over it, rasterised once with anti-aliased edges.
+// Read from assets/sprites.json (format described at the top of that file).
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -14,6 +16,8 @@ struct SDL_Surface;
 namespace engine {
 
 enum class SpriteShape { Box, RoundedBox, Circle, Diamond, Triangle, Hexagon, Star, Ring, Stripes, Heart };
+
+struct SpriteLayer;
 
 struct SpriteRecipe {
   SpriteShape shape = SpriteShape::RoundedBox;
@@ -37,17 +41,31 @@ struct SpriteRecipe {
   std::string label;   // drawn centred in bold
   Color labelColor{1, 1, 1, 1};
   float labelSize = 0.5f;  // share of the height
+  // Drawn over the shape in order, under the label.
+  std::vector<SpriteLayer> layers;
 };
+
+// One shape of a drawn picture: its own recipe (its size is its box), or another named recipe
+// drawn in that box, centred at `at` (pixels from the picture's bottom-left corner).
+struct SpriteLayer {
+  SpriteRecipe recipe;
+  std::string sprite;  // a named recipe instead of `recipe`'s shape
+  Vector2 at{0, 0};
+};
+
+// Finds the named recipes that layers draw; none for an unknown name.
+using RecipeLookup = std::function<const SpriteRecipe*(std::string_view)>;
 
 // Fills `out` from a JSON object; unknown or bad fields are reported in `warnings` and left at
 // their defaults. False when the value is not an object or the shape is unknown.
 bool ParseSpriteRecipe(const nlohmann::json& value, SpriteRecipe& out, std::string& warnings);
 bool ParseSpriteShape(const std::string& name, SpriteShape& out);
-// RGBA32 surface of the recipe; null only when out of memory.
-SDL_Surface* RasteriseRecipe(const SpriteRecipe& recipe);
+// RGBA32 surface of the recipe; null only when out of memory. Layers that name another recipe
+// find it through `lookup` (skipped without one).
+SDL_Surface* RasteriseRecipe(const SpriteRecipe& recipe, const RecipeLookup& lookup = {});
 // The same picture with a distance worked out for every pixel: the plain form RasteriseRecipe's
 // row spans must match byte for byte.
-SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& recipe);
+SDL_Surface* RasteriseRecipeEveryPixel(const SpriteRecipe& recipe, const RecipeLookup& lookup = {});
 // The shape's outline as a polygon in pixels from the bottom-left corner.
 void RecipeOutline(const SpriteRecipe& recipe, std::vector<Vector2>& out);
 // Magenta square with the name written on it, for names nothing knows.

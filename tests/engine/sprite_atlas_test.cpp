@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,68 @@ TEST_F(SpriteAtlasTest, PngWinsOverRecipeWhichWinsOverPlaceholder) {
   EXPECT_EQ(CountLines(LogLines(), "'nothing_here'"), 1);
   EXPECT_FALSE(atlas.Has("nothing_here"));
   EXPECT_EQ(atlas.Resolve(""), nullptr);
+}
+
+// A picture is its shape with layers laid over it in order: a shape of its own in its box, or
+// another recipe drawn in that box (resized, its outline with it); a layer naming nothing, or
+// naming pictures in a ring, draws what it can and stops.
+TEST_F(SpriteAtlasTest, LayersAreDrawnOverTheShapeInOrder) {
+  UseAssets(R"({"sprites": {
+    "dot": {"shape": "box", "size": 10, "inset": 0, "fill": "#00ff00"},
+    "pic": {"shape": "box", "size": [40, 20], "inset": 0, "fill": "#0000ff", "layers": [
+      {"shape": "box", "size": [10, 10], "at": [5, 15], "inset": 0, "fill": "#ff0000"},
+      {"shape": "box", "size": [10, 10], "at": [8, 15], "inset": 0, "fill": "#ffffff80"},
+      {"sprite": "dot", "size": [6, 6], "at": [30, 5]},
+      {"sprite": "no_such_picture", "at": [20, 10]}]},
+    "clear": {"shape": "box", "size": 10, "inset": 0, "fill": "#00000000", "layers": [
+      {"shape": "box", "size": 4, "at": [5, 5], "inset": 0, "fill": "#ff000080"}]},
+    "ring_a": {"shape": "box", "size": 8, "inset": 0, "fill": "#00000000", "layers": [{"sprite": "ring_b"}]},
+    "ring_b": {"shape": "box", "size": 8, "inset": 0, "fill": "#00000000", "layers": [{"sprite": "ring_a"}]}}})");
+  SpriteAtlas& atlas = SpriteAtlas::Instance();
+  engine::Sprite pic = atlas.Get("pic");
+  ASSERT_TRUE(pic);
+  const uint32_t t = pic.textureId();
+  EXPECT_EQ(TexturePixel(t, 1, 1), (Color32{255, 0, 0, 255})) << "top left: the first layer";
+  EXPECT_EQ(TexturePixel(t, 20, 15), (Color32{0, 0, 255, 255})) << "the shape where no layer is";
+  // The half-clear white over the red, not over the blue.
+  const Color32 mixed = TexturePixel(t, 6, 4);
+  EXPECT_EQ(mixed.a, 255);
+  EXPECT_NEAR(mixed.r, 255, 1);
+  EXPECT_NEAR(mixed.g, 128, 2);
+  EXPECT_EQ(TexturePixel(t, 30, 15), (Color32{0, 255, 0, 255})) << "the named picture, bottom right";
+  EXPECT_EQ(TexturePixel(t, 30, 11), (Color32{0, 0, 255, 255})) << "in its own 6-pixel box";
+  // Over a clear shape a half-clear layer keeps its own colour, not a darkened one.
+  const Color32 over = TexturePixel(atlas.Get("clear").textureId(), 5, 5);
+  EXPECT_EQ(over.r, 255);
+  EXPECT_NEAR(over.a, 128, 1);
+  EXPECT_FALSE(atlas.Get("ring_a").isPlaceholder()) << "a ring of pictures stops";
+  // Drawing row spans and every pixel give the same bytes with layers too.
+  const engine::SpriteRecipe* r = atlas.FindRecipe("pic");
+  ASSERT_TRUE(r);
+  auto lookup = [&](std::string_view n) { return atlas.FindRecipe(n); };
+  SDL_Surface* fast = engine::RasteriseRecipe(*r, lookup);
+  SDL_Surface* plain = engine::RasteriseRecipeEveryPixel(*r, lookup);
+  ASSERT_TRUE(fast && plain);
+  EXPECT_EQ(std::memcmp(fast->pixels, plain->pixels, static_cast<size_t>(fast->pitch) * fast->h), 0);
+  SDL_FreeSurface(fast);
+  SDL_FreeSurface(plain);
+}
+
+// Pictures, not words: the lock, the 2x2 badge and the sack are drawn, and every special in the
+// editor's chip palette is the picture the board shows.
+TEST_F(SpriteAtlasTest, TheShippedPicturesCarryNoWords) {
+  SpriteAtlas& atlas = SpriteAtlas::Instance();
+  for (const char* name :
+       {"icon_lock", "special_2x2_badge", "piece_bringdown_bag", "UI/CollectIcon/N0D", "editor_chip_0_h",
+        "editor_chip_5_v", "editor_chip_2_b", "editor_chip_3_c", "editor_rainbow", "editor_chameleon"}) {
+    SCOPED_TRACE(name);
+    const engine::SpriteRecipe* r = atlas.FindRecipe(name);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->label.empty());
+    EXPECT_FALSE(r->layers.empty()) << "drawn from shapes";
+    EXPECT_FALSE(atlas.Get(name).isPlaceholder());
+  }
+  EXPECT_TRUE(LogLines().empty()) << "every picture and every layer it names is known";
 }
 
 TEST_F(SpriteAtlasTest, NamesCannotReachFilesOutsideTheSpriteFolder) {
