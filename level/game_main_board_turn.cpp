@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/chip.h"
 #include "board/slot.h"
 #include "board/slot_gravity.h"
@@ -16,7 +17,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
-#include "board/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"

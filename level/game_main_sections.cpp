@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/chip.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
@@ -16,7 +17,6 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "board/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "shell/sound_sfx.h"
