@@ -29,6 +29,7 @@
 #include "shell/popup_manager.h"
 #include "shell/popup_templates.h"
 #include "shell/ui_style.h"
+#include "shop/popup_in_game_item_store.h"
 
 namespace oak {
 
@@ -545,6 +546,22 @@ void RegisterPiggyBankTing() {
 
 void RegisterLevelPopupTemplates() {
   if (!engine::Templates::Has(PopupManager::kPopupListTemplate)) RegisterCommonPopupTemplates();
+  // The start popup opens from the lobby as well as in a level: its toggles buy a booster the
+  // player has none of through the booster purchase wherever it shows.
+  PreBoosterToggle::onBuy = [](PreBoosterToggle& toggle) {
+    PopupManager* pm = PopupManager::Instance();
+    auto* popup = pm ? pm->Create<PopupPurchaseBooster>(PopupType::PopupPurchaseBooster).Get() : nullptr;
+    if (!popup) return;
+    popup->BaseOpen();
+    engine::Ref<PreBoosterToggle> ref(&toggle);
+    // Bought: the boosters are in the stock (and saved) before the toggle marks.
+    popup->Open(toggle.boosterType, [ref](bool bought) {
+      PreBoosterToggle* t = ref.Get();
+      if (!t || !bought) return;
+      t->MarkBooster();
+      t->Refresh();
+    });
+  };
   AddPopupListEntry(PopupType::PopupGameStart, T::kGameStart);
   AddPopupListEntry(PopupType::PopupGameMessageStart, T::kGameMessageStart);
   AddPopupListEntry(PopupType::PopupGameOver, T::kGameOver);

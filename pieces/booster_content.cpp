@@ -10,11 +10,9 @@
 #include "engine/ui/image.h"
 #include "level/c_panel_game_ui.h"
 #include "level/in_game_booster_button.h"
-#include "level/pre_booster_toggle.h"
 #include "pieces/booster.h"
 #include "pieces/booster_candy_pack.h"
 #include "pieces/booster_magic_hammer.h"
-#include "shell/popup_manager.h"
 #include "shell/ui_style.h"
 #include "shop/popup_in_game_item_store.h"
 
@@ -64,20 +62,6 @@ void Booster::Install() {
       return;
     }
     host->UseBoosterInterface();
-  };
-  PreBoosterToggle::onBuy = [](PreBoosterToggle& toggle) {
-    PopupManager* pm = PopupManager::Instance();
-    auto* popup = pm ? pm->Create<PopupPurchaseBooster>(PopupType::PopupPurchaseBooster).Get() : nullptr;
-    if (!popup) return;
-    popup->BaseOpen();
-    engine::Ref<PreBoosterToggle> ref(&toggle);
-    // Bought: the boosters are in the stock (and saved) before the toggle marks.
-    popup->Open(toggle.boosterType, [ref](bool bought) {
-      PreBoosterToggle* t = ref.Get();
-      if (!t || !bought) return;
-      t->MarkBooster();
-      t->Refresh();
-    });
   };
   PopupInGameItemStoreNew::showPurchasedBooster = [](int spawnEffect, BoosterType type, int count) {
     if (CPanelGameUI* hud = CPanelGameUI::Instance())

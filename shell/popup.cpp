@@ -66,6 +66,8 @@ void Popup::BaseOpen() {
   PopupManager* pm = PopupManager::Instance();
   if (!pm || !gameObject()) return;
   closed_ = false;
+  // The purchase-analytics report at the close counts the seconds from here.
+  openTime = static_cast<float>(engine::Time::realtimeSinceStartup());
   pm->IsActive = true;
   SoundPlayShow();
   pm->AddOpenedPopup(this);

@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/popup_common.h"
+#include "shell/ui_manager.h"
 
 namespace oak {
 namespace {
@@ -334,6 +335,18 @@ engine::Ref<PopupCommon> PopupManager::OpenCommonPopup(PopupType type, const std
 void PopupManager::OpenPopupShopCoin() {
   if (AppEventManager::m_TempBox.adAccessedBy == AdAccessedBy::Coin_Store_Automatic_Popup)
     AppEventManager::m_TempBox.ShopAccessWay = "Lack of coins";
+  // A store that is not up is started first (the shop never shows without its prices).
+  if (UIManager* ui = UIManager::Existing()) {
+    engine::Ref<PopupManager> self(this);
+    ui->OpenWhenStoreIsUp([self] {
+      if (PopupManager* pm = self.Get()) pm->CreateShopCoin();
+    });
+    return;
+  }
+  CreateShopCoin();
+}
+
+void PopupManager::CreateShopCoin() {
   engine::Ref<Popup> p = Create(PopupType::PopupShopCoin);
   if (!p) return;
   p->eventClose = [] {

@@ -96,6 +96,7 @@ class PopupManager : public MonoSingleton<PopupManager> {
   // Create, then PopupCommon::Open(title, message); none (the popup left created) when the
   // type's popup is not a PopupCommon.
   engine::Ref<PopupCommon> OpenCommonPopup(PopupType type, const std::string& title, const std::string& message);
+  // The coin shop, once the store is up (see UIManager::OpenWhenStoreIsUp).
   void OpenPopupShopCoin();
   // The names of the popups below the top one that lead to it, joined by "/".
   bool TryGetPreviousRoute(std::string& route) const;
@@ -120,6 +121,7 @@ class PopupManager : public MonoSingleton<PopupManager> {
   void OnDestroy() override;
 
  private:
+  void CreateShopCoin();
   void BuildCanvas();
   void FadeOutBlocker();
   void ResetCurrent();

@@ -1,6 +1,7 @@
 #include "shell/ui_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analytics/app_event_manager.h"
 #include "buildup/build_up_manager.h"
@@ -201,38 +202,12 @@ void UIManager::EnableEventSystem() {
 
 // ------------------------------------------------------------------ shops
 
-static engine::Task<> OpenShopCoinWhenStoreReady(engine::Ref<UIManager> self);
-
-void UIManager::OnPopupShopCoin(engine::Button* addButton) {
-  PopupManager* pm = Popups();
-  if (pm && (pm->CurrentPopupType == PopupType::PopupShopCoin || pm->CurrentPopupType == PopupType::PopupShopCoinB))
-    return;
-  SoundSFX::Play(SFXIndex::ButtonClick);
-  if (IRVManager::CurrentNetStatus() == 0) {
-    if (pm) {
-      if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
-    }
-    return;
-  }
-  buttonAddCoin = addButton;
-  if (addButton) {
-    AppEventManager::m_TempBox.ShopAccessWay = "Currency btn";
-    addButton->SetInteractable(false);
-  }
-  IAPManager* iap = IAPManager::Instance();
-  if (iap && !iap->IsStoreInitialized) {
-    StartTask(OpenShopCoinWhenStoreReady(engine::Ref<UIManager>(this)));
-    return;
-  }
-  OpenShopCoin();
-}
-
 namespace {
 constexpr double kStoreStartWaitSeconds = 15;
-}  // namespace
 
-static engine::Task<> OpenShopCoinWhenStoreReady(engine::Ref<UIManager> self) {
-  // A store that has not started (or failed to) is started again; the shop opens once it is
+engine::Task<> OpenWhenStoreStarts(engine::Ref<UIManager> self, std::function<void()> open,
+                                   std::function<void()> failed) {
+  // A store that has not started (or failed to) is started again; the opening runs once it is
   // up, and after 15 s without an answer the player hears the connection is lost instead of
   // seeing a shop without prices.
   if (UIManager* m = self.Get()) m->ShowLoading();
@@ -250,13 +225,61 @@ static engine::Task<> OpenShopCoinWhenStoreReady(engine::Ref<UIManager> self) {
   m->HideLoading();
   const IAPManager* iap = IAPManager::Existing();
   if (iap && iap->IsStoreInitialized && !iap->IsStoreInitFailed) {
-    m->StarterPackCloseEventAfterShopCoinButtonPress();  // opens the coin shop
+    if (open) open();
     co_return;
   }
   engine::Log::Warning("[Shop] the store did not start; the coin shop stays closed");
-  m->OffPopupShopCoin();
-  if (PopupManager* pm = Popups())
+  if (failed) failed();
+  if (PopupManager* pm = PopupManager::Existing())
     if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
+}
+}  // namespace
+
+void UIManager::OnPopupShopCoin(engine::Button* addButton) {
+  PopupManager* pm = Popups();
+  if (pm && (pm->CurrentPopupType == PopupType::PopupShopCoin || pm->CurrentPopupType == PopupType::PopupShopCoinB))
+    return;
+  SoundSFX::Play(SFXIndex::ButtonClick);
+  if (IRVManager::CurrentNetStatus() == 0) {
+    if (pm) {
+      if (Popup* p = pm->Create(PopupType::PopupConnectionLost).Get()) p->BaseOpen();
+    }
+    return;
+  }
+  if (waitingForStore_) return;
+  buttonAddCoin = addButton;
+  if (addButton) {
+    AppEventManager::m_TempBox.ShopAccessWay = "Currency btn";
+    addButton->SetInteractable(false);
+  }
+  engine::Ref<UIManager> self(this);
+  OpenWhenStoreIsUp(
+      [self] {
+        if (UIManager* m = self.Get()) m->StarterPackCloseEventAfterShopCoinButtonPress();  // opens the coin shop
+      },
+      [self] {
+        if (UIManager* m = self.Get()) m->OffPopupShopCoin();
+      });
+}
+
+void UIManager::OpenWhenStoreIsUp(std::function<void()> open, std::function<void()> failed) {
+  const IAPManager* iap = IAPManager::Instance();
+  if (!iap || iap->IsStoreInitialized) {
+    if (open) open();
+    return;
+  }
+  if (waitingForStore_) {
+    engine::Log::Info("[Shop] already waiting for the store; this opening is left to that wait");
+    return;
+  }
+  waitingForStore_ = true;
+  engine::Ref<UIManager> self(this);
+  auto done = [self](const std::function<void()>& next) {
+    if (UIManager* m = self.Get()) m->waitingForStore_ = false;
+    if (next) next();
+  };
+  StartTask(OpenWhenStoreStarts(
+      self, [done, next = std::move(open)] { done(next); }, [done, next = std::move(failed)] { done(next); }));
 }
 
 void UIManager::OpenShopCoin() {

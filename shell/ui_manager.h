@@ -152,6 +152,12 @@ class UIManager : public MonoSingleton<UIManager> {
 
   // --- shops ---
   void OnPopupShopCoin(engine::Button* addButton);
+  // Runs `open` once the store is up: at once when it is; otherwise the store is started again
+  // under the loading layer and `open` runs when it is up within 15 s, else `failed` runs and
+  // the connection-lost popup opens. A request while one waits is dropped (the wait's own
+  // opening serves it).
+  void OpenWhenStoreIsUp(std::function<void()> open, std::function<void()> failed = nullptr);
+  bool WaitingForStore() const { return waitingForStore_; }
   void OffPopupShopCoin();
   void StarterPackCloseEventAfterShopCoinButtonPress();
   void OnPressHeartShop();
@@ -203,6 +209,7 @@ class UIManager : public MonoSingleton<UIManager> {
   bool playReviewInfo = false;
 
  private:
+  bool waitingForStore_ = false;
   struct FlyKind;
   static const FlyKind& Kind(ServerItemIndex currency);
   void StartFlyEffect(ServerItemIndex currency, engine::Transform* parentTransform, engine::Vector2 offset,

@@ -56,6 +56,9 @@ bool BuyBoosterWithCoins(BoosterType t, int count, int price, const std::string&
 // ------------------------------------------------------------------ in-game item store
 
 void PopupInGameItemStoreNew::Open(BoosterType boosterType) {
+  // The open report names the booster sold (PopupInGameItemStore_Hammer); set before the open
+  // sends it, and again at every open of a reused popup.
+  popupName = std::string(PopupTypeName(PopupType::PopupInGameItemStore)) + "_" + EnumName(boosterType);
   BaseOpen();
   buyBoosterType = boosterType;
   if (UIManager* ui = UIManager::Existing()) ui->SetCoinCurrencyMenuLayer(true);
@@ -107,6 +110,7 @@ void PopupPurchaseBooster::Open(BoosterType type, std::function<void(bool)> call
   const int i = static_cast<int>(type);
   if (i >= 0 && i < 8) {
     if (textCost) textCost->SetText(std::to_string(boosterCosts[i]));
+    if (boosterIcon) boosterIcon->SetSprite(boosterSprites[static_cast<size_t>(i)]);
     if (textTitle) textTitle->SetText(LocalizingStringManager::Lang(titleKeys[i]));
     if (textContent) textContent->SetText(LocalizingStringManager::Lang(contentKeys[i]));
   }

@@ -3,6 +3,7 @@
 // level) and the pre-game booster purchase (three of a booster, from the level-start popup).
 // The boosters are credited and saved in the same write that takes the coins; the HUD's flight
 // only shows them.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ class PopupPurchaseBooster : public Popup {
   BoosterType boosterType = BoosterType::Hammer;
   std::function<void(bool bought)> closeCallback;
   engine::Ref<engine::Text> textCost, textTitle, textContent;
+  // The booster's picture, one sprite per booster type (the template's).
+  engine::Ref<engine::Image> boosterIcon;
+  std::array<std::string, 8> boosterSprites;
 
   void Open(BoosterType type, std::function<void(bool)> callback);
   bool OnEventBuy();

@@ -11,6 +11,7 @@
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/ui_manager.h"
+#include "shell/ui_style.h"
 #include "shell/utils.h"
 #include "shop/offer_popup_util.h"
 #include "shop/shop_ads.h"
@@ -93,6 +94,22 @@ void ItemsShopCoin::SetData(const ShopCoinPackageData& data) {
   isPackage = true;
   coinPackageData = data;
   if (textCoin) textCoin->SetText(Utils::GetCurrencyNumberString(int64_t{data.coinValue}));
+  const size_t goods = data.listRewardItemDatas.size();
+  if (goods > rewardImages.size() && !rewardImages.empty())
+    engine::Log::Warning("[Shop] a coin package adds " + std::to_string(goods) + " goods; the row shows " +
+                         std::to_string(rewardImages.size()));
+  for (size_t i = 0; i < rewardImages.size(); ++i) {
+    engine::Image* image = rewardImages[i].Get();
+    engine::Text* value = i < rewardValues.size() ? rewardValues[i].Get() : nullptr;
+    if (!image) continue;
+    const bool shown = i < goods;
+    if (shown) {
+      const RewardItemData& r = data.listRewardItemDatas[i];
+      image->SetSprite(std::string(ui::ItemIconSprite(r.item_index)));
+      if (value) value->SetText(PlayerDataManager::GetRewardCountValue(r.item_index, r.value));
+    }
+    if (auto* slot = image->gameObject()->parent()) slot->SetActive(shown);
+  }
   FillPrice(data.rate);
   imageNameHash = offer_ui::ImageNameHash(gameObject());
 }

@@ -8,6 +8,7 @@
 
 #include "data/reward_item_data.h"
 #include "engine/core/object.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "shell/popup.h"
@@ -23,6 +24,8 @@ struct ShopCoinData {
 };
 
 struct ShopCoinPackageData {
+  // The most goods a package adds: six boosters, the area bomb and the heart hours.
+  static constexpr int kMaxGoods = 8;
   int coinValue = 0;
   int rate = 0;
   std::vector<RewardItemData> listRewardItemDatas;  // the goods besides the coins
@@ -36,6 +39,9 @@ class ItemsShopCoin : public engine::Component {
   engine::Ref<engine::Text> textDiscount;
   engine::Ref<engine::Text> textCoin;
   engine::Ref<engine::Selectable> buttonPurchase;
+  // A package's goods places (icon and count), filled in the package's order; unused ones hide.
+  std::vector<engine::Ref<engine::Image>> rewardImages;
+  std::vector<engine::Ref<engine::Text>> rewardValues;
   ShopCoinData shopCoinData;
   ShopCoinPackageData coinPackageData;
   bool isPackage = false;

@@ -14,9 +14,16 @@ constexpr int kProduct = static_cast<int>(IAPManager::StoreProductType::HeartCha
 constexpr int kSaleRate = 50;
 }  // namespace
 
+void PopupShopHeartCharge::BaseOpen() {
+  Popup::BaseOpen();
+  imageNameHash = offer_ui::ImageNameHash(gameObject());
+  iapAppEventDataList.clear();
+  iapAppEventDataList.push_back(
+      {PopupTypeForIAPAppEvent::HasInAppPurchase, imageNameHash, IAPManager::GetProductId(kProduct)});
+}
+
 void PopupShopHeartCharge::Start() {
   Popup::Start();
-  imageNameHash = offer_ui::ImageNameHash(gameObject());
   IAPManager* iap = IAPManager::Instance();
   if (!iap) return;
   if (textRatedPrice)

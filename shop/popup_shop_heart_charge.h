@@ -16,6 +16,8 @@ class PopupShopHeartCharge : public Popup {
   bool isBuyed = false;
   std::string imageNameHash = "0";
 
+  // Takes the artwork signature and puts the purchase-analytics record in place for the close.
+  void BaseOpen() override;
   void Start() override;
   void OnEventClose() override;
   // False when the store refused to start the purchase.

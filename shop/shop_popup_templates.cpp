@@ -4,6 +4,8 @@
 #include <string>
 
 #include "data/localizing_string_manager.h"
+#include "data/player_data_manager.h"
+#include "data/server_data_table.h"
 #include "engine/pool/templates.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -46,11 +48,13 @@ void OnMessage(engine::Button* button, P* popup, const char* message, Fn fn) {
   BoosterButton::AddTo(button, BoosterButtonType::Message, message);
 }
 
-ui::PopupFrame Frame(GameObject& root, Popup* p, const std::string& title, float width, float height) {
+ui::PopupFrame Frame(GameObject& root, Popup* p, const std::string& title, float width, float height,
+                     bool buttonRow = true) {
   ui::PopupFrameSpec spec;
   spec.width = width;
   spec.height = height;
   spec.title = title;
+  spec.buttonRow = buttonRow;
   ui::PopupFrame f = ui::BuildPopupFrame(root, spec);
   p->MainView = f.mainView;
   if (f.close) {
@@ -67,13 +71,18 @@ Vector2 BodySize(const ui::PopupFrame& f) {
   return static_cast<engine::RectTransform*>(f.body->transform())->sizeDelta();
 }
 
-// One coin shop row: icon, coin amount, discount badge and the buy button.
+// One coin shop row: icon, coin amount, discount badge and the buy button; a package row also
+// has the goods it adds under its coins.
 struct ShopRowParts {
   GameObject* row = nullptr;
   engine::Text* coin = nullptr;
   engine::Text* discount = nullptr;
   ui::ButtonParts buy;
+  std::vector<engine::Image*> goodsImages;
+  std::vector<engine::Text*> goodsValues;
 };
+
+constexpr float kShopBuyWidth = 200;
 
 ShopRowParts MakeShopRow(GameObject* parent, const std::string& name, Vector2 size, float y, const char* icon) {
   ShopRowParts r;
@@ -85,7 +94,47 @@ ShopRowParts MakeShopRow(GameObject* parent, const std::string& name, Vector2 si
   // The discount sits on its own badge, hidden for a row without one.
   GameObject* badge = ui::MakeRect(r.row, "DiscountBadge", {140, 40}, {20, 0});
   r.discount = ui::MakeText(badge, "Discount", "", ui::TextRole::Small, {140, 40});
-  r.buy = ui::MakeButton(r.row, "Buy", ui::ButtonKind::Primary, "", {size.x * 0.5f - 110, 0}, {200, size.y - 20});
+  r.buy =
+      ui::MakeButton(r.row, "Buy", ui::ButtonKind::Primary, "", {size.x * 0.5f - 110, 0}, {kShopBuyWidth, size.y - 20});
+  return r;
+}
+
+// A package row: the coins and the saving on the top line, under them one place per good the
+// package adds (its icon over its count, "x3" or "3h"), the buy button at the right. Packages
+// of the same coins differ by these goods.
+ShopRowParts MakePackageRow(GameObject* parent, const std::string& name, Vector2 size, float y) {
+  ShopRowParts r;
+  r.row = ui::MakeRect(parent, name, size, {0, y});
+  ui::MakeImage(r.row, "Well", ui::sprite::kInset, size, {0, 0}, true)->SetRaycastTarget(false);
+  const float left = -size.x * 0.5f + 14;
+  const float right = size.x * 0.5f - kShopBuyWidth - 24;
+  const float topH = std::min(48.0f, size.y * 0.34f);
+  const float topY = size.y * 0.5f - 6 - topH * 0.5f;
+  const float coinIcon = topH - 6;
+  ui::MakeIcon(r.row, "Icon", "icon_coin", {left + coinIcon * 0.5f, topY}, coinIcon);
+  r.coin = ui::MakeText(r.row, "Coin", "", ui::TextRole::Counter, {150, topH}, {left + coinIcon + 8 + 75, topY});
+  GameObject* badge = ui::MakeRect(r.row, "DiscountBadge", {120, topH}, {right - 60, topY});
+  r.discount = ui::MakeText(badge, "Discount", "", ui::TextRole::Small, {120, topH});
+  const float stripW = right - left;
+  const float stripH = size.y - topH - 14;
+  GameObject* strip =
+      ui::MakeRect(r.row, "Goods", {stripW, stripH}, {(left + right) * 0.5f, -size.y * 0.5f + 6 + stripH * 0.5f});
+  const float cellW = stripW / static_cast<float>(ShopCoinPackageData::kMaxGoods);
+  const float valueH = 24;
+  // The count's line sits a little into the icon's transparent bottom edge.
+  constexpr float kOverlap = 4;
+  const float goodIcon = std::min({cellW - 6, stripH - valueH + kOverlap, 44.0f});
+  const float groupTop = (goodIcon + valueH - kOverlap) * 0.5f;
+  for (int i = 0; i < ShopCoinPackageData::kMaxGoods; ++i) {
+    GameObject* slot = ui::MakeRect(strip, "Reward" + std::to_string(i), {cellW, stripH},
+                                    {-stripW * 0.5f + cellW * (static_cast<float>(i) + 0.5f), 0});
+    r.goodsImages.push_back(ui::MakeIcon(slot, "Item", "", {0, groupTop - goodIcon * 0.5f}, goodIcon));
+    r.goodsValues.push_back(ui::MakeText(slot, "Value", "", ui::TextRole::Small, {cellW + 4, valueH},
+                                         {0, groupTop - goodIcon + kOverlap - valueH * 0.5f}));
+    slot->SetActive(false);
+  }
+  r.buy = ui::MakeButton(r.row, "Buy", ui::ButtonKind::Primary, "", {size.x * 0.5f - 110, 0},
+                         {kShopBuyWidth, std::min(size.y - 20, L::kButtonSize.y)});
   return r;
 }
 
@@ -95,6 +144,8 @@ ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsS
   item->textDiscount = r.discount;
   item->textPrice = r.buy.label;
   item->buttonPurchase = r.buy.button;
+  for (engine::Image* image : r.goodsImages) item->rewardImages.emplace_back(image);
+  for (engine::Text* value : r.goodsValues) item->rewardValues.emplace_back(value);
   OnClick(r.buy.button, item, &ItemsShopCoin::OnPressPurchaseButton);
   list.push_back(item);
   return item;
@@ -102,34 +153,50 @@ ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsS
 
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1200);
+  // Every row has its own buy button: the body reaches down to the panel's bottom.
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1200, false);
   const Vector2 body = BodySize(f);
-  auto rowY = [&](int i, float rowH) { return body.y * 0.5f - rowH * (static_cast<float>(i) + 0.5f); };
+  // Rows stacked from the top; a package row is taller than a coin row (it shows its goods).
+  constexpr float kPackageWeight = 1.5f;
+  struct Stack {
+    float top, unit, at = 0;
+    // The next row's centre and height.
+    std::pair<float, float> Next(float weight) {
+      const float h = unit * weight;
+      const float y = top - at - h * 0.5f;
+      at += h;
+      return {y, h};
+    }
+  };
 
   // First page: packages 1 and 2, the third slot (or the starter pack over it), three coin rows,
   // the advert row, the expand button.
   GameObject* page1 = ui::MakeRect(f.body, "ObjMainType1", body, {0, 0});
   p->ObjMainType1 = page1;
-  constexpr int kPage1Rows = 8;
-  const float h1 = (body.y - 20) / kPage1Rows;
-  const Vector2 row1{body.x, h1 - 8};
-  for (int i = 0; i < 3; ++i)
-    AddShopItem(MakeShopRow(page1, "Package" + std::to_string(i), row1, rowY(i, h1), "icon_coin"),
+  Stack s1{body.y * 0.5f, (body.y - 20) / (3 * kPackageWeight + 5)};
+  for (int i = 0; i < 3; ++i) {
+    const auto [y, h] = s1.Next(kPackageWeight);
+    AddShopItem(MakePackageRow(page1, "Package" + std::to_string(i), {body.x, h - 8}, y),
                 p->shopCoinPackageScriptType1);
-  AddShopItem(MakeShopRow(page1, "StarterPack", row1, rowY(2, h1), "icon_coin"), p->starterPacks);
-  for (int i = 0; i < 3; ++i)
-    AddShopItem(MakeShopRow(page1, "Coin" + std::to_string(i), row1, rowY(3 + i, h1), "icon_coin"),
+    if (i == 2) AddShopItem(MakePackageRow(page1, "StarterPack", {body.x, h - 8}, y), p->starterPacks);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const auto [y, h] = s1.Next(1);
+    AddShopItem(MakeShopRow(page1, "Coin" + std::to_string(i), {body.x, h - 8}, y, "icon_coin"),
                 p->shopCoinScriptType1);
-  ShopRowParts ad = MakeShopRow(page1, "CoinByAD", row1, rowY(6, h1), "icon_coin");
+  }
+  const auto [adY, adH] = s1.Next(1);
+  ShopRowParts ad = MakeShopRow(page1, "CoinByAD", {body.x, adH - 8}, adY, "icon_coin");
   auto* adItem = ad.row->Add<ItemsShopCoinByAD>();
   adItem->textCoin = ad.coin;
   adItem->textRemain = ad.discount;
   ad.buy.label->SetText(LocalizingStringManager::Lang("BUTTON_WATCH"));
   OnClick(ad.buy.button, adItem, &ItemsShopCoinByAD::OnPressViewAD);
   p->adItem = adItem;
-  ui::ButtonParts more =
-      ui::MakeButton(page1, "GoType2", ui::ButtonKind::Secondary,
-                     LocalizingStringManager::Lang("SHOP_COIN_MORE_OFFERS"), {0, rowY(7, h1)}, L::kSingleButtonSize);
+  const auto [moreY, moreH] = s1.Next(1);
+  ui::ButtonParts more = ui::MakeButton(page1, "GoType2", ui::ButtonKind::Secondary,
+                                        LocalizingStringManager::Lang("SHOP_COIN_MORE_OFFERS"), {0, moreY},
+                                        {L::kSingleButtonSize.x, std::min(L::kSingleButtonSize.y, moreH - 8)});
   engine::Ref<PopupShopCoin> ref(p);
   more.button->onClick.Add([ref] {
     if (PopupShopCoin* q = ref.Get(); q && !q->IsPendingDestroy()) q->OnPressGoType2();
@@ -138,15 +205,17 @@ void BuildShopCoin(GameObject& root) {
   // Expanded page: all five packages, then all six coin rows.
   GameObject* page2 = ui::MakeRect(f.body, "ObjMainType2", body, {0, 0});
   p->ObjMainType2 = page2;
-  constexpr int kPage2Rows = 11;
-  const float h2 = (body.y - 20) / kPage2Rows;
-  const Vector2 row2{body.x, h2 - 6};
-  for (int i = 0; i < 5; ++i)
-    AddShopItem(MakeShopRow(page2, "Package" + std::to_string(i), row2, rowY(i, h2), "icon_coin"),
+  Stack s2{body.y * 0.5f, (body.y - 20) / (5 * kPackageWeight + 6)};
+  for (int i = 0; i < 5; ++i) {
+    const auto [y, h] = s2.Next(kPackageWeight);
+    AddShopItem(MakePackageRow(page2, "Package" + std::to_string(i), {body.x, h - 6}, y),
                 p->shopCoinPackageScriptType2);
-  for (int i = 0; i < 6; ++i)
-    AddShopItem(MakeShopRow(page2, "Coin" + std::to_string(i), row2, rowY(5 + i, h2), "icon_coin"),
+  }
+  for (int i = 0; i < 6; ++i) {
+    const auto [y, h] = s2.Next(1);
+    AddShopItem(MakeShopRow(page2, "Coin" + std::to_string(i), {body.x, h - 6}, y, "icon_coin"),
                 p->shopCoinScriptType2);
+  }
   page2->SetActive(false);
 }
 
@@ -202,6 +271,16 @@ void BuildPurchaseBooster(GameObject& root) {
   ui::PopupFrame f = Frame(root, p, "", L::kPanelWidth, 560);
   p->textTitle = f.title;
   const Vector2 body = BodySize(f);
+  // The booster sold, three of it, over what it does.
+  for (size_t i = 0; i < p->boosterSprites.size(); ++i) {
+    const BoosterType type = static_cast<BoosterType>(i);
+    const ServerItemIndex item =
+        type == BoosterType::Shuffle ? ServerItemIndex::BoosterShuffle : ServerDataTable::GetBoosterItemIndex(type);
+    p->boosterSprites[i] = std::string(ui::ItemIconSprite(item));
+  }
+  p->boosterIcon = ui::MakeIcon(f.body, "Booster", p->boosterSprites[0], {0, body.y * 0.5f - 70}, 120);
+  ui::MakeText(f.body, "Count", PlayerDataManager::GetRewardCountValue(ServerItemIndex::None, 3), ui::TextRole::Counter,
+               {120, 40}, {60, body.y * 0.5f - 120});
   p->textContent = ui::MakeText(f.body, "Content", "", ui::TextRole::Body, {body.x, 160}, {0, -body.y * 0.5f + 90});
   ui::ButtonParts buy = ui::MakePriceButton(f.panel, "Buy", ui::ButtonKind::Primary, ServerItemIndex::Coin, 0,
                                             {0, f.buttonRowY}, L::kSingleButtonSize);
