@@ -261,7 +261,7 @@ bool EnterLevel(Flow& flow, int gid, uint64_t seed) {
 double gLevelPlaySeconds = 0;
 
 // Plays the level in the level scene to its result.
-Result PlayLevel(Flow& flow, int gid) {
+[[gnu::noinline]] Result PlayLevel(Flow& flow, int gid) {  // kept whole for profiles of the level play
   Result r;
   r.gid = gid;
   int lastEvent = -1;

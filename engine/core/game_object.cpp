@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/move_watch.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::PropagateActive(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
+  UiLayoutEpoch::Bump();
   SetActiveInHierarchy(now);
   // Index loops: hooks may add components or children.
   for (size_t i = 0; i < components_.size(); ++i) {
@@ -122,7 +124,9 @@ void GameObject::SwapTransform(std::unique_ptr<Transform> t) {
   t->isTransform_ = true;
   t->awoken_ = t->started_ = true;
   Transform* raw = t.get();
-  raw->wakeOnMove_ = transform_->wakeOnMove_;  // sleepers of this object keep waiting for a move
+  UiLayoutEpoch::Bump();
+  // Sleepers of this object keep waiting for a move; a watched transform hears of every move.
+  raw->wakeOnMove_ = transform_->wakeOnMove_ || (gTransformWatcher && gTransformWatcher(raw, false));
   // The old transform's handle must read none: it leaves through the graveyard.
   std::unique_ptr<Component> old = std::move(components_[0]);
   components_[0] = std::move(t);
@@ -173,6 +177,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   Vector3 ws = transform_->lossyScale();
   std::unique_ptr<GameObject> self = DetachFromOwner();
   if (!self) return;
+  UiLayoutEpoch::Bump();
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
@@ -305,8 +310,10 @@ GameObject* GameObject::Instantiate(const GameObject* original, GameObject* pare
   copy->transform_->CopyPlacement(*original->transform_);
   if (worldPositionStays) copy->transform_->SetPosition(original->transform_->position());
   // Same transform subtype as the original.
-  if (auto t = original->transform_->Clone(); t && typeid(*t) != typeid(Transform)) {
-    copy->SwapTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
+  if (auto t = original->transform_->Clone()) {
+    const Component& cloned = *t;
+    if (typeid(cloned) != typeid(Transform))
+      copy->SwapTransform(std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
   }
   for (size_t i = 1; i < original->components_.size(); ++i) {
     const Component* c = original->components_[i].get();

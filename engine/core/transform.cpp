@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/move_watch.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,8 @@ void Transform::WakeMoveSleepers() {
   for (const auto& c : go->components()) {
     if (c->wakesOnMove_) c->Wake();
   }
+  // A UI rectangle keeps hearing of its moves: they change its canvas's layout.
+  if (gTransformWatcher && gTransformWatcher(this, true)) wakeOnMove_ = true;
 }
 
 Quaternion Transform::rotation() const {

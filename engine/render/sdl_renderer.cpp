@@ -242,6 +242,16 @@ void SdlRenderer::DrawLine(const DrawCommand& c) {
   }
 }
 
+bool SdlRenderer::CoversTarget(Rect viewport, int width, int height) const {
+  if (viewport.x > 0 || viewport.y > 0 || viewport.xMax() < static_cast<float>(width) ||
+      viewport.yMax() < static_cast<float>(height))
+    return false;
+  // In a window of another shape the clear also paints the letter-box bars, which stay black.
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
+  return static_cast<int64_t>(ow) * height == static_cast<int64_t>(oh) * width;
+}
+
 void SdlRenderer::Draw(const RenderFrame& frame) {
   if (!renderer_) return;
   // The screen changed size (orientation): the window letter-boxes the new canvas.
@@ -252,16 +262,23 @@ void SdlRenderer::Draw(const RenderFrame& frame) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
   batchTexture_ = nullptr;
-  // Letter-box bars and anything no camera covers.
+  // Letter-box bars and anything no camera covers. A first pass that clears the whole target
+  // gives the colour of that clear, made once: full-screen fills are most of a software driver's
+  // frame.
+  const auto& passes = frame.passes();
+  const bool firstClearsAll = frame.clearTarget() && !passes.empty() && passes.front().clear &&
+                              CoversTarget(passes.front().viewport, frame.width(), frame.height());
   if (frame.clearTarget()) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const Color32 cc = firstClearsAll ? Color32::From(passes.front().clearColor) : Color32{0, 0, 0, 255};
+    SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
     SDL_RenderClear(renderer_);
   }
   const auto& cmds = frame.list().commands();
-  for (const RenderPass& pass : frame.passes()) {
+  for (size_t pi = 0; pi < passes.size(); ++pi) {
+    const RenderPass& pass = passes[pi];
     passClip_ = false;
     SetClip(false, {});
-    if (pass.clear) {
+    if (pass.clear && !(pi == 0 && firstClearsAll)) {
       Flush();
       Color32 cc = Color32::From(pass.clearColor);
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

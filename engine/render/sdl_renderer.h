@@ -45,6 +45,8 @@ class SdlRenderer final : public Renderer {
   void PruneUploads();
   void SetClip(bool clip, const Rect& r);
   void Flush();
+  // The viewport covers the whole target and a clear of it paints nothing else.
+  bool CoversTarget(Rect viewport, int width, int height) const;
   void Quad(SDL_Texture* tex, const Vector2 (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color top, SDL_Color bottom);
   // srcRect in texture pixels, bottom-left origin (empty: the whole texture).
   void DrawImage(const DrawCommand& c, uint32_t texture, Rect srcRect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/move_watch.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
@@ -209,11 +210,13 @@ void Canvas::OnEnable() {
   std::erase_if(r, [&](const Registered& e) { return !e.canvas || e.canvas == this; });
   r.push_back({Ref<Canvas>(this), enableSerial_});
   DrawSource::Register(this);
+  UiLayoutEpoch::Bump();  // elements below may now draw in this canvas
   RefreshLayout();
 }
 
 void Canvas::OnDisable() {
   DrawSource::Unregister(this);
+  UiLayoutEpoch::Bump();
   std::erase_if(Registry(), [&](const Registered& e) { return !e.canvas || e.canvas == this; });
 }
 
@@ -318,13 +321,63 @@ Canvas* Canvas::SortingCanvasOf(const GameObject* go) {
   return nullptr;
 }
 
+void Canvas::NoteChangeAt(const GameObject* go) {
+  if (Canvas* c = SortingCanvasOf(go)) ++c->layoutRevision_;
+}
+
+bool Canvas::WatchMove(Transform* t, bool moved) {
+  auto* rt = ComponentAs<RectTransform>(t);
+  if (!rt) return false;
+  if (moved) {
+    const Vector3 lp = rt->localPosition();
+    if (!rt->synced_ || lp.x != rt->written_.x || lp.y != rt->written_.y) NoteChangeAt(rt->gameObject());
+  }
+  return true;
+}
+
+const bool Canvas::watching_ = (gTransformWatcher = &Canvas::WatchMove, true);
+
+void Canvas::SetOverrideSorting(bool o) {
+  if (o == overrideSorting_) return;
+  overrideSorting_ = o;
+  UiLayoutEpoch::Bump();  // the elements below change canvas
+}
+
+uint64_t Canvas::LayoutStamp() const {
+  uint64_t stamp = layoutRevision_;
+  const GameObject* go = gameObject();
+  if (overrideSorting_ && go && go->parent()) {
+    if (const Canvas* above = SortingCanvasOf(go->parent())) stamp += above->LayoutStamp();
+  }
+  return stamp;
+}
+
+Canvas::LayoutInputs Canvas::CurrentLayoutInputs() const {
+  LayoutInputs in;
+  in.hierarchy = UiLayoutEpoch::value();
+  in.stamp = LayoutStamp();
+  in.width = Screen::width();
+  in.height = Screen::height();
+  in.dpi = Screen::dpi();
+  // A root canvas is placed in world space, so what holds it moving moves it.
+  if (const Transform* holder = gameObject() ? gameObject()->transform()->parent() : nullptr) {
+    in.holderPosition = holder->position();
+    in.holderScale = holder->lossyScale();
+    in.holderTurn = holder->rotation().z;
+  }
+  return in;
+}
+
 void Canvas::LayOut() {
   if (!IsSortingRoot() || !EffectiveDepth()) return;
+  if (laidOut_ && *laidOut_ == CurrentLayoutInputs()) return;
   struct PlaceOnly {
     void Visit(GameObject*, Rect, const WalkState&, const Mask*) {}
     void Leave(const GameObject*) {}
   } v;
   Walk(gameObject(), nullptr, StartState(*this), v, true);
+  ++layOutWalks_;
+  laidOut_ = CurrentLayoutInputs();  // after the walk: what it placed itself counts as seen
 }
 
 void Canvas::Raycast(Vector2 screenPoint, std::vector<RaycastResult>& out) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/pointer_event_data.h"
 
@@ -44,7 +45,7 @@ class Canvas : public Component, public DrawSource {
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool o) { overrideSorting_ = o; }
+  void SetOverrideSorting(bool o);
 
   // No enabled canvas above this one.
   bool isRootCanvas() const;
@@ -75,7 +76,10 @@ class Canvas : public Component, public DrawSource {
   // CollectDraws cut after `last`'s subtree: what is drawn under it and itself, not what lies over it.
   void CollectDrawsUpTo(DrawList& out, const GameObject* last);
   // The walk of CollectDraws without the drawing: every element is placed in its parent's rect.
+  // Left out while nothing it depends on changed since the last one (see LayoutInputs).
   void LayOut() override;
+  // How many times LayOut walked this canvas.
+  uint64_t layOutWalks() const { return layOutWalks_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -86,12 +90,35 @@ class Canvas : public Component, public DrawSource {
   void UpdateRootLayout();
   // Depth of this canvas's root (overlay depth or camera depth); none when not drawn.
   std::optional<float> EffectiveDepth() const;
+  // An element's rectangle or place changed: the canvas it draws in lays out again.
+  static void NoteChangeAt(const GameObject* go);
+  // The UI's transform watcher: an outside write of an element's place is a change.
+  static bool WatchMove(Transform* t, bool moved);
+  static const bool watching_;
+  // Changes in this canvas and in the sorting canvases above it (whose rectangles place it).
+  uint64_t LayoutStamp() const;
+
+  // What a layout walk's result depends on besides the elements' own values: changes anywhere in
+  // the hierarchy, changes of the elements here, the screen, and the place of what holds a root.
+  struct LayoutInputs {
+    uint64_t hierarchy = 0;
+    uint64_t stamp = 0;
+    int width = 0, height = 0;
+    float dpi = 0;
+    Vector3 holderPosition{}, holderScale{};
+    float holderTurn = 0;
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  LayoutInputs CurrentLayoutInputs() const;
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   CameraDepthFn cameraDepth_;
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   uint64_t enableSerial_ = 0;
+  uint64_t layoutRevision_ = 0;
+  uint64_t layOutWalks_ = 0;
+  std::optional<LayoutInputs> laidOut_;  // inputs of the last walk
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/move_watch.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 
@@ -55,6 +56,7 @@ float CanvasScaler::ComputeScaleFactor() const {
 void CanvasScaler::Refresh() {
   GameObject* go = gameObject();
   if (!go) return;
+  UiLayoutEpoch::Bump();  // every canvas under this one scales anew
   if (Canvas* c = go->Get<Canvas>()) c->RefreshLayout();
 }
 

@@ -32,10 +32,11 @@ void RectTransform::Apply(const Rect* pr) const {
   // A local position that is not the one written here came from outside: it wins.
   if (!synced_ || lp.x != written_.x || lp.y != written_.y) anchored_ = {lp.x - ref.x, lp.y - ref.y};
   Vector2 want = ref + anchored_;
-  if (want.x != lp.x || want.y != lp.y) const_cast<RectTransform*>(this)->SetLocalPosition({want.x, want.y, lp.z});
+  // Noted first: the write below is this class's own, no outside write for the canvas to hear of.
   written_ = want;
   synced_ = true;
   size_ = span + sizeDelta_;
+  if (want.x != lp.x || want.y != lp.y) const_cast<RectTransform*>(this)->SetLocalPosition({want.x, want.y, lp.z});
 }
 
 void RectTransform::Sync() const {
@@ -78,6 +79,7 @@ Vector2 RectTransform::anchoredPosition() const {
 // Setters: take over outside writes first, change, place this rectangle again, then its
 // children (their places depend on this size and pivot).
 void RectTransform::Relayout(bool changeChildren) const {
+  Canvas::NoteChangeAt(gameObject());
   Rect pr;
   auto* prt = ComponentAs<RectTransform>(parent());
   bool has = prt && !DrivenByCanvas();

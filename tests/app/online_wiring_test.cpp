@@ -4,10 +4,15 @@
 // the heart shop closes unbought; with no addresses set the start says so.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "data/game_data_load_manager.h"
 #include "data/level_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
@@ -15,9 +20,11 @@
 #include "online/server_settings.h"
 #include "online/tb_cross_promotion.h"
 #include "shell/banner_manager.h"
+#include "shell/frame_loop.h"
 #include "shell/popup_manager.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_lobby.h"
+#include "shell/scene_title.h"
 #include "shop/popup_shop_heart.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/local_http_server.h"
@@ -123,6 +130,68 @@ TEST_F(OnlineWiringTest, WithoutAddressesTheStartSaysTheUpdateCheckAndThePromoti
   ASSERT_TRUE(RunUntil([] { return InLobby(); }, 30));
   EXPECT_TRUE(LogContains("no store page address is set"));
   EXPECT_TRUE(LogContains("no cross-promotion address is set"));
+}
+
+// The machine's clock running ten times fast, so the title's 15 s table wait lasts 1.5 s.
+struct FastClock final : oak::LoopClock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double Now() override { return 10 * std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  void SleepFor(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 10)); }
+};
+
+// A game server that sends its version list a byte every 100 ms (a reply of 10 s, 100 s by the
+// title's clock): the title says it waits after 1 s, gives up after 15 s on the local tables and
+// the game reaches the lobby and goes on drawing frames while the reply still drips.
+TEST_F(OnlineWiringTest, ASlowDripServerIsWaitedForAtMostFifteenSecondsThenTheGameGoesOn) {
+  const std::string versions =
+      R"({"network_result":1,"data":{"spec_data_version":[{"seq":1,"table_name":"option","table_version":99}]}})";
+  // Shared with the server's thread, which may still be dripping when the test ends.
+  struct Drip {
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> sent{0};
+  };
+  auto drip = std::make_shared<Drip>();
+  std::atomic<bool>& stop = drip->stop;
+  std::atomic<size_t>& sent = drip->sent;
+  auto& s = http.server();
+  s.Post("/oaken_field/spec/get_spec_data_version", [drip, versions](const httplib::Request&, httplib::Response& r) {
+    r.set_chunked_content_provider("application/json", [drip, versions](size_t offset, httplib::DataSink& sink) {
+      if (offset >= versions.size()) {
+        sink.done();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (drip->stop) return false;
+      drip->sent += 1;
+      return sink.write(versions.data() + offset, 1);
+    });
+  });
+  s.Post(R"(/oaken_field/.*)",
+         [](const httplib::Request&, httplib::Response& r) { r.set_content("{}", "application/json"); });
+  http.Start();
+  ASSERT_TRUE(engine::Files::WriteText(engine::DataFolder::PathOf(oak::ServerSettings::kFileName),
+                                       nlohmann::json({{"game_server", http.Url("/oaken_field/")}}).dump()));
+  FastClock clock;
+  oak::SceneTitle::tableWaitClock = &clock;
+  struct Restore {
+    ~Restore() { oak::SceneTitle::tableWaitClock = nullptr; }
+  } restore;
+
+  StartApp();
+  const bool said = RunUntilReal([&] { return LogContains("has not finished the table check in 1 s"); }, 10);
+  EXPECT_TRUE(said) << "the wait is said after 1 s";
+  ASSERT_TRUE(RunUntilReal([&] { return LogContains("the wait for the table check ended after"); }, 10));
+  const size_t sentWhenDone = sent;
+  EXPECT_GT(sentWhenDone, 0u) << "the server was dripping, not silent";
+  EXPECT_LT(sentWhenDone, versions.size()) << "the reply was still coming when the wait ended";
+  EXPECT_TRUE(LogContains("the wait for the table check ended after 15.")) << "15 s by the title's clock";
+  EXPECT_TRUE(LogContains("no answer, the local tables are used"));
+  EXPECT_FALSE(oak::GameDataLoadManager::IsDone);
+
+  ASSERT_TRUE(RunUntilReal([] { return InLobby(); }, 30)) << "the game goes on to the lobby";
+  RunFrames(60);
+  EXPECT_LT(sent.load(), versions.size()) << "the lobby's frames ran while the reply still dripped";
+  stop = true;
 }
 
 }  // namespace

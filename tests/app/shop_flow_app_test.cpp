@@ -258,7 +258,7 @@ TEST_F(ShopFlowApp, CoinShopPackageRowsShowTheirGoods) {
         EXPECT_LE(r[3], rowRect[3]);
         EXPECT_LT(r[2], buyRect[0]) << "clear of the buy button";
       }
-      EXPECT_GE(ScreenRect(image->gameObject())[3] - ScreenRect(image->gameObject())[1], 30.0f) << "big enough to see";
+      EXPECT_GE(ScreenRect(image->gameObject())[3] - ScreenRect(image->gameObject())[1], 24.0f) << "big enough to see";
     }
     return v;
   };

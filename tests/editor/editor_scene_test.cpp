@@ -62,7 +62,8 @@ class EditorSceneTest : public oaktest::EngineTest {
     engine::EventSystem::EnsureExists();
     SceneMapTool::Register();
     eng().scenes().LoadSceneAsync(SceneMapTool::kSceneName);
-    ASSERT_TRUE(RunUntil([] { return SceneMapTool::Current() && oak::MapData::main; }, 5));
+    // The level may come from the editor server: its answer takes wall time, however fast frames run.
+    ASSERT_TRUE(RunUntilReal([] { return SceneMapTool::Current() && oak::MapData::main; }, 10));
     RunFrames(30);
   }
   void TearDown() override {

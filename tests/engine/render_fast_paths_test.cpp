@@ -1,6 +1,7 @@
 // The quick forms of the picture work hold to their plain forms: recipe rows filled in spans give
-// the bytes of shading every pixel, the integer box blur of the float blur, and a frame's content
-// hash moves with what the frame shows.
+// the bytes of shading every pixel, the integer box blur of the float blur, a frame's content
+// hash moves with what the frame shows, and a first camera clearing the whole screen, cleared in
+// one go with the screen, leaves the pixels a clear and a fill leave.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/render/render_frame.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/sdl_renderer.h"
 #include "engine/render/sprite_recipe.h"
 #include "engine/render/texture_2d.h"
 #include "engine/render/texture_store.h"
@@ -186,6 +188,62 @@ TEST_F(RenderFastPaths, FrameHashMovesWithWhatTheFrameShows) {
   tex.SetPixel(1, 1, {0, 1, 0, 1});
   tex.Apply();
   EXPECT_NE(withTexture, hashUpTo(a));
+}
+
+// Cases of the first passes' clears; each pixel is read at the left and right half and checked
+// against the colour the plain form (black screen, then each pass filling its viewport) leaves.
+TEST_F(RenderFastPaths, ClearingTheScreenWithTheFirstCameraLeavesThePixelsOfAClearAndAFill) {
+  constexpr int W = 64, H = 32;
+  const engine::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  struct Pass {
+    engine::Rect viewport;
+    engine::Color colour;
+  };
+  struct Case {
+    const char* name;
+    bool clearTarget;
+    std::vector<Pass> passes;
+    uint32_t left, right;  // RGBA bytes, red first
+  };
+  const Case cases[] = {
+      {"one camera over the screen", true, {{{0, 0, W, H}, red}}, 0xff0000ffu, 0xff0000ffu},
+      {"one camera over the left half", true, {{{0, 0, W / 2, H}, green}}, 0x00ff00ffu, 0x000000ffu},
+      {"a second camera over the right half",
+       true,
+       {{{0, 0, W, H}, red}, {{W / 2, 0, W / 2, H}, blue}},
+       0xff0000ffu,
+       0x0000ffffu},
+      {"a camera larger than the screen", true, {{{-4, -4, W + 8, H + 8}, blue}}, 0x0000ffffu, 0x0000ffffu},
+      {"a camera into a picture, which is not cleared", false, {{{0, 0, W / 2, H}, green}}, 0x00ff00ffu, 0xc8c8c8ffu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 200, 200, 255));
+    engine::RenderFrame frame;
+    frame.Reset(W, H);
+    frame.SetClearTarget(c.clearTarget);
+    for (const Pass& p : c.passes) {
+      engine::RenderPass pass;
+      pass.viewport = p.viewport;
+      pass.clear = true;
+      pass.clearColor = p.colour;
+      frame.passes().push_back(pass);
+    }
+    auto r = engine::SdlRenderer::ForSurface(surface);
+    ASSERT_TRUE(r);
+    r->Draw(frame);
+    r->Present();
+    auto at = [&](int x) {
+      const auto* px = static_cast<const uint8_t*>(surface->pixels) + (H / 2) * surface->pitch + x * 4;
+      return (uint32_t{px[0]} << 24) | (uint32_t{px[1]} << 16) | (uint32_t{px[2]} << 8) | px[3];
+    };
+    EXPECT_EQ(at(4), c.left);
+    EXPECT_EQ(at(W - 4), c.right);
+    r.reset();
+    SDL_FreeSurface(surface);
+  }
 }
 
 }  // namespace
