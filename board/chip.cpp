@@ -18,6 +18,7 @@
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/rainbow_chip_mix_effect.h"
+#include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
 #include "shell/sound_sfx.h"
 #include "shell/utils.h"
@@ -126,7 +127,13 @@ void Chip::ParentRemove() {
 void Chip::CommonCrush(bool enableCollect) {
   if (!enableCollect || id < 0) return;
   effectPos = transform()->position();
-  if (PlayController* gm = PlayController::main.Get()) gm->DecreaseCollectCandy(effectPos, id);
+  PlayController* gm = PlayController::main.Get();
+  if (!gm) return;
+  gm->DecreaseCollectCandy(effectPos, id);
+  // A chameleon counts for its colour and for the chameleon goal.
+  if (const auto* simple = engine::ComponentAs<SimpleChip>(this);
+      simple && simple->subType == SimpleChipSubType::Chameleon)
+    gm->DecreaseCollectChameleon(effectPos);
 }
 
 void Chip::HideChip(bool enableCollect) {

@@ -17,6 +17,7 @@
 #include "board/busy_unit.h"
 #include "board/solution.h"
 #include "data/game_enums.h"
+#include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -56,6 +57,8 @@ class PlayController : public engine::Component {
   // The four diagonal neighbours in box order: up-left, down-right, up-right, down-left.
   static constexpr std::array<int, 4> findBoxCombinationOffsetX{-1, 1, 1, -1};
   static constexpr std::array<int, 4> findBoxCombinationOffsetY{1, -1, 1, -1};
+  // Special pieces the special-drop generators may make between two moves (a board's worth).
+  static constexpr int kSpecialDropLimit = kMaxCells;
 
   struct BusyCounters {
     int animate = 0;
@@ -78,6 +81,8 @@ class PlayController : public engine::Component {
     VSTurn currentTurn = VSTurn::Player;
     std::vector<Solution> solutions;
     std::optional<Move> bestMove;
+    // Special pieces the special-drop generators made since the player last moved.
+    int specialDropCount = 0;
   };
   struct LevelLife {
     bool isPlaying = false;
@@ -204,6 +209,8 @@ class PlayController : public engine::Component {
   virtual void DecreaseCollect(CollectBlockType type, bool countPrevValue) = 0;
   // A plain piece of colour id was crushed at startPos.
   virtual void DecreaseCollectCandy(engine::Vector3 startPos, int id) = 0;
+  // A chameleon piece was crushed at startPos: its ring flies to the chameleon goal.
+  virtual void DecreaseCollectChameleon(engine::Vector3 startPos) = 0;
   // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
   virtual void CheckRescueGingerMan(int x, int y) = 0;
   // The board stands: play begins.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "board/board_manager.h"
 #include "board/chip.h"
@@ -10,6 +11,7 @@
 #include "board/slot_for_chip.h"
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "pieces/simple_chip.h"
 
@@ -79,7 +81,21 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
     int sum = 0;
     for (const MapDataDropProbBlock& e : sd->dropBlocks) {
       sum += e.prob;
-      if (r < sum && e.prob >= 1) return powerupAt(e.chipType, std::max(0, e.chipColor - 1), true);
+      if (r < sum && e.prob >= 1) {
+        const bool special = MapData::ChipTypeToPowerup(e.chipType) != Powerup::None;
+        // Line bombs that drop into the sweep of the line bombs before them go off in turn: a
+        // table of specials alone would keep the board clearing itself for ever. Past a board's
+        // worth in one turn the generators drop plain pieces until the player moves again.
+        if (special && gm->turn.specialDropCount >= PlayController::kSpecialDropLimit) {
+          if (gm->turn.specialDropCount++ == PlayController::kSpecialDropLimit) {
+            engine::Log::Warning("[Board] the special drops made " + std::to_string(PlayController::kSpecialDropLimit) +
+                                 " special pieces since the last move; plain pieces drop until the next one");
+          }
+          return bm->GetNewSimpleChip(x, y, p, std::max(0, e.chipColor - 1));
+        }
+        if (special) ++gm->turn.specialDropCount;
+        return powerupAt(e.chipType, std::max(0, e.chipColor - 1), true);
+      }
     }
     return nullptr;
   }

@@ -103,6 +103,7 @@ class GameMain : public PlayController {
   void PrevThrowCollectItem(CollectBlockType type);
   void DecreaseCollect(CollectBlockType type, bool countPrevValue) override;
   void DecreaseCollectCandy(engine::Vector3 startPos, int id) override;
+  void DecreaseCollectChameleon(engine::Vector3 startPos) override;
   void CheckRescueGingerMan(int x, int y) override;
   // The release of one freed figure: it wakes, then flies to its goal icon and counts.
   engine::Task<> AnimateRescueGingerManObject(engine::Ref<engine::GameObject> objBear, RescueGingerManSize size);

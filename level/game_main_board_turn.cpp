@@ -68,12 +68,19 @@ engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
   if (bm && !bm->listCrowBlock.empty()) co_await DoMoveCrow();
   // Then the rotating sections a crush of this turn armed, one after another.
   bm = BoardManager::main.Get();
+  bool turned = false;
   if (bm && bm->boardData && !life.isGameResult) {
     std::vector<MapDataRotationSlot> sections = bm->boardData->listRotationSlot;
     for (const MapDataRotationSlot& r : sections) {
-      if (r.isTrigger && !life.isGameResult) co_await DoRotationBoardEachBoard(r, false);
+      if (r.isTrigger && !life.isGameResult) {
+        co_await DoRotationBoardEachBoard(r, false);
+        turned = true;
+      }
     }
   }
+  // A section that turned may have lined pieces up: its matches and the refill belong to this
+  // turn, or the board would take a move between a crush and the fall that follows it.
+  if (turned) co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   SetBestMovesNull();
 }
 

@@ -93,6 +93,18 @@ void GameMain::DecreaseCollectCandy(engine::Vector3 startPos, int id) {
   ThrowCollectItemFrom(item, type, 0, PoolGameEffect(), startPos);
 }
 
+void GameMain::DecreaseCollectChameleon(engine::Vector3 startPos) {
+  const auto type = CollectBlockType::Chameleon;
+  if (goals.countOfEachTargetCountPreValue[CollectIndex(type)] <= 0) return;
+  PrevThrowCollectItem(type);
+  engine::GameObject* item = SpawnStringEffect::GetSpawnEffectObject(SpawnStringEffectType::ChameleonChipIdle);
+  if (item) {
+    item->transform()->SetLocalScale(engine::Vector3::one());
+    item->transform()->SetPosition(startPos);
+  }
+  ThrowCollectItemFrom(item, type, 0, PoolGameEffect(), startPos);
+}
+
 void GameMain::DecreaseCollectMakeSpecialBlock(CollectBlockType type, engine::Vector3 startPos, int id) {
   if (!ValidType(type) || goals.countOfEachTargetCountPreValue[CollectIndex(type)] <= 0) return;
   int kind = -1;

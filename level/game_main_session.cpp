@@ -370,6 +370,7 @@ engine::Task<> GameMain::FindingSolutionsRoutine() {
 void GameMain::TurnStart() {
   engine::Time::SetTargetFrameRate(kFPS);
   comboCount_ = 0;
+  turn.specialDropCount = 0;
   if (BoardManager* bm = BoardManager::main.Get(); bm && bm->boardData) {
     for (auto& m : bm->boardData->listMovingSlot) m.TurnStartGamePlay();
     for (auto& r : bm->boardData->listRotationSlot) r.TurnStartGamePlay();
@@ -407,6 +408,7 @@ engine::Task<> GameMain::waitPlayResult() {
 
 void GameMain::TurnEndAfterUsingBooster() {
   turn.bestMove.reset();
+  turn.specialDropCount = 0;
   StartTask(waitPlayResultAfterUsingBooster(false));
 }
 

@@ -41,14 +41,14 @@ class EndlessLevels : public oaktest::LevelTest {
         if (Chip* c = ChipAt(x, y)) out.insert(c->id);
     return out;
   }
-  // Plays the hint's move by dragging its piece.
-  void PlayAMove() {
+  // Plays the hint's move by dragging its piece; it is the level's nth move.
+  void PlayAMove(int nth = 1) {
     auto moves = gm()->FindMoves(false);
     ASSERT_FALSE(moves.empty());
     const auto& m = moves.front();
     oaktest::Drag(ScreenOf(m.fromX, m.fromY), ScreenOf(m.toX, m.toY), 4);
     RunUntil([] { return !AnimationAssistant::main->Swaping(); }, 2);
-    ASSERT_EQ(gm()->tally.usedMoveCount, 1);
+    ASSERT_EQ(gm()->tally.usedMoveCount, nth);
   }
 };
 
@@ -109,6 +109,26 @@ TEST_F(EndlessLevels, DropsThatCanOnlyLineUpEndTheLevelWithALogLine) {
   EXPECT_TRUE(LogContains("never settles"));
   EXPECT_GE(gm()->ComboCount(), GameMain::kCascadeLimit);
   EXPECT_GT(gm()->tally.score, 0);
+}
+
+TEST_F(EndlessLevels, SpecialDropsOfLineBombsAloneComeBackToThePlayer) {
+  // Line bombs of five colours, nothing else: each bomb's sweep sets off the bombs that drop
+  // into it. Past the limit the generators drop plain pieces and the board settles.
+  realSpecials = true;
+  Fresh();
+  std::string drop;
+  for (int x = 0; x < 9; ++x)
+    drop += std::string(x ? "," : "") + "GS|" + std::to_string(x) + "8=N1H-10:N2H-10:N3H-10:N4V-10:N5V-10";
+  oaktest::LevelSpec spec{RandomBoard("R:GS"), GoalTarget::Score, 20, ""};
+  spec.drop = drop;
+  ASSERT_TRUE(StartLevel(spec));
+  for (int move = 0; move < 3; ++move) {
+    SCOPED_TRACE(move);
+    PlayAMove(move + 1);
+    ASSERT_TRUE(WaitForInput(60)) << "the board comes back to the player";
+    EXPECT_FALSE(gm()->life.isGameResult);
+  }
+  EXPECT_TRUE(LogContains("plain pieces drop until the next one"));
 }
 
 TEST_F(EndlessLevels, ScoresAndCountsStopAtTheLargestInt) {

@@ -121,6 +121,8 @@ void LevelTest::MakeLevel(const LevelSpec& spec) {
   board.drop_block_prob = spec.dropBlockProb;
   board.drop = spec.drop;
   board.road = spec.road;
+  board.rotation = spec.rotation;
+  board.moving = spec.moving;
   MapData::main = std::make_shared<MapData>(MapData::FromRecords(level, {board}));
 }
 

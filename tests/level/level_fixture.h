@@ -48,6 +48,8 @@ struct LevelSpec {
   int gid = 1;
   std::string drop;                // the drop lists' text
   std::string road = "-1-1:-1-1";  // the road gates, enter then exit
+  std::string rotation;            // rotating sections: "22:3R" centre (2, 2), 3 x 3, counter-clockwise
+  std::string moving;              // moving sections: "1355:21" from (1, 3) to (5, 5), 2 wide, 1 high
 };
 
 // The special pieces the match resolution makes, as they read back.

@@ -29,6 +29,7 @@
 #include "pieces/pastry_bag.h"
 #include "pieces/pocket.h"
 #include "pieces/rescue_friend.h"
+#include "pieces/simple_chip.h"
 #include "pieces/sprite_drink.h"
 #include "shell/popup_manager.h"
 #include "shell/sound_sfx.h"
@@ -145,6 +146,67 @@ TEST_F(GoalPlay, TheRescueFriendGoalPlaysTheFriendsIdle) {
   engine::Animator* a = friendBlock->gameObject()->Get<engine::Animator>();
   ASSERT_NE(a, nullptr) << "the friend's template animates";
   EXPECT_TRUE(RunUntil([&] { return a->currentStateName() == "IdleOnce"; }, 10));
+}
+
+// ---------------------------------------------------------------- chameleon
+
+// The red chameleon swapped into the bottom row's reds is crushed and counts; the one above,
+// untouched, changes colour at the end of the turn and counts nothing.
+TEST_F(GoalPlay, ACrushedChameleonCountsAndAColourChangeDoesNot) {
+  std::vector<std::string> rows = Board();
+  rows[1] = "N4 N5 N4 N5 N4R";
+  rows[4] = "N1R N2 N1 N1 N3";
+  oaktest::LevelSpec spec{oaktest::LevelRows(rows, false), GoalTarget::Score, 5, "N0R:2"};
+  ASSERT_TRUE(Start(spec));
+  auto chameleon = [&](int x, int y) {
+    auto* c = engine::ComponentAs<SimpleChip>(ChipAt(x, y));
+    return c && c->subType == SimpleChipSubType::Chameleon ? c : nullptr;
+  };
+  ASSERT_NE(chameleon(0, 0), nullptr);
+  ASSERT_NE(chameleon(4, 3), nullptr);
+  const int before = ColourAt(4, 3);
+  PlayMatch();
+  ASSERT_TRUE(WaitForInput());
+  ASSERT_TRUE(RunUntil([&] { return gm()->IsCompletedThrowCollectItem(); }, 5));
+  EXPECT_EQ(Goal(CollectBlockType::Chameleon), 1);
+  ASSERT_NE(chameleon(4, 3), nullptr) << "still a chameleon, of another colour";
+  EXPECT_NE(ColourAt(4, 3), before);
+}
+
+// ---------------------------------------------------------------- sections
+
+// The bottom middle three of the 3 x 3 section round (2, 2) match and arm it; the turn brings
+// the two reds of its right column up beside the red at (0, 3), a match of the turn itself.
+// The board is handed back only once that match and its refill are over.
+TEST_F(GoalPlay, ARotatingSectionsOwnMatchEndsBeforeTheBoardTakesAMove) {
+  const std::vector<std::string> rows = {"R:G R:G R:G R:G R:G", "N4 N5 N4 N1 N5", "N1 N4 N5 N1 N4",
+                                         "N4 N5 N4 N2 N5",      "N5 N2 N2 N3 N4", "N2 N3 N5 N4 N3"};
+  oaktest::LevelSpec spec{oaktest::LevelRows(rows, false), GoalTarget::Score, 20, "N5:40", "0,25,25,25,25,0"};
+  spec.rotation = "22:3R";
+  ASSERT_TRUE(Start(spec));
+  Slot* rightTop = bm()->GetSlot(3, 3);
+  Swipe(3, 1, 3, 2);
+  // The turn ends (the board's own part is over) only on a board at rest.
+  bool began = false, endedBusy = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        began |= !gm()->turn.isTurnResultEnd;
+        endedBusy |= began && gm()->turn.isTurnResultEnd && !gm()->CanIWait();
+        return ControlAssistant::IsInputOpen();
+      },
+      15));
+  EXPECT_TRUE(began);
+  EXPECT_FALSE(endedBusy) << "the turn ended while the section's match was still resolving";
+  EXPECT_EQ(bm()->GetSlot(1, 3), rightTop) << "the section turned a quarter counter-clockwise";
+  std::vector<int> handedBack;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) handedBack.push_back(ColourAt(x, y));
+  RunFrames(120);
+  std::vector<int> later;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 5; ++y) later.push_back(ColourAt(x, y));
+  EXPECT_EQ(later, handedBack) << "nothing matched or fell after the board took moves again";
+  EXPECT_TRUE(gm()->FindSolutions().empty());
 }
 
 // ---------------------------------------------------------------- boosters on obstacles
