@@ -55,7 +55,7 @@ const bool kResetHook = [] {
     SceneLobby::showedStarterPack = false;
     SceneLobby::lastCheckDataDateTime = engine::Clock::Current().LocalNow();
     SceneLobby::AlarmFreeSeasonEventSaleNotification = true;
-    SceneLobby::cityFirstObjectBuilt = nullptr;
+    PopupLikfeFanpage::hideLobbyRewardMarker = nullptr;
   });
   return true;
 }();
@@ -84,10 +84,8 @@ std::string LevelLabel() {
   return at == std::string::npos ? text + " " + n : text.replace(at, 3, n);
 }
 
-bool FirstObjectBuilt() {
-  if (SceneLobby::cityFirstObjectBuilt) return SceneLobby::cityFirstObjectBuilt();
-  return BuildUpManager::GetSavedBuildIndex(1, 0) != 0;
-}
+// The city's tutorial is over once the first object of episode 1 is built.
+bool FirstObjectBuilt() { return BuildUpManager::GetSavedBuildIndex(1, 0) != 0; }
 
 // A side button bound to a handler of the lobby.
 engine::Ref<engine::GameObject> SideButton(engine::GameObject* parent, engine::Ref<SceneLobby> self, const char* name,
@@ -282,6 +280,9 @@ void SceneLobby::Start() {
   const bool fan = table && table->EnableFacebookLikeButton;
   SetActive(ObjFacebookLifeButton, fan);
   SetActive(ObjRewardLikeFanPage, !engine::ObscuredPrefs::GetBool("ClickFanPage", false));
+  // The fan-page popup hides the reward marker once its reward is taken.
+  engine::Ref<engine::GameObject> marker = ObjRewardLikeFanPage;
+  PopupLikfeFanpage::hideLobbyRewardMarker = [marker] { SetActive(marker, false); };
   showedStarterPack = engine::ObscuredPrefs::GetBool("ShownStarterPack", false);
   SetActive(ObjSeriesPackNotiIcon, p && p->seriesPack.RedDot);
   UIManager::holdOnUpdateCoin = false;

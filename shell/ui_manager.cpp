@@ -20,6 +20,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
+#include "online/facebook_manager.h"
+#include "online/online_popups.h"
+#include "shell/game_flow_hooks.h"
 #include "shell/interstitial_ads.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_common.h"
@@ -28,6 +31,7 @@
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
 #include "shell/sound_sfx.h"
+#include "shell/ui_effects.h"
 #include "shell/ui_modal_loading.h"
 #include "shell/ui_style.h"
 #include "shell/update_heart.h"
@@ -119,12 +123,27 @@ void UIManager::InstallPopupHooks() {
   PopupManager::onShopCoinClosed = [self] {
     if (UIManager* m = self.Get()) m->OffPopupShopCoin();
   };
+  ChangeSpriteSeasonEventCoin::seasonEventCoinSprite = [self] {
+    UIManager* m = self.Get();
+    return m ? m->GetServerRewardItemTypeSprite(ServerItemIndex::SeasonEventCoin).value_or("") : std::string();
+  };
+  FacebookManager::hideLoading = [self] {
+    if (UIManager* m = self.Get()) m->HideLoading();
+  };
+  PopupRating::isEnableAndroidInAppReview = [self] {
+    UIManager* m = self.Get();
+    return m && m->IsEnableAndroidInAppReview();
+  };
+  PopupRating::launchAndroidInAppReview = [self] {
+    if (UIManager* m = self.Get()) m->LaunchAndroidInAppReview();
+  };
 }
 
 void UIManager::InstallDataHooks() {
   PlayerDataHooks hooks = PlayerDataHooks::Current();
   hooks.currency = std::make_shared<BarHolds>();
   PlayerDataHooks::Install(std::move(hooks));
+  InstallGameFlowHooks();
   InstallNotificationHooks();
 }
 

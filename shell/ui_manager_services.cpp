@@ -72,6 +72,12 @@ void UIManager::StartAppServices() {
   if (p) p->CheckSingularDailySessionEvent();
 }
 
+void UIManager::LaunchAndroidInAppReview() {
+  if (!playReviewInfo) return;
+  // The one ticket of the run, reused by each launch.
+  DeviceCallLog::Record("review", "LaunchReviewFlow");
+}
+
 void UIManager::OnApplicationPause(bool paused) {
   if (!IsInit) return;
   if (paused) {
