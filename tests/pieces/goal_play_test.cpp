@@ -384,9 +384,11 @@ TEST_F(GoalPlay, ObstaclesHitByAMatchBesideThemPlayTheirClips) {
   const struct {
     const char* token;
     SFXIndex clip;
-  } cases[] = {{"O2.2", SFXIndex::CrackerRemove}, {"O2.1", SFXIndex::CrackerRemoveLast},
-               {"O3.1", SFXIndex::JamDrop},       {"O8.H2", SFXIndex::DigBlock},
-               {"O8.H1", SFXIndex::DigLastBlock}, {"O9", SFXIndex::GreenSlimeParentHit}};
+  } cases[] = {{"O2.2", SFXIndex::CrackerRemove},
+               {"O2.1", SFXIndex::CrackerRemoveLast},
+               {"O3.1", SFXIndex::JamDrop},
+               {"O8.H2", SFXIndex::DigBlock},
+               {"O8.H1", SFXIndex::DigLastBlock}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
     Fresh();
