@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 
@@ -23,7 +24,7 @@ class SlotTeleport : public engine::Component {
 
   // Moves a piece into the exit: the board's motion component installs its own; without one
   // the teleport runs the motion itself.
-  static inline std::function<void(Chip*, Slot*)> teleportChip;
+  static inline engine::Hook<void(Chip*, Slot*)> teleportChip{"SlotTeleport::teleportChip"};
 
   void Start() override;
   void Update() override;

@@ -224,10 +224,6 @@ void AnimateEpisodeEnding::OnPressRewardItem() {
     if (AnimateEpisodeEnding* a = self.Get()) a->OpenPopupSelectEpisode();
   };
   if (p && p->CurrentEpisodeNo == 2 && !BuildUpManager::IsEventEpisode(episode)) {
-    if (BuildUpManager::openRatingPopup) {
-      BuildUpManager::openRatingPopup(next);
-      return;
-    }
     if (PopupManager* pm = PopupManager::Instance()) {
       if (auto rating = pm->Create(PopupType::PopupRating); Popup* r = rating.Get()) {
         r->SetDisableBackKey().SetBlocking(false, true).SetCloseEvent(next).BaseOpen();

@@ -44,7 +44,6 @@ struct ResetHook {
       BuildUpManager::Abm.reset();
       BuildUpManager::EpisodeNo = 1;
       BuildUpManager::onStartPlayTutorial = nullptr;
-      BuildUpManager::openRatingPopup = nullptr;
     });
   }
 };

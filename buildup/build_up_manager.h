@@ -25,6 +25,7 @@
 #include "buildup/episode_bundle_manager.h"
 #include "buildup/episode_prefab.h"
 #include "data/reward_item_data.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 #include "engine/render/texture_2d.h"
 #include "engine/task/task.h"
@@ -192,9 +193,7 @@ class BuildUpManager : public MonoSingleton<BuildUpManager> {
 
   // --- hooks of other screens (optional) ---
   // The lobby's play tutorial step 0 (the first-level tutorial after episode 1's dialogs).
-  static inline std::function<void()> onStartPlayTutorial;
-  // The rating question after episode 1; it must call the given action when it closes.
-  static inline std::function<void(std::function<void()>)> openRatingPopup;
+  static inline engine::Hook<void()> onStartPlayTutorial{"BuildUpManager::onStartPlayTutorial"};
 
   void Awake() override;
   void Start() override;

@@ -18,6 +18,7 @@
 #include "data/map_limits.h"
 #include "data/packet_game_level_data.h"
 #include "data/packet_game_map_data.h"
+#include "engine/core/hook.h"
 
 namespace oak {
 
@@ -52,7 +53,7 @@ class MapData {
   static inline std::map<int, std::vector<std::optional<PacketGameMapData>>> dicArrayServerMapData;
   static inline MapDataEditorHooks editorHooks;
   // Reads the local level table into the level cache (set by the table loader).
-  static inline std::function<void()> loadLocalLevelTable;
+  static inline engine::Hook<void()> loadLocalLevelTable{"MapData::loadLocalLevelTable"};
 
   std::array<IBlockType, kMaxBossThrowBlockCount> bossThrowObsLists{IBlockType::ChocolateJail, IBlockType::Crunky_HP1,
                                                                     IBlockType::Crunky_HP2,    IBlockType::Crunky_HP3,

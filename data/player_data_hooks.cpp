@@ -1,6 +1,7 @@
 #include "data/player_data_hooks.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/hook.h"
 
 namespace oak {
 
@@ -73,9 +74,30 @@ PlayerDataHooks& Installed() {
   return h;
 }
 
+// A slot counts as installed once something other than the silent stand-in fills it.
+template <class T>
+bool Filled(const std::shared_ptr<T>& slot) {
+  return slot && !dynamic_cast<const Silent*>(slot.get());
+}
+
+const bool kDeclared = [] {
+  using engine::HookRegistry;
+  HookRegistry::Declare("PlayerDataHooks::currency", [] { return Filled(Installed().currency); });
+  HookRegistry::Declare("PlayerDataHooks::hud", [] { return Filled(Installed().hud); });
+  HookRegistry::Declare("PlayerDataHooks::push", [] { return Filled(Installed().push); });
+  HookRegistry::Declare("PlayerDataHooks::notifications", [] { return Filled(Installed().notifications); });
+  HookRegistry::Declare("PlayerDataHooks::analytics", [] { return Filled(Installed().analytics); });
+  HookRegistry::Declare("PlayerDataHooks::sound", [] { return Filled(Installed().sound); });
+  HookRegistry::Declare("PlayerDataHooks::flow", [] { return Filled(Installed().flow); });
+  return true;
+}();
+
 }  // namespace
 
-PlayerDataHooks& PlayerDataHooks::Current() { return Installed(); }
+PlayerDataHooks& PlayerDataHooks::Current() {
+  (void)kDeclared;
+  return Installed();
+}
 
 void PlayerDataHooks::Install(PlayerDataHooks hooks) {
   PlayerDataHooks silent = SilentSet();

@@ -23,6 +23,7 @@
 #include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/hook.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
@@ -397,7 +398,7 @@ class GameMain : public engine::Component {
   void BackToMapTool();
   int GetDailyBonusLevelRewardTreasureCount() const;
   // The level editor's end of a test play (the editor installs it).
-  static inline std::function<void()> onEndTestGamePlay;
+  static inline engine::Hook<void()> onEndTestGamePlay{"GameMain::onEndTestGamePlay"};
 
   // --- start-of-play items and the booster dim (game_main_start_items.cpp) ---
   // Places one item of `buffID` on a random plain piece (see the item table there).

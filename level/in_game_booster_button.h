@@ -8,6 +8,7 @@
 
 #include "data/booster_type.h"
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ class InGameBoosterButton : public engine::Component {
   engine::Ref<engine::GameObject> objLock;
 
   // Arms the booster of a button (Booster.UseBooster); the booster behaviour sets it.
-  static inline std::function<void(InGameBoosterButton&, bool isTutorial)> useBooster;
+  static inline engine::Hook<void(InGameBoosterButton&, bool isTutorial)> useBooster{"InGameBoosterButton::useBooster"};
 
   // Whether the booster's type is free on this level.
   bool IsInfinite() const;

@@ -10,6 +10,7 @@
 
 #include "data/booster_type.h"
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class PreBoosterToggle : public engine::Component {
   engine::Ref<engine::GameObject> objLock;
 
   // The booster store's purchase of a pre-game booster the player owns none of.
-  static inline std::function<void(PreBoosterToggle&)> onBuy;
+  static inline engine::Hook<void(PreBoosterToggle&)> onBuy{"PreBoosterToggle::onBuy"};
 
   bool IsLocked() const;
   bool IsInfinite() const;

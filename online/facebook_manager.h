@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analytics/app_event_enums.h"  // FacebookLoginFromWhere
+#include "engine/core/hook.h"
 #include "shell/mono_singleton.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class FacebookManager : public MonoSingleton<FacebookManager> {
   // The current access token; none while not logged in.
   static inline std::optional<std::string> fbAccessToken;
   // The UI's loading indicator, hidden when every login ends (set by the UI manager).
-  static inline std::function<void()> hideLoading;
+  static inline engine::Hook<void()> hideLoading{"FacebookManager::hideLoading"};
 
   bool IsLogin = false;
   bool Permission_User_Friends = false;

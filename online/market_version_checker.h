@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/task/task.h"
 #include "level/scene_type.h"
 
@@ -28,8 +29,8 @@ class MarketVersionChecker : public engine::Component {
   VersionState CurrentVersionState = VersionState::None;
 
   // The scene showing now (the scene flow sets it) and the update banner's opener.
-  static inline std::function<SceneType()> currentScene;
-  static inline std::function<void()> openUpdateBanner;
+  static inline engine::Hook<SceneType()> currentScene{"MarketVersionChecker::currentScene"};
+  static inline engine::Hook<void()> openUpdateBanner{"MarketVersionChecker::openUpdateBanner"};
 
   // Takes the bundle id and this build's version and, unless the level editor shows, starts the
   // fetch.

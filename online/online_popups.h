@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/hook.h"
 #include "engine/render/texture_2d.h"
 #include "engine/task/task.h"
 #include "shell/popup.h"
@@ -50,7 +51,7 @@ class PopupLikfeFanpage : public Popup {
   bool enableReward = false;
 
   // The lobby hides its fan-page reward marker through this (set by the lobby).
-  static inline std::function<void()> hideLobbyRewardMarker;
+  static inline engine::Hook<void()> hideLobbyRewardMarker{"PopupLikfeFanpage::hideLobbyRewardMarker"};
 
   void Start() override;
   void OnEventPressLink();
@@ -61,8 +62,8 @@ class PopupRating : public Popup {
   engine::Ref<engine::GameObject> PosChar;
 
   // The store's in-app review flow (the UI manager sets both).
-  static inline std::function<bool()> isEnableAndroidInAppReview;
-  static inline std::function<void()> launchAndroidInAppReview;
+  static inline engine::Hook<bool()> isEnableAndroidInAppReview{"PopupRating::isEnableAndroidInAppReview"};
+  static inline engine::Hook<void()> launchAndroidInAppReview{"PopupRating::launchAndroidInAppReview"};
 
   // The app's store page.
   static std::string StoreURL();

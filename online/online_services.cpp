@@ -4,7 +4,6 @@
 #include "data/server_data_table.h"
 #include "engine/core/log.h"
 #include "engine/platform/http.h"
-#include "online/net_request_resume.h"
 #include "online/online_popups.h"
 #include "online/server_settings.h"
 
@@ -12,7 +11,7 @@ namespace oak {
 
 void OnlineServices::Install() {
   ServerDataTable::SetImageFetcher(
-      [](const std::string& url, std::function<void(std::optional<std::vector<uint8_t>>)> done) {
+      [](const std::string& url, const std::function<void(std::optional<std::vector<uint8_t>>)>& done) {
         engine::HttpClient* http = engine::HttpClient::Current();
         // A server option names the address: pictures come over https (or from this machine).
         if (!http || !engine::IsSecureOrLocalUrl(url)) {
@@ -34,17 +33,16 @@ void OnlineServices::Install() {
 }
 
 bool OnlineServices::StartUp() {
-  if (ServerSettings::Current().game_server.empty()) return false;
-  NetRequestResume::Request();
   GameDataLoadManager* loader = GameDataLoadManager::Instance();
-  if (!loader) return false;
+  if (!loader) {
+    engine::Log::Error("[Online] no table loader: the start goes on with the built-in tables");
+    return false;
+  }
   GameDataLoadManager::IsDone = false;
   loader->StartLoadData();
-  return true;
+  return !ServerSettings::Current().game_server.empty() && !GameDataLoadManager::IsDone;
 }
 
-bool OnlineServices::StartUpDone() {
-  return ServerSettings::Current().game_server.empty() || GameDataLoadManager::IsDone;
-}
+bool OnlineServices::StartUpDone() { return GameDataLoadManager::IsDone; }
 
 }  // namespace oak

@@ -6,10 +6,11 @@ namespace oak {
 class OnlineServices {
  public:
   static void Install();
-  // What the first scenes ask of the game server when one is set: resume (the user id), then
-  // the table check. False, and nothing sent, without a server.
+  // The table check of the start (the boot scene has sent resume): the title starts it, and so
+  // does the debug start that goes straight to a level. Offline it ends at once on the built-in
+  // tables. True when a game server is asked.
   static bool StartUp();
-  // The table check of StartUp has ended (at once without a server).
+  // The table check of StartUp has ended.
   static bool StartUpDone();
 };
 

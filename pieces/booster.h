@@ -16,6 +16,7 @@
 
 #include "data/booster_type.h"
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
@@ -53,10 +54,7 @@ class Booster : public engine::Component {
   static inline std::array<int, static_cast<int>(BoosterType::Max)> usedCount{};
   // The hammer's and the bombs' working-block step on a block that acts on a booster (candy
   // factory, slime parent, pastry bag); installed by those obstacles.
-  static inline std::function<void(BlockInterface&, BoosterType)> workingBlock;
-  // Whether a block lets the hammer on its cell; the obstacles that change their answer during
-  // play install it. By default the kind's fixed answer.
-  static inline std::function<bool(const BlockInterface&)> blockTakesHammer;
+  static inline engine::Hook<void(BlockInterface&, BoosterType)> workingBlock{"Booster::workingBlock"};
 
   // Level on which the type opens (free on exactly that level), and its lock tooltip key.
   static int UnlockLevel(BoosterType type);

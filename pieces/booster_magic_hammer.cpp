@@ -36,7 +36,6 @@ void BoosterMagicHammer::OnDestroy() {
 bool BoosterMagicHammer::Accepts(Slot& cell) {
   if (!cell.canBeCrush) return false;
   if (BlockInterface* block = cell.GetBlock()) {
-    if (blockTakesHammer) return blockTakesHammer(*block);
     // The kind table and the block itself must both agree, or a tap would use up a hammer on a
     // block the hit cannot change (a drink, a disabled slime).
     return KindTakesHammer(static_cast<int>(block->blockType)) && block->CanBeHitByBooster(BoosterType::Hammer);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 #include "shell/mono_singleton.h"
 #include "shell/popup.h"
@@ -112,9 +113,9 @@ class PopupManager : public MonoSingleton<PopupManager> {
 
   // Hooks the manager leaves to other layers (scene flow, UI manager); none: the defaults.
   // The current scene is the game scene (default: the active scene is named "Game").
-  static inline std::function<bool()> isGameScene;
+  static inline engine::Hook<bool()> isGameScene{"PopupManager::isGameScene"};
   // Called when the shop popup's close returns the currency bar's add-coin button.
-  static inline std::function<void()> onShopCoinClosed;
+  static inline engine::Hook<void()> onShopCoinClosed{"PopupManager::onShopCoinClosed"};
 
   void Awake() override;
   void Start() override;

@@ -5,10 +5,12 @@
 #include "data/player_data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/pool/pool.h"
 #include "engine/pool/pools.h"
 #include "level/level_popup_templates.h"
 #include "online/net_request_resume.h"
+#include "online/online_services.h"
 #include "shell/app_life_cycle_manager.h"
 #include "shell/banner_manager.h"
 #include "shell/global_setting.h"
@@ -57,6 +59,18 @@ void SceneFirstLoad::Build() {
   engine::GameObject::Create("SceneFirstLoad")->Add<SceneFirstLoad>();
 }
 
+engine::Task<> SceneFirstLoad::StartLevelAfterTableCheck() {
+  static SystemLoopClock machineClock;
+  LoopClock& wall = SceneTitle::tableWaitClock ? *SceneTitle::tableWaitClock : machineClock;
+  const double since = wall.Now();
+  while (!OnlineServices::StartUpDone() && wall.Now() - since < SceneTitle::kTableTimeoutSeconds)
+    co_await engine::NextFrame();
+  if (!OnlineServices::StartUpDone())
+    engine::Log::Warning("[Server table] no answer to the table check; the level starts on the local tables");
+  if (SceneControlManager* m = SceneControlManager::Instance())
+    m->LoadScene(SceneType::Game, SceneChangeEffect::None, {0, 0, 0, 0});
+}
+
 void SceneFirstLoad::Awake() {
   SceneClass::Awake();
   if (SceneControlManager* m = SceneControlManager::Instance()) {
@@ -95,6 +109,12 @@ void SceneFirstLoad::Start() {
   SceneControlManager* m = SceneControlManager::Instance();
   if (!m) return;
   if (Flags().startInLevel) {
+    // The debug start skips the title, so it starts the title's table check itself and gives
+    // the server as long as the title would.
+    if (OnlineServices::StartUp()) {
+      StartTask(StartLevelAfterTableCheck());
+      return;
+    }
     m->LoadScene(SceneType::Game, SceneChangeEffect::None, {0, 0, 0, 0});
     return;
   }

@@ -5,6 +5,7 @@
 // it changes to the title, or, for the command line's debug start, straight to the level in
 // MapData::main.
 #include "data/run_state.h"
+#include "engine/task/task.h"
 #include "shell/scene_class.h"
 
 namespace oak {
@@ -29,6 +30,9 @@ class SceneFirstLoad : public SceneClass {
 
   void Awake() override;
   void Start() override;
+
+ private:
+  engine::Task<> StartLevelAfterTableCheck();
 };
 
 }  // namespace oak

@@ -32,6 +32,7 @@
 #include "online/online_popups.h"
 #include "online/tb_cross_promotion.h"
 #include "shell/global_setting.h"
+#include "shell/lobby_manager.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
 #include "shell/popup_setting.h"
@@ -55,7 +56,7 @@ const bool kResetHook = [] {
     SceneLobby::showedStarterPack = false;
     SceneLobby::lastCheckDataDateTime = engine::Clock::Current().LocalNow();
     SceneLobby::AlarmFreeSeasonEventSaleNotification = true;
-    SceneLobby::cityFirstObjectBuilt = nullptr;
+    PopupLikfeFanpage::hideLobbyRewardMarker = nullptr;
   });
   return true;
 }();
@@ -84,10 +85,8 @@ std::string LevelLabel() {
   return at == std::string::npos ? text + " " + n : text.replace(at, 3, n);
 }
 
-bool FirstObjectBuilt() {
-  if (SceneLobby::cityFirstObjectBuilt) return SceneLobby::cityFirstObjectBuilt();
-  return BuildUpManager::GetSavedBuildIndex(1, 0) != 0;
-}
+// The city's tutorial is over once the first object of episode 1 is built.
+bool FirstObjectBuilt() { return BuildUpManager::GetSavedBuildIndex(1, 0) != 0; }
 
 // A side button bound to a handler of the lobby.
 engine::Ref<engine::GameObject> SideButton(engine::GameObject* parent, engine::Ref<SceneLobby> self, const char* name,
@@ -129,6 +128,7 @@ void SceneLobby::Build() {
   engine::GameObject* canvas = BuildSkyBackdrop(false);
   BuildUpManager::AttachCity(ui::Stretched("City", canvas));
   auto* c = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  c->gameObject()->Add<LobbyManager>();
   engine::Ref<SceneLobby> self(c);
 
   // The play button, bottom centre, with the level number.
@@ -282,6 +282,9 @@ void SceneLobby::Start() {
   const bool fan = table && table->EnableFacebookLikeButton;
   SetActive(ObjFacebookLifeButton, fan);
   SetActive(ObjRewardLikeFanPage, !engine::ObscuredPrefs::GetBool("ClickFanPage", false));
+  // The fan-page popup hides the reward marker once its reward is taken.
+  engine::Ref<engine::GameObject> marker = ObjRewardLikeFanPage;
+  PopupLikfeFanpage::hideLobbyRewardMarker = [marker] { SetActive(marker, false); };
   showedStarterPack = engine::ObscuredPrefs::GetBool("ShownStarterPack", false);
   SetActive(ObjSeriesPackNotiIcon, p && p->seriesPack.RedDot);
   UIManager::holdOnUpdateCoin = false;
@@ -579,6 +582,11 @@ void SceneLobby::OnPressSettings() {
 
 void SceneLobby::OnPressSelectEpisode() {
   SoundSFX::Play(SFXIndex::ButtonClick);
+  // The selection opens on the tab of the episode being played.
+  const PlayerDataManager* player = PlayerDataManager::Instance();
+  PopupSelectEpisode::CurrentEpisodeType = player && BuildUpManager::IsEventEpisode(player->PlayingEpisodeNo)
+                                               ? SelectEpisodeType::Event
+                                               : SelectEpisodeType::Normal;
   PopupManager* pm = PopupManager::Instance();
   engine::Ref<Popup> popup = pm ? pm->Create(PopupType::PopupSelectEpisode) : engine::Ref<Popup>();
   if (Popup* p = popup.Get())

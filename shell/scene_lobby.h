@@ -36,8 +36,6 @@ class SceneLobby : public SceneClass {
   // Its day of the month decides the daily table refresh on later shows.
   static inline engine::DateTime lastCheckDataDateTime;
   static inline bool AlarmFreeSeasonEventSaleNotification = true;
-  // Whether the city's tutorial is over (the first object of episode 1 is built); tests set it.
-  static inline std::function<bool()> cityFirstObjectBuilt;
 
   // --- the screen's objects ---
   engine::Ref<engine::Text> TextCurrentLevel;

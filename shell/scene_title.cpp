@@ -22,6 +22,7 @@
 #include "engine/platform/date_time.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
+#include "online/online_services.h"
 #include "shell/global_setting.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_manager.h"
@@ -123,10 +124,7 @@ void SceneTitle::Start() {
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(false);
   // The table check is the title's: offline it ends at once on the built-in tables, online the
   // title waits for it at most kTableTimeoutSeconds.
-  if (GameDataLoadManager* loader = GameDataLoadManager::Instance()) {
-    GameDataLoadManager::IsDone = false;
-    loader->StartLoadData();
-  }
+  OnlineServices::StartUp();
   const std::string music = SeasonEventData::GetSeasonEventTitleSceneName().value_or("Title");
   if (engine::SoundManager* sound = engine::SoundManager::Instance()) sound->PlayConnection(music);
   if (UIManager* ui = UIManager::Instance())
@@ -280,6 +278,7 @@ engine::Task<> SceneTitle::loadStreamingAssetBundle() {
 
 void SceneTitle::ShowStartButton() {
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(true);
+  engine::Log::Info("[Title] ready: the start button shows");
   if (AutoStart()) OnPressGameStart();
 }
 

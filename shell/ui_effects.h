@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/hook.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
@@ -161,7 +162,7 @@ class ChangeSpriteForIOS : public engine::Component {
 // Shows the running season event's coin; the provider gives "" when no event runs.
 class ChangeSpriteSeasonEventCoin : public engine::Component {
  public:
-  static inline std::function<std::string()> seasonEventCoinSprite;
+  static inline engine::Hook<std::string()> seasonEventCoinSprite{"ChangeSpriteSeasonEventCoin::seasonEventCoinSprite"};
   void Start() override;
 };
 

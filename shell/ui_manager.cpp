@@ -20,14 +20,19 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "level/game_main.h"
+#include "online/facebook_manager.h"
+#include "online/online_popups.h"
+#include "shell/game_flow_hooks.h"
 #include "shell/interstitial_ads.h"
 #include "shell/irv_manager.h"
 #include "shell/popup_common.h"
 #include "shell/popup_hooks.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_setting.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
 #include "shell/sound_sfx.h"
+#include "shell/ui_effects.h"
 #include "shell/ui_modal_loading.h"
 #include "shell/ui_style.h"
 #include "shell/update_heart.h"
@@ -119,12 +124,27 @@ void UIManager::InstallPopupHooks() {
   PopupManager::onShopCoinClosed = [self] {
     if (UIManager* m = self.Get()) m->OffPopupShopCoin();
   };
+  ChangeSpriteSeasonEventCoin::seasonEventCoinSprite = [self] {
+    UIManager* m = self.Get();
+    return m ? m->GetServerRewardItemTypeSprite(ServerItemIndex::SeasonEventCoin).value_or("") : std::string();
+  };
+  FacebookManager::hideLoading = [self] {
+    if (UIManager* m = self.Get()) m->HideLoading();
+  };
+  PopupRating::isEnableAndroidInAppReview = [self] {
+    UIManager* m = self.Get();
+    return m && m->IsEnableAndroidInAppReview();
+  };
+  PopupRating::launchAndroidInAppReview = [self] {
+    if (UIManager* m = self.Get()) m->LaunchAndroidInAppReview();
+  };
 }
 
 void UIManager::InstallDataHooks() {
   PlayerDataHooks hooks = PlayerDataHooks::Current();
   hooks.currency = std::make_shared<BarHolds>();
   PlayerDataHooks::Install(std::move(hooks));
+  InstallGameFlowHooks();
   InstallNotificationHooks();
 }
 
@@ -345,8 +365,8 @@ void UIManager::Update() { HandleBackKey(); }
 
 void UIManager::HandleBackKey() {
   if (!engine::Input::BackKeyUp()) return;
-  if (IsModalLoading) return;
   PopupManager* pm = Popups();
+  if (IsModalLoading) return;
   // A current popup takes the key (closing unless it disabled the key; the episode dialog keeps it).
   if (pm && pm->HandleBackKey()) {
     engine::Input::UseBackKey();
@@ -366,6 +386,12 @@ void UIManager::HandleBackKey() {
       q->SetOKEvent([] {
         if (engine::Engine* e = engine::Engine::Current()) e->RequestQuit();
       });
+    }
+    // Its Yes quits the game: the danger button.
+    if (PopupCommonYesNo* yn = quit.As<PopupCommonYesNo>().Get()) {
+      engine::Text* yes = yn->TextButtonYes.Get();
+      engine::GameObject* b = yes ? yes->gameObject()->parent() : nullptr;
+      if (b) ui::SetButtonKind({b->Get<engine::Button>(), b->Get<engine::Image>(), yes}, ui::ButtonKind::Danger);
     }
     return;
   }
@@ -392,8 +418,14 @@ void UIManager::OnPressLevelOptions() {
 void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
-  if (Popup* settings = pm->Create(PopupType::PopupSetting).Get()) {
-    settings->BaseOpen();
+  // The level's variant: Quit instead of Home, with the id and version lines filled.
+  engine::Ref<Popup> created = pm->Create(PopupType::PopupSetting);
+  if (PopupSetting* settings = created.As<PopupSetting>().Get()) {
+    settings->Open(UIOptionButton::OptionMenuType::Game);
+    return;
+  }
+  if (Popup* other = created.Get()) {  // a template without the settings layout still opens
+    other->BaseOpen();
     return;
   }
   // Until the settings popup exists, the level's back key is its quit button: it asks whether to

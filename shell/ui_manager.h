@@ -206,6 +206,10 @@ class UIManager : public MonoSingleton<UIManager> {
   // The geolocation request's address; "" when the service or its key is not set.
   static std::string GeolocationRequestUrl();
   void UpdateStoreVersionCheck();
+  // The store's in-app review: ready once the review service granted its ticket at start. This
+  // build has no review SDK; its stand-in grants the ticket and records the launch.
+  bool IsEnableAndroidInAppReview() const { return playReviewInfo; }
+  void LaunchAndroidInAppReview();
   bool playReviewInfo = false;
 
  private:

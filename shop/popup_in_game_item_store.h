@@ -10,6 +10,7 @@
 
 #include "data/booster_type.h"
 #include "data/server_item_index.h"
+#include "engine/core/hook.h"
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -43,7 +44,8 @@ class PopupInGameItemStoreNew : public Popup {
   engine::Ref<engine::Text> textTitle, textDesc, textCount, textPrice;
   engine::Ref<engine::Image> itemImage;
   // Shows the purchase flight onto the booster's HUD button (the HUD installs it).
-  static inline std::function<void(int spawnEffect, BoosterType booster, int count)> showPurchasedBooster;
+  static inline engine::Hook<void(int spawnEffect, BoosterType booster, int count)> showPurchasedBooster{
+      "PopupInGameItemStoreNew::showPurchasedBooster"};
 
   void Open(BoosterType boosterType);
   BuyResult OnPressBuyItem();

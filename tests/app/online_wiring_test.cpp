@@ -14,9 +14,12 @@
 
 #include "data/game_data_load_manager.h"
 #include "data/level_file.h"
+#include "data/map_data.h"
+#include "data/server_data_table.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/files.h"
 #include "engine/platform/obscured_prefs.h"
+#include "level/game_main.h"
 #include "online/server_settings.h"
 #include "online/tb_cross_promotion.h"
 #include "shell/banner_manager.h"
@@ -80,6 +83,24 @@ class OnlineWiringTest : public oaktest::AppTest {
     // The player's country, known from an earlier run.
     engine::ObscuredPrefs::SetString("CountryCode", "US");
   }
+  // The stand-in table server's replies (the ones scripts/play-online serves): options that
+  // open levels up to 15.
+  void ServeTables() {
+    const std::string dir = std::string(OAK_TESTS_DIR) + "/online/fixtures/tables/";
+    const std::string versions = ReadFile(dir + "version_reply.json");
+    const std::string tables = ReadFile(dir + "tables_reply.json");
+    ASSERT_FALSE(versions.empty() || tables.empty());
+    auto& s = http.server();
+    s.Post("/oaken_field/spec/get_spec_data_version",
+           [versions](const httplib::Request&, httplib::Response& r) { r.set_content(versions, "application/json"); });
+    s.Post("/oaken_field/spec/get_spec_data",
+           [tables](const httplib::Request&, httplib::Response& r) { r.set_content(tables, "application/json"); });
+    s.Post(R"(/oaken_field/.*)",
+           [](const httplib::Request&, httplib::Response& r) { r.set_content("{}", "application/json"); });
+    http.Start();
+    nlohmann::json settings = {{"game_server", http.Url("/oaken_field/")}};
+    ASSERT_TRUE(engine::Files::WriteText(engine::DataFolder::PathOf(oak::ServerSettings::kFileName), settings.dump()));
+  }
   oaktest::LocalHttpServer http;
   // Pictures of the lobby (OAK_SHOT_DIR=dir keeps them).
   std::unique_ptr<engine::RenderSystem> render = std::make_unique<engine::RenderSystem>();
@@ -97,6 +118,8 @@ TEST_F(OnlineWiringTest, TheUpdateBannerAndTheCrossPromotionShowFromTheServersAn
       },
       15));
   EXPECT_EQ(http.RequestsTo("/store/apps/details").size(), 1u);
+  EXPECT_EQ(http.RequestsTo("/oaken_field/game/resume").size(), 1u) << "the boot's resume, once";
+  EXPECT_EQ(http.RequestsTo("/oaken_field/spec/get_spec_data").size(), 1u) << "the title's table check";
   EXPECT_TRUE(promotion->IsEnable);
   oak::SceneLobby* lobby = engine::GameObject::FindFirstActive<oak::SceneLobby>();
   ASSERT_TRUE(lobby);
@@ -123,6 +146,20 @@ TEST_F(OnlineWiringTest, TheUpdateBannerAndTheCrossPromotionShowFromTheServersAn
   heart->OnEventClose();
   RunFrames(30);
   EXPECT_EQ(pm->CurrentPopupType, oak::PopupType::PopupCrossPromotion);
+}
+
+// The debug start straight into a level skips the title; it runs the title's table check itself,
+// so the level plays on the server's tables.
+TEST_F(OnlineWiringTest, ADebugLevelStartWithAGameServerPlaysOnTheServersTables) {
+  ServeTables();
+  ASSERT_NE(oak::ServerDataTable::MAX_LEVEL, 15);
+  StartApp({"--headless", "--level", "3"});
+  ASSERT_TRUE(RunUntilReal([] { return oak::GameMain::main && oak::GameMain::main->life.isPlaying; }, 30));
+  EXPECT_EQ(http.RequestsTo("/oaken_field/game/resume").size(), 1u);
+  EXPECT_EQ(http.RequestsTo("/oaken_field/spec/get_spec_data_version").size(), 1u);
+  EXPECT_EQ(http.RequestsTo("/oaken_field/spec/get_spec_data").size(), 1u);
+  EXPECT_EQ(oak::ServerDataTable::MAX_LEVEL, 15) << "the server's option table is in use";
+  EXPECT_EQ(oak::MapData::main->gid, 3);
 }
 
 TEST_F(OnlineWiringTest, WithoutAddressesTheStartSaysTheUpdateCheckAndThePromotionAreOff) {

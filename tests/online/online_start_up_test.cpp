@@ -36,7 +36,7 @@ TEST_F(OnlineStartUpTest, NewerServerTablesAreDownloadedAtStartAndUsedFromThenOn
   ASSERT_TRUE(oak::OnlineServices::StartUp());
   ASSERT_TRUE(WaitFor([] { return oak::OnlineServices::StartUpDone(); }));
   EXPECT_EQ(oak::ServerDataTable::MAX_LEVEL, 15) << "the server's option table is in use";
-  EXPECT_EQ(server->RequestsTo(Game("game/resume")).size(), 1u);
+  EXPECT_TRUE(server->RequestsTo(Game("game/resume")).empty()) << "resume is the boot scene's, sent before";
   auto asked = server->RequestsTo(Game("spec/get_spec_data"));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].Param("data"), "option,game,game_map,episode,event_episode,dialog,dynamic_suc,dynamic_try")

@@ -14,6 +14,7 @@
 #include "data/season_event_data.h"
 #include "data/server_data_table.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/obscured_prefs.h"
 #include "engine/presentation.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
@@ -199,7 +200,7 @@ TEST_F(LobbyOffers, EachOfferShowsItsButtonWhenOnAndDueAndATapOpensItsPopup) {
     SetUp();
     if (c.clock) c.clock();
     // The city's tutorial runs: the anniversary calendar does not open by itself on a first show.
-    SceneLobby::cityFirstObjectBuilt = [] { return false; };
+    engine::ObscuredPrefs::SetInt(oak::BuildUpManager::ObjectKey(1, 0), 0);
     SceneLobby* lobby = BootToLobby(c.setup);
     ASSERT_TRUE(lobby);
     EXPECT_EQ(OfferPopups(), c.opensByItself == PopupType::PopupNone ? std::vector<PopupType>{}
@@ -271,7 +272,7 @@ TEST_F(LobbyOffers, TheOffersRefreshRedrawsTheLobbysButtons) {
 // close opens the wheel; the tutorial ends with the tap.
 TEST_F(LobbyOffers, TheEventButtonDuringTheTutorialExplainsTheWheelFirst) {
   InAnniversaryWeek();
-  SceneLobby::cityFirstObjectBuilt = [] { return false; };
+  engine::ObscuredPrefs::SetInt(oak::BuildUpManager::ObjectKey(1, 0), 0);
   SceneLobby* lobby = BootToLobby(nullptr);
   ASSERT_TRUE(lobby);
   oak::OfferLobby::SetTutorial(1, true);

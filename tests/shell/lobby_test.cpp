@@ -15,6 +15,7 @@
 #include "analytics/analytics_sink.h"
 #include "analytics/app_event_manager.h"
 #include "analytics/fernwick_analytics.h"
+#include "buildup/build_up_manager.h"
 #include "data/player_data_manager.h"
 #include "data/server_data_table.h"
 #include "engine/platform/clock.h"
@@ -161,7 +162,7 @@ TEST_F(LobbyTest, AutomaticPopupsOpenInTheirOrderAndTheAnniversaryBonusWaitsForT
     SetUp();
     InAnniversaryWeek();
     const bool built = c.cityBuilt;
-    oak::SceneLobby::cityFirstObjectBuilt = [built] { return built; };
+    engine::ObscuredPrefs::SetInt(oak::BuildUpManager::ObjectKey(1, 0), built ? 1 : 0);
     BootToLobby([this] { EveryPopupDue(); });
     EXPECT_EQ(Stack(), c.stack);
     EXPECT_FALSE(engine::ObscuredPrefs::GetBool("FirstWinningStreakEventInfo", true)) << "explained once";
