@@ -4,12 +4,16 @@
 #include <memory>
 
 #include "analytics/analytics_services.h"
+#include "data/level_file.h"
+#include "data/level_overrides.h"
 #include "editor/scene_map_tool.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device.h"
+#include "engine/platform/files.h"
 #include "engine/platform/reachability.h"
 #include "engine/presentation.h"
 #include "engine/ui/event_system.h"
@@ -89,6 +93,17 @@ bool InstallServices(engine::Engine&, const CommandLine& cl, const Options& opti
   };
   // Analytics: the facades' SDK stand-ins, the maker analytics library, the crash reporter.
   AnalyticsServices::Install();
+  // Boards named on the command line replace their levels' whenever the tables arrive.
+  for (const auto& [gid, path] : cl.levelFiles) {
+    const std::optional<std::string> text = engine::Files::ReadText(path);
+    const std::optional<LevelFile> file = text ? ReadLevelFile(*text, path) : std::nullopt;
+    if (!file) {
+      std::fprintf(stderr, "oakenfield: --level-file %d: '%s' is not a readable level file\n", gid, path.c_str());
+      return false;
+    }
+    LevelOverrides()[gid] = {file->level, file->boards};
+    engine::Log::Info("[Level] level " + std::to_string(gid) + " plays " + path + " this run");
+  }
   if (cl.level) {
     // Debug start: the boot scene goes straight to the level scene with a built-in level.
     if (!LevelScene::LoadBuiltInLevelAsMain(*cl.level)) {

@@ -95,6 +95,12 @@ void ControlAssistant::Update() {
 // A press that begins on a straight neighbour of the pressed piece asks for the swap toward it
 // (true: the frame's input step ends); any other press makes its piece the pressed one.
 bool ControlAssistant::Press(const Hit& h, engine::Vector2 at) {
+  // A press made while the board takes no swap (its entrance, a popup over it) is no press at
+  // all: dragged on after the board opens, it must not swap.
+  if (!IsInputOpen()) {
+    pressedChip.Reset();
+    return true;
+  }
   if (Chip* pressed = pressedChip.Get()) {
     Chip* q = PieceOf(h);
     if (!q) return true;

@@ -4,12 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "data/level_overrides.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 namespace oak {
 namespace {
 
 constexpr int kSpecialLevelStart = 10000;
+
+const bool kResetHook = [] {
+  engine::Engine::AddResetHook([] { LevelOverrides().clear(); });
+  return true;
+}();
 
 int BoardArraySize(const PacketGameLevelData& level) {
   int n = std::clamp(level.map_count, 0, MapData::kMaxBoardsPerLevel);
@@ -22,7 +29,15 @@ int BoardArraySize(const PacketGameLevelData& level) {
 
 }  // namespace
 
-MapData::MapData() { Reset(); }
+std::map<int, LevelOverride>& LevelOverrides() {
+  static std::map<int, LevelOverride> overrides;
+  return overrides;
+}
+
+MapData::MapData() {
+  (void)kResetHook;
+  Reset();
+}
 
 MapData::MapData(int newGid) : MapData() {
   if (dicServerGameData.empty()) {
@@ -313,6 +328,11 @@ void MapData::ReceiveServerGameData(const std::vector<PacketGameLevelData>& list
     dicServerGameData.try_emplace(r.gid, r);
     if (r.gid < kSpecialLevelStart && r.gid > highest) highest = r.gid;
   }
+  for (const auto& [gid, o] : LevelOverrides()) {
+    PacketGameLevelData level = o.level;
+    level.gid = gid;
+    dicServerGameData[gid] = level;
+  }
   MaxEpisode = GetEpsidoeNoByLevel(highest);
 }
 
@@ -333,6 +353,11 @@ void MapData::ReceiveServerMapData(const std::vector<PacketGameMapData>& lists) 
     int index = r.mid - 1;
     if (index < 0 || index >= static_cast<int>(it->second.size())) continue;
     it->second[static_cast<size_t>(index)] = r;
+  }
+  for (const auto& [gid, o] : LevelOverrides()) {
+    std::vector<PacketGameMapData> boards = o.boards;
+    for (auto& b : boards) b.gid = gid;
+    UpdateServerMapData(gid, boards);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -150,6 +151,7 @@ void CPanelGameUI::Build() {
   scaler->SetUiScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
   scaler->SetReferenceResolution({720, 1280});
   scaler->SetMatchWidthOrHeight(1);
+  root->Add<engine::GraphicRaycaster>();  // the gear and the HUD's other buttons take taps
   canvas_ = root;
 
   // The board mask of digging levels, under everything else.

@@ -41,6 +41,14 @@ namespace oak {
 
 namespace {
 
+// The stars of a won level: one for the win, one more for each further star point reached.
+int StarsForScore(int score, const std::array<int, 3>& starPoints) {
+  int stars = 0;
+  for (int point : starPoints)
+    if (score >= point) ++stars;
+  return std::max(1, stars);
+}
+
 constexpr auto kTextEffectSweetParty = static_cast<SpawnStringEffectType>(105);
 
 int Gid() { return MapData::main ? MapData::main->gid : 0; }
@@ -131,7 +139,8 @@ void GameMain::PopupOpenWin() {
   AppEventTempBox& box = AppEventManager::m_TempBox;
   box.didClearLastPlayedLevel = 1;
   box.sessionGameClearCount += 1;
-  const int gid = Gid(), stars = std::max(1, tally.StarPoint);
+  tally.StarPoint = StarsForScore(tally.score, MapData::main ? MapData::main->scorePoint : std::array<int, 3>{});
+  const int gid = Gid(), stars = tally.StarPoint;
   AppEventManager::SendAppEventLevelClear(gid, stars, tally.score, tally.remainMoveCount);
   AppEventManager::SendAppEventLevelClearScore(gid, stars, tally.score, tally.remainMoveCount);
   ZorvEventManager::LevelEndState end = LevelEndStateOf(*this);

@@ -113,19 +113,14 @@ engine::Task<> InGameUIOrientationVariable::BuyEffect(engine::Ref<InGameUIOrient
                                                       engine::Ref<engine::GameObject> effTargetObject, int numOfItem,
                                                       ItemEarnedBy earnedBy, std::string at, std::string atDetail,
                                                       bool gameContinue, engine::Vector3 startPos, bool granted) {
-  // The grant comes first.
+  // Boosters are the player's (and saved) before the flight shows them. Moves belong to this
+  // level only: they, and the continue they buy, take effect when their icon lands; the flight
+  // keeps the board busy until then.
   GameMain* gm = GameMain::main.Get();
   const bool moves = IsMoveEffect(effectType);
   const BoosterType booster = BoosterOf(effectType);
-  int heldMoves = 0, heldBooster = 0;
-  if (moves) {
-    if (gm) {
-      if (InGameUIOrientationVariable* s = self.Get()) s->heldMoves += numOfItem;
-      heldMoves = numOfItem;
-      gm->IncreaseMoveCount(numOfItem);
-      if (gameContinue) gm->DoGameContinue();
-    }
-  } else if (booster != BoosterType::Max) {
+  int heldBooster = 0;
+  if (!moves && booster != BoosterType::Max) {
     PlayerDataManager* player = PlayerDataManager::Instance();
     if (granted || (player && player->IncreaseBoosterData(booster, numOfItem, earnedBy, at, atDetail))) {
       heldBooster = numOfItem;
@@ -172,15 +167,18 @@ engine::Task<> InGameUIOrientationVariable::BuyEffect(engine::Ref<InGameUIOrient
     co_await engine::Seconds(flyTime);
   }
 
-  // It has landed: the counters show what was granted.
+  // It has landed: the moves count from now, and the counters show what was granted.
   SoundSFX::Play(SFXIndex::IncreaseBooster);
+  GameMain* now = moves ? GameMain::main.Get() : nullptr;
+  if (now) {
+    now->IncreaseMoveCount(numOfItem);
+    if (gameContinue) now->DoGameContinue();
+  }
   InGameUIOrientationVariable* s = self.Get();
   if (!s) co_return;
-  if (heldMoves > 0) {
-    s->heldMoves = std::max(0, s->heldMoves - heldMoves);
-    if (GameMain* now = GameMain::main.Get()) {
+  if (moves) {
+    if (now)
       if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->SetMoveCount(now->tally.moveCount);
-    }
   } else {
     if (heldBooster > 0) {
       int& held = s->heldBoosters[static_cast<size_t>(booster)];

@@ -265,7 +265,8 @@ void BuildGameClear(GameObject& root) {
   for (int i = 0; i < 3; ++i) {
     const float x = (i - 1) * 128.0f;
     const float y = top + 58 + (i == 1 ? 26.0f : 0.0f);
-    ui::MakeIcon(f.panel, "Star" + std::to_string(i), "popup_star_big", {x, y}, i == 1 ? 140.0f : 112.0f);
+    p->ImageStars[static_cast<size_t>(i)] =
+        ui::MakeIcon(f.panel, "Star" + std::to_string(i), "popup_star_big", {x, y}, i == 1 ? 140.0f : 112.0f);
   }
   // "Well done!" once the coins are in.
   engine::Text* cheer = ui::MakeText(f.panel, "ObjTextAnimator", Lang("POPUP_GAME_MESSAGE_CLEAR"), ui::TextRole::Title,

@@ -120,9 +120,12 @@ void PopupGameClear::Start() {
     bg->SetColor({c.r, c.g, c.b, 0});
     engine::Tweens::Fade(bg, c.a, 0.6f).SetDelay(0.2f);
   }
-  if (engine::Text* s = TextScore.Get()) {
-    GameMain* gm = GameMain::main.Get();
-    s->SetText(ui::FormatNumber(gm ? gm->tally.score : 0));
+  GameMain* played = GameMain::main.Get();
+  if (engine::Text* s = TextScore.Get()) s->SetText(ui::FormatNumber(played ? played->tally.score : 0));
+  const int stars = played ? std::clamp(played->tally.StarPoint, 1, 3) : 1;
+  for (size_t i = 0; i < ImageStars.size(); ++i) {
+    if (engine::Image* star = ImageStars[i].Get())
+      star->SetSprite(static_cast<int>(i) < stars ? "popup_star_big" : "popup_star_big_off");
   }
   if (BoardManager* bm = BoardManager::main.Get()) bm->RemoveBoard();
   const int movesLeft = GameMain::main ? GameMain::main->tally.moveCount : 0;

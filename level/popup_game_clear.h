@@ -6,6 +6,7 @@
 //
 // Every reward is granted and saved before its coins are shown flying and counting: a show cut
 // short by closing, the back key or a crash loses nothing and grants nothing twice.
+#include <array>
 #include <string>
 
 #include "engine/core/object.h"
@@ -41,6 +42,8 @@ class PopupGameClear : public Popup {
   engine::Ref<engine::GameObject> ObjGroupSeasonEventCoin;
   engine::Ref<engine::Text> TextSeasonEventCoin;
   engine::Ref<engine::Text> TextScore;
+  // The three stars on the ribbon; those this clear earned are lit.
+  std::array<engine::Ref<engine::Image>, 3> ImageStars;
   engine::Ref<engine::GameObject> ObjMainChar1;
   engine::Ref<engine::GameObject> ObjMainChar2;
   // The soft coins granted so far (the advert's bonus is half of it).
@@ -61,7 +64,7 @@ class PopupGameClear : public Popup {
   // Jewels that fly into the bank.
   static constexpr int kPiggyBankJewelsShown = 4;
 
-  // 5 coins a move left, at most 250.
+  // 10 coins a move left, at most 250 (from 25 moves on).
   static int MoveBonus(int movesLeft);
   // Coins that fly for an amount: 1 below 100, else amount / 100, at most 6.
   static int getEffectCount(int amount);

@@ -163,7 +163,10 @@ void PopupGameOver::OnEventOK() {
   if (!p || !gm) return;
   const int price = ServerDataTable::PRICE_COIN_CONTINUE_GAME;
   if (p->Coin() < price) {
-    // The shop opens over this popup; after buying, the same button continues.
+    // The shop opens over this popup, noted as opened for a shortage; after buying, the same
+    // button continues.
+    AppEventManager::m_TempBox.coinCategory = CoinCategory::Move;
+    AppEventManager::m_TempBox.adAccessedBy = AdAccessedBy::Coin_Store_Automatic_Popup;
     if (PopupManager* pm = PopupManager::Instance()) pm->OpenPopupShopCoin();
     return;
   }

@@ -31,6 +31,8 @@ std::string CommandLineUsage() {
          "  --offer NAME       switch an offer on in the lobby (special, starter, piggybank,\n"
          "                     piggyfull, bigsale, seriespack; debug start)\n"
          "  --server URL       game-server base address (https, or http to this machine)\n"
+         "  --level-file GID=FILE  level GID plays the level file FILE this run (for tests and\n"
+         "                     scripted runs: a board picked to win or lose in a move)\n"
          "  --language CODE    play in en, fr, de or es for this run (the setting stays)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
@@ -110,6 +112,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           fail("--level needs a level number >= 1, not '" + *v + "'");
         else
           cl.level = n;
+      }
+    } else if (a == "--level-file") {
+      if (auto v = value("GID=FILE")) {
+        const size_t eq = v->find('=');
+        int n = 0;
+        if (eq == std::string::npos || !ParseNumber(v->substr(0, eq), n) || n < 1 || eq + 1 >= v->size())
+          fail("--level-file needs GID=FILE with a level number >= 1, not '" + *v + "'");
+        else
+          cl.levelFiles.emplace_back(n, v->substr(eq + 1));
       }
     } else if (a == "--popup") {
       if (auto v = value("a popup name")) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oak {
@@ -18,7 +19,9 @@ struct CommandLine {
   std::string popup;         // start in the popup demo scene with this popup open
   std::string offer;         // an offer switched on in the lobby (debug start)
   std::string server;        // game-server base address over the settings file's; empty: none
-  std::string language;      // en, fr, de or es over the stored setting for this run; empty: the stored one
+  // --level-file GID=FILE: level GID plays FILE's board this run (tests and scripted runs).
+  std::vector<std::pair<int, std::string>> levelFiles;
+  std::string language;  // en, fr, de or es over the stored setting for this run; empty: the stored one
   bool help = false;
   bool version = false;
   std::string error;  // non-empty when the line could not be parsed

@@ -295,7 +295,9 @@ void PopupSetting::OnPressLanguage() {
   SoundSFX::Play(SFXIndex::ButtonClick);
   const engine::SystemLanguage next = NextLanguage(engine::Device::Language());
   engine::Device::SetLanguage(next);
-  engine::Prefs::SetString(kLanguageKey, std::string(engine::SystemLanguageName(next)));
+  const std::string name(engine::SystemLanguageName(next));
+  engine::Prefs::SetString(kLanguageKey, name);
+  engine::Log::Info("[Settings] language " + name);
   if (LocalizingStringManager* m = LocalizingStringManager::Instance()) m->Reload();
   RelayTexts();
   OnLanguageChanged().Invoke();

@@ -313,15 +313,15 @@ void RegisterCommonPopupTemplates() {
     BuildOneButtonPopup<PopupCommonInfo>(root, "POPUP_COMMON_TITLE", nullptr, ui::ButtonKind::Primary);
   });
   engine::Templates::Register(popup_template::kCommonAlarm, [](GameObject& root) {
-    BuildOneButtonPopup<PopupCommonAlarm>(root, "POPUP_COMMON_TITLE", nullptr, ui::ButtonKind::Secondary);
+    BuildOneButtonPopup<PopupCommonAlarm>(root, "POPUP_COMMON_TITLE", nullptr, ui::ButtonKind::Primary);
   });
   engine::Templates::Register(popup_template::kConnectionLost, [](GameObject& root) {
     BuildOneButtonPopup<PopupCommonAlarm>(root, "POPUP_CONNECTION_LOST_TITLE", "POPUP_CONNECTION_LOST_DESC",
-                                          ui::ButtonKind::Secondary);
+                                          ui::ButtonKind::Primary);
   });
   engine::Templates::Register(popup_template::kPurchaseFailed, [](GameObject& root) {
     BuildOneButtonPopup<PopupCommonAlarm>(root, "POPUP_PURCHASE_FAILED_TITLE", "POPUP_PURCHASE_FAILED_DESC",
-                                          ui::ButtonKind::Secondary);
+                                          ui::ButtonKind::Primary);
   });
   engine::Templates::Register(popup_template::kCommonYesNo, BuildYesNo);
   engine::Templates::Register(popup_template::kAppQuit, BuildAppQuit);

@@ -32,6 +32,7 @@
 #include "online/online_popups.h"
 #include "online/tb_cross_promotion.h"
 #include "shell/global_setting.h"
+#include "shell/lobby_manager.h"
 #include "shell/popup_manager.h"
 #include "shell/popup_reward_items.h"
 #include "shell/popup_setting.h"
@@ -127,6 +128,7 @@ void SceneLobby::Build() {
   engine::GameObject* canvas = BuildSkyBackdrop(false);
   BuildUpManager::AttachCity(ui::Stretched("City", canvas));
   auto* c = engine::GameObject::Create("SceneLobby")->Add<SceneLobby>();
+  c->gameObject()->Add<LobbyManager>();
   engine::Ref<SceneLobby> self(c);
 
   // The play button, bottom centre, with the level number.
@@ -580,6 +582,11 @@ void SceneLobby::OnPressSettings() {
 
 void SceneLobby::OnPressSelectEpisode() {
   SoundSFX::Play(SFXIndex::ButtonClick);
+  // The selection opens on the tab of the episode being played.
+  const PlayerDataManager* player = PlayerDataManager::Instance();
+  PopupSelectEpisode::CurrentEpisodeType = player && BuildUpManager::IsEventEpisode(player->PlayingEpisodeNo)
+                                               ? SelectEpisodeType::Event
+                                               : SelectEpisodeType::Normal;
   PopupManager* pm = PopupManager::Instance();
   engine::Ref<Popup> popup = pm ? pm->Create(PopupType::PopupSelectEpisode) : engine::Ref<Popup>();
   if (Popup* p = popup.Get())

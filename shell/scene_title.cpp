@@ -278,6 +278,7 @@ engine::Task<> SceneTitle::loadStreamingAssetBundle() {
 
 void SceneTitle::ShowStartButton() {
   if (engine::GameObject* b = GameStartButton.Get()) b->SetActive(true);
+  engine::Log::Info("[Title] ready: the start button shows");
   if (AutoStart()) OnPressGameStart();
 }
 

@@ -28,6 +28,7 @@
 #include "shell/popup_common.h"
 #include "shell/popup_hooks.h"
 #include "shell/popup_manager.h"
+#include "shell/popup_setting.h"
 #include "shell/scene_control_manager.h"
 #include "shell/scene_loading.h"
 #include "shell/sound_sfx.h"
@@ -364,8 +365,8 @@ void UIManager::Update() { HandleBackKey(); }
 
 void UIManager::HandleBackKey() {
   if (!engine::Input::BackKeyUp()) return;
-  if (IsModalLoading) return;
   PopupManager* pm = Popups();
+  if (IsModalLoading) return;
   // A current popup takes the key (closing unless it disabled the key; the episode dialog keeps it).
   if (pm && pm->HandleBackKey()) {
     engine::Input::UseBackKey();
@@ -385,6 +386,12 @@ void UIManager::HandleBackKey() {
       q->SetOKEvent([] {
         if (engine::Engine* e = engine::Engine::Current()) e->RequestQuit();
       });
+    }
+    // Its Yes quits the game: the danger button.
+    if (PopupCommonYesNo* yn = quit.As<PopupCommonYesNo>().Get()) {
+      engine::Text* yes = yn->TextButtonYes.Get();
+      engine::GameObject* b = yes ? yes->gameObject()->parent() : nullptr;
+      if (b) ui::SetButtonKind({b->Get<engine::Button>(), b->Get<engine::Image>(), yes}, ui::ButtonKind::Danger);
     }
     return;
   }
@@ -411,8 +418,14 @@ void UIManager::OnPressLevelOptions() {
 void UIManager::OpenLevelOptions() {
   PopupManager* pm = Popups();
   if (!pm) return;
-  if (Popup* settings = pm->Create(PopupType::PopupSetting).Get()) {
-    settings->BaseOpen();
+  // The level's variant: Quit instead of Home, with the id and version lines filled.
+  engine::Ref<Popup> created = pm->Create(PopupType::PopupSetting);
+  if (PopupSetting* settings = created.As<PopupSetting>().Get()) {
+    settings->Open(UIOptionButton::OptionMenuType::Game);
+    return;
+  }
+  if (Popup* other = created.Get()) {  // a template without the settings layout still opens
+    other->BaseOpen();
     return;
   }
   // Until the settings popup exists, the level's back key is its quit button: it asks whether to

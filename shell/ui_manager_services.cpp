@@ -13,9 +13,11 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/http.h"
 #include "engine/platform/obscured_prefs.h"
+#include "engine/platform/prefs.h"
 #include "online/market_version_checker.h"
 #include "online/net_request_resume.h"
 #include "online/tb_cross_promotion.h"
+#include "shell/app_life_cycle_manager.h"
 #include "shell/app_service_settings.h"
 #include "shell/device_call_log.h"
 #include "shell/interstitial_ads.h"
@@ -47,7 +49,20 @@ engine::Task<> CountryLookup(engine::Ref<UIManager> self, std::string url) {
 
 }  // namespace
 
+namespace {
+
+// The session ends at a quit; the next start's session report counts from this time.
+void StoreSessionEnd() {
+  PlayerDataManager* p = PlayerDataManager::Existing();
+  if (p && p->IsAccountDeleted) return;
+  PlayerDataManager::SetSessionEndDateTimeString();
+  engine::Prefs::SaveAll();
+}
+
+}  // namespace
+
 void UIManager::StartAppServices() {
+  AppLifeCycleManager::onApplicationQuit().Add(StoreSessionEnd);
   PlayerDataManager* p = PlayerDataManager::Instance();
   const AppServiceSettings& s = AppServiceSettings::Current();
   // Push: no automatic permission prompt, links not opened inside the app, messages in front shown.
@@ -100,6 +115,7 @@ void UIManager::OnApplicationPause(bool paused) {
   }
   IsAppPause = false;
   NetRequestResume::Request();
+  AppEventManager::CheckSingularD1();
   if (PlayerDataManager* p = PlayerDataManager::Instance()) p->CheckSingularDailySessionEvent();
 }
 

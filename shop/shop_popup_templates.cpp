@@ -153,8 +153,10 @@ ItemsShopCoin* AddShopItem(const ShopRowParts& r, std::vector<engine::Ref<ItemsS
 
 void BuildShopCoin(GameObject& root) {
   auto* p = root.Add<PopupShopCoin>();
-  // Every row has its own buy button: the body reaches down to the panel's bottom.
-  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1200, false);
+  // The shop shows the currency bar over it: its ribbon and close button sit below the bar. Every
+  // row has its own buy button: the body reaches down to the panel's bottom.
+  ui::PopupFrame f = Frame(root, p, LocalizingStringManager::Lang("SHOP_COIN_TITLE"), L::kPanelWideWidth, 1060, false);
+  static_cast<engine::RectTransform*>(f.mainView->transform())->SetAnchoredPosition({0, -70});
   const Vector2 body = BodySize(f);
   // Rows stacked from the top; a package row is taller than a coin row (it shows its goods).
   constexpr float kPackageWeight = 1.5f;

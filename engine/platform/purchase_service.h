@@ -27,6 +27,7 @@ struct StoreProduct {
   std::string localizedPrice;        // invariant decimal text: "0.99"
   std::string isoCurrencyCode;       // "USD"
   bool availableToPurchase = true;
+  std::string title;  // the store listing's name: "100 Coins"
 };
 
 enum class PurchaseFailureReason {

@@ -298,6 +298,7 @@ TEST_F(EditorSceneTest, TheLevelTestStartScreenChecksItsRangeAndLoadsTheTables) 
       {"0", "10", "3", false}, {"5", "4", "3", false},  {"1", "29", "0", false},
       {"1", "x", "3", false},  {"2", "9", "-1", false}, {"3", "40", "2.5", true},
   };
+  const auto before = engine::Clock::Current().UtcNowSeconds();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + ".." + c.last + " x" + c.scale);
     Start::TestStartUnixTime = 0;
@@ -310,7 +311,9 @@ TEST_F(EditorSceneTest, TheLevelTestStartScreenChecksItsRangeAndLoadsTheTables) 
   EXPECT_EQ(Start::TestStartLevel, 3);
   EXPECT_EQ(Start::TestEndLevel, 40);
   EXPECT_FLOAT_EQ(Start::TestTimeScale, 2.5f);
-  EXPECT_EQ(Start::TestStartUnixTime, engine::Clock::Current().UtcNowSeconds());
+  // The start time is the moment of the press (a slow machine may cross a second boundary).
+  EXPECT_GE(Start::TestStartUnixTime, before);
+  EXPECT_LE(Start::TestStartUnixTime, engine::Clock::Current().UtcNowSeconds());
   ASSERT_TRUE(RunUntil([&] { return !start->loading; }, 5));
   EXPECT_FALSE(oak::UIManager::Existing()->IsModalLoading) << "the loading indicator goes when the tables are in";
   EXPECT_EQ(start->TextStatus->text(), "1 of the levels 3-40 are in the tables") << "the test's folder holds level 7";

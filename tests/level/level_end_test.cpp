@@ -48,9 +48,10 @@ TEST_F(LevelEnd, AWinOfTheCurrentLevelCountsItsStreaksAndTheBestScore) {
     } else {
       EXPECT_EQ(Player().CurrentLevelNo, 3);
     }
-    // The level's best score and one star (no rule awards more) are kept, saved before the popup.
+    // The level's best score and the stars its star points gave are kept, saved before the popup.
     EXPECT_EQ(Player().LevelScore(1), gm()->tally.score);
-    EXPECT_EQ(Player().LevelStars(1), 1);
+    EXPECT_GE(gm()->tally.StarPoint, 1);
+    EXPECT_EQ(Player().LevelStars(1), gm()->tally.StarPoint);
     EXPECT_EQ(ServerDataTable::Instance()->DynamicBalancingWinningStreakCount, 1);
     EXPECT_EQ(Player().HeartCount(), PlayerDataManager::MaxHeartCount) << "a win takes no heart";
   }
@@ -144,12 +145,13 @@ TEST_F(LevelEnd, TheCoinContinueTakesTheCoinsAndPlaysOn) {
   auto* over = CurrentAs<PopupGameOver>();
   ASSERT_NE(over, nullptr);
   over->OnEventOK();
-  EXPECT_EQ(Player().Coin(), 110);
-  EXPECT_EQ(gm()->tally.moveCount, 5) << "the moves are granted before their flight";
-  EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "0") << "and shown when it lands";
-  EXPECT_FALSE(gm()->life.isGameResult);
+  EXPECT_EQ(Player().Coin(), 110) << "the coins are taken (and saved) before the flight";
+  EXPECT_EQ(gm()->tally.moveCount, 0) << "the moves count when their flight lands";
+  EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "0");
   ASSERT_TRUE(WaitForInput());
+  EXPECT_EQ(gm()->tally.moveCount, 5);
   EXPECT_EQ(CPanelGameUI::Instance()->MovesText(), "5");
+  EXPECT_FALSE(gm()->life.isGameResult);
   EXPECT_EQ(AppEventManager::m_TempBox.gameContinueCount, 1);
   EXPECT_NE(CurrentType(), PopupType::PopupGameOver);
   EXPECT_EQ(Player().HeartCount(), PlayerDataManager::MaxHeartCount);
@@ -179,8 +181,8 @@ TEST_F(LevelEnd, TheAdvertContinueIsOfferedOnceAGame) {
   ASSERT_NE(offer, nullptr);
   offer->OnPressAD();
   EXPECT_TRUE(gm()->life.alredyGetMoveByAD);
-  EXPECT_EQ(gm()->tally.moveCount, 3);
   ASSERT_TRUE(WaitForInput());
+  EXPECT_EQ(gm()->tally.moveCount, 3) << "counted when the flight landed";
   // Lost again: closing goes straight to the give-up; the heart goes with the loss.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(PlayAnyMove());
   ASSERT_TRUE(WaitForPopup(PopupType::PopupGameOver, 20));

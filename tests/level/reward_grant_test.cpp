@@ -107,9 +107,10 @@ TEST_F(RewardGrant, TwoBoughtMoveFlightsKeepTheBoardBusyUntilBothLand) {
   hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy3Move, 3, false);
   RunFrames(20);
   hud->ThrowPurchasedItemEffect(SpawnStringEffectType::SuccessBuy5Move, 5, false);
-  EXPECT_EQ(gm()->tally.moveCount, 28);
+  EXPECT_EQ(gm()->tally.moveCount, 20) << "moves count when their flight lands";
   EXPECT_EQ(hud->MovesText(), "20");
   ASSERT_TRUE(RunUntil([&] { return hud->MovesText() == "23"; }, 3));
+  EXPECT_EQ(gm()->tally.moveCount, 23);
   EXPECT_EQ(gm()->busy.throwingMoveEffectCount, 1) << "the second is still flying";
   ASSERT_TRUE(RunUntil([&] { return gm()->busy.throwingMoveEffectCount == 0; }, 3));
   EXPECT_EQ(hud->MovesText(), "28");
