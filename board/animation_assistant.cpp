@@ -6,6 +6,7 @@
 #include "analytics/app_event_manager.h"
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "board/slot_teleport.h"
@@ -14,7 +15,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
-#include "level/game_main.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/pocket.h"
 #include "shell/sound_sfx.h"
@@ -38,7 +38,7 @@ const ResetHook kResetHook;
 // the swap guard come back on every path, also when the task is stopped half-way.
 class SwapHold {
  public:
-  SwapHold(AnimationAssistant* owner, bool& swaping, GameMain* gm) : owner_(owner), swaping_(&swaping), gm_(gm) {
+  SwapHold(AnimationAssistant* owner, bool& swaping, PlayController* gm) : owner_(owner), swaping_(&swaping), gm_(gm) {
     swaping = true;
     if (gm) ++gm->busy.animate;
   }
@@ -49,13 +49,13 @@ class SwapHold {
     if (released_) return;
     released_ = true;
     if (owner_) *swaping_ = false;
-    if (GameMain* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
+    if (PlayController* gm = gm_.Get()) gm->busy.animate = std::max(0, gm->busy.animate - 1);
   }
 
  private:
   engine::Ref<AnimationAssistant> owner_;
   bool* swaping_;
-  engine::Ref<GameMain> gm_;
+  engine::Ref<PlayController> gm_;
   bool released_ = false;
 };
 
@@ -84,7 +84,7 @@ void AnimationAssistant::OnDestroy() {
 void AnimationAssistant::Start() { BombMixEffect::Initialize(); }
 
 void AnimationAssistant::SwapTwoItem(Chip* a, Chip* b, Side swapDirection) {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (!gm || !gm->life.isPlaying) return;
   StartTask(SwapTwoItemRoutine(a, b, swapDirection));
 }
@@ -92,7 +92,7 @@ void AnimationAssistant::SwapTwoItem(Chip* a, Chip* b, Side swapDirection) {
 engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engine::Ref<Chip> rb, Side swapDirection) {
   Chip* a = ra.Get();
   Chip* b = rb.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   BoardManager* bm = BoardManager::main.Get();
   if (swaping_ || !a || !b || !CellOf(a) || !CellOf(b)) co_return;
   Slot* cellA = CellOf(a);
@@ -143,7 +143,7 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
   }
   a = ra.Get();
   b = rb.Get();
-  gm = GameMain::main.Get();
+  gm = PlayController::main.Get();
   if (!a || !b || !gm || !holderA || !holderB) co_return;
   a->transform()->SetPosition(posB);
   if (!mix) b->transform()->SetPosition(posA);
@@ -162,7 +162,7 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
     a->HideChip(true);
     b->HideChip(true);
     BombMixEffect::Mix(ka, kb, slot, slotFrom, targetId, subId, swapDirection);
-    if (GameMain* g = GameMain::main.Get()) g->TurnEnd(true);
+    if (PlayController* g = PlayController::main.Get()) g->TurnEnd(true);
     co_return;
   }
 
@@ -192,7 +192,7 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
   }
   a = ra.Get();
   b = rb.Get();
-  gm = GameMain::main.Get();
+  gm = PlayController::main.Get();
   if (a) a->transform()->SetPosition(posA);
   if (b) b->transform()->SetPosition(posB);
   if (gm && a && b) {
@@ -206,14 +206,14 @@ engine::Task<> AnimationAssistant::SwapTwoItemRoutine(engine::Ref<Chip> ra, engi
 }
 
 void AnimationAssistant::PotIntoPocket(Chip* piece, Side toward) {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (!gm || !gm->life.isPlaying) return;
   StartTask(PotRoutine(piece, toward));
 }
 
 engine::Task<> AnimationAssistant::PotRoutine(engine::Ref<Chip> rp, Side toward) {
   Chip* piece = rp.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   BoardManager* bm = BoardManager::main.Get();
   Slot* from = piece ? CellOf(piece) : nullptr;
   Slot* to = from ? from->NearSlot(toward) : nullptr;
@@ -234,7 +234,7 @@ engine::Task<> AnimationAssistant::PotRoutine(engine::Ref<Chip> rp, Side toward)
     co_await engine::NextFrame();
   }
   bm = BoardManager::main.Get();
-  gm = GameMain::main.Get();
+  gm = PlayController::main.Get();
   if (!bm || !gm) co_return;
   if (Chip* p = rp.Get()) p->movementID = gm->GetMovementID();
   bm->SlotCrush(fx, fy, {.scoreType = ScoreType::ChipCrushByItemBlock, .includeCrushChip = true});
@@ -250,7 +250,7 @@ void AnimationAssistant::SwapPiecesNow(Chip* a, Chip* b) {
   Slot* ca = CellOf(a);
   Slot* cb = CellOf(b);
   if (!ha || !hb || !ca || !cb || ca->GetBlock() || cb->GetBlock()) return;
-  if (GameMain* gm = GameMain::main.Get()) {
+  if (PlayController* gm = PlayController::main.Get()) {
     const int id = gm->GetMovementID();
     a->movementID = id;
     b->movementID = id;

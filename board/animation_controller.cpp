@@ -4,11 +4,11 @@
 
 #include "board/animation_gingerman_under_tile.h"
 #include "board/board_manager.h"
+#include "board/play_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "level/c_panel_game_ui.h"
-#include "level/game_main.h"
 #include "level/in_game_ui_orientation_variable.h"
 #include "pieces/chocolate_jail.h"
 #include "pieces/crow.h"
@@ -96,19 +96,19 @@ void AnimationController::ProcessAnimation() {
 }
 
 bool AnimationController::BoardAtRest() {
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   return gm && gm->CanIWait() && gm->life.isPlaying && !gm->life.isGameResult;
 }
 
 engine::Task<> AnimationController::ProcessAnimationByQueueOrder(QueueType queuetype) {
   for (;;) {
     co_await Utils::WaitFor([] { return BoardAtRest(); }, restTime);
-    const GameMain* gm = GameMain::main.Get();
+    const PlayController* gm = PlayController::main.Get();
     if (!gm) continue;
     const int event = gm->turn.eventCount;
     // Anything that happens on the board ends the cycle; it starts over after the next rest.
     auto disturbed = [event] {
-      const GameMain* g = GameMain::main.Get();
+      const PlayController* g = PlayController::main.Get();
       return !g || g->turn.eventCount != event || !BoardAtRest();
     };
     bool stopped = false;
@@ -149,7 +149,7 @@ void AnimationController::Collect() {
 }
 
 void AnimationController::PlayAnimation(const Entry& pair) {
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   BoardManager* bm = BoardManager::main.Get();
   if (!gm || gm->life.isGameResult || !bm || !bm->slotGroup || !pair.second) return;
   scratch_.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/score_type.h"
 #include "board/slot.h"
 #include "data/board_position.h"
 #include "data/game_enums.h"
@@ -24,7 +25,6 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
-#include "level/score_type.h"
 
 namespace engine {
 class GameObject;

@@ -6,6 +6,7 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
@@ -19,7 +20,6 @@
 #include "engine/pool/pools.h"
 #include "engine/pool/templates.h"
 #include "level/c_panel_game_ui.h"
-#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/milk_carton.h"
 #include "pieces/simple_chip.h"
@@ -47,7 +47,7 @@ void BoardManager::CreateBoard() {
   }
   boardData = &level_->CurrentMapBoardData();
   boardData->InitForGamePlay(level_.get());
-  if (GameMain* gm = GameMain::main.Get()) {
+  if (PlayController* gm = PlayController::main.Get()) {
     gm->ResetBoard();
     if (CurrentMapIndex == 0) gm->Reset();
   }
@@ -254,7 +254,7 @@ void BoardManager::GenerateSlots() {
       }
       if (goal == GoalTarget::CollectCracker && d.bringDownGoal[x][y]) {
         cell->bringDownEndSlot = true;
-        if (GameMain* gm = GameMain::main.Get())
+        if (PlayController* gm = PlayController::main.Get())
           gm->obstacles.targetOreoMilkHeight = std::max(gm->obstacles.targetOreoMilkHeight, y);
         if (engine::GameObject* m = MakeMarker("CowBell", cell, p)) {
           m->SetName("CowBell");
@@ -643,7 +643,7 @@ void BoardManager::GenerateEmptyTile() {
 }
 
 void BoardManager::GenerateMilkTileFirst() {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (gm) gm->obstacles.curOreoMilkHeight = 0;
   for (int x = 0; x < boardData->width; ++x) {
     for (int y = 0; y < boardData->height; ++y) {

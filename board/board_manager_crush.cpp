@@ -4,11 +4,11 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "engine/task/task.h"
-#include "level/game_main.h"
 #include "level/score_manager.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
@@ -34,7 +34,7 @@ bool BoardManager::SlotCrush(int x, int y, const SlotHit& hit) {
     } else {
       switch (Goal()) {
         case GoalTarget::RescueVS: {
-          const GameMain* gm = GameMain::main.Get();
+          const PlayController* gm = PlayController::main.Get();
           if (gm && gm->turn.currentTurn != VSTurn::Player) {
             cell->RockCandyFill();
           } else {
@@ -101,7 +101,7 @@ bool BoardManager::BlockCrush(int x, int y, bool radius, int fromCrushId, int su
 }
 
 void BoardManager::SetScore(int x, int y, ScoreType scoreType, int colorId, int addScoreBlockCount) {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (!gm) return;
   if (Goal() == GoalTarget::RescueVS && gm->turn.currentTurn == VSTurn::CPU) return;
   if (scoreType == ScoreType::None || !GetSlot(x, y)) return;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_generator.h"
 #include "board/slot_gravity.h"
@@ -17,9 +19,7 @@
 #include "engine/pool/pool.h"
 #include "engine/pool/templates.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
 #include "level/c_panel_game_ui.h"
-#include "level/game_main.h"
 #include "pieces/simple_chip.h"
 #include "shell/game_pools.h"
 #include "shell/sound_sfx.h"
@@ -41,14 +41,14 @@ bool ValidDirection(int d) { return d >= 1 && d <= 4; }
 // also when the step is stopped early (the board or the level went away).
 class ScrollHold {
  public:
-  ScrollHold() : gm_(GameMain::main) {
-    if (GameMain* gm = gm_.Get()) {
+  ScrollHold() : gm_(PlayController::main) {
+    if (PlayController* gm = gm_.Get()) {
       ++gm->busy.animate;
       gm->life.isPlaying = false;
     }
   }
   ~ScrollHold() {
-    if (GameMain* gm = gm_.Get()) {
+    if (PlayController* gm = gm_.Get()) {
       gm->busy.animate = std::max(0, gm->busy.animate - 1);
       if (!gm->life.isGameResult) gm->life.isPlaying = true;
     }
@@ -57,7 +57,7 @@ class ScrollHold {
   ScrollHold& operator=(const ScrollHold&) = delete;
 
  private:
-  engine::Ref<GameMain> gm_;
+  engine::Ref<PlayController> gm_;
   DropLockGuard dropLock_;
 };
 
@@ -148,7 +148,7 @@ engine::Task<> BoardManager::ProcessDigMoveNextLine() {
     if (CPanelGameUI* hud = CPanelGameUI::Instance())
       hud->EnableGameCameraMasking(CPanelGameUI::GameCameraMaskingType::Digging);
     co_await ProcessDigBoard();
-    GameMain* gm = GameMain::main.Get();
+    PlayController* gm = PlayController::main.Get();
     if (!gm || gm->life.isGameResult || !CheckDiggingCondition()) co_return;
     if (isProcessDigBoard) co_return;
     co_await engine::NextFrame();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "data/map_data.h"
 #include "data/map_limits.h"
@@ -16,7 +17,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
 #include "level/c_panel_game_ui.h"
-#include "level/game_main.h"
 #include "shell/sound_sfx.h"
 
 namespace oak {
@@ -30,7 +30,7 @@ void BoardManager::AnimateSlotStart(Slot* cell, float delay) {
 }
 
 engine::Task<> BoardManager::AnimateBoardStart() {
-  if (GameMain* gm = GameMain::main.Get()) gm->life.isPlaying = false;
+  if (PlayController* gm = PlayController::main.Get()) gm->life.isPlaying = false;
   co_await engine::NextFrame();
   if (CPanelGameUI* hud = CPanelGameUI::Instance()) hud->ShowMainInfo();
   co_await engine::Seconds(0.2);
@@ -54,7 +54,7 @@ engine::Task<> BoardManager::AnimateBoardStart() {
   IsPlayingBoardCreateAnimation = false;
   DrawBoardOutline();
   if (engine::GameObject* g = rescueGingerManGroup.Get()) g->SetActive(true);
-  if (GameMain* gm = GameMain::main.Get()) gm->OnBoardAnimationCompleted();
+  if (PlayController* gm = PlayController::main.Get()) gm->OnBoardAnimationCompleted();
 }
 
 BoardOutlineType BoardManager::GetOutlineType(int x, int y) const {

@@ -1,13 +1,13 @@
 // Piece factories: plain pieces, special pieces and power-ups taken from their pools.
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/pool/pools.h"
-#include "level/game_main.h"
 #include "pieces/bring_down_chip.h"
 #include "pieces/simple_chip.h"
 #include "pieces/spawn_string_block.h"
@@ -108,7 +108,7 @@ Chip* BoardManager::GetBringDownChip(int x, int y, engine::Vector3 position) {
   if (!piece) return nullptr;
   if (auto* b = engine::ComponentAs<BringDownChip>(piece)) b->spriteType = BringDownChip::BringDownSpriteType::Bag;
   GetSlot(x, y)->SetChip(piece);
-  if (GameMain* gm = GameMain::main.Get()) ++gm->goals.createdBringDownCount;
+  if (PlayController* gm = PlayController::main.Get()) ++gm->goals.createdBringDownCount;
   return piece;
 }
 
@@ -116,7 +116,7 @@ Chip* BoardManager::GetOreoCrackerChip(int x, int y, engine::Vector3 position) {
   Chip* piece = SpawnPiece(SpawnStringBlockType::OreoCracker, x, y, position, "Oreo");
   if (!piece) return nullptr;
   GetSlot(x, y)->SetChip(piece);
-  if (GameMain* gm = GameMain::main.Get()) ++gm->goals.createdBringDownCount;
+  if (PlayController* gm = PlayController::main.Get()) ++gm->goals.createdBringDownCount;
   return piece;
 }
 

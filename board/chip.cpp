@@ -5,6 +5,7 @@
 
 #include "board/animation_assistant.h"
 #include "board/board_manager.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "board/slot_gravity.h"
@@ -14,7 +15,6 @@
 #include "engine/pool/pools.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/bomb_mix_effect.h"
 #include "pieces/rainbow_chip_mix_effect.h"
@@ -93,9 +93,9 @@ bool Chip::IsAtCell() const {
   return p.x == c.x && p.y == c.y;
 }
 
-bool Chip::IsMatchable() const { return IsMatchable(GameMain::main.Get()); }
+bool Chip::IsMatchable() const { return IsMatchable(PlayController::main.Get()); }
 
-bool Chip::IsMatchable(const GameMain* gm) const {
+bool Chip::IsMatchable(const PlayController* gm) const {
   if (id < 0 || destroing || isCombineBomb || !canMove || !gm) return false;
   if (gm->busy.gravity == 0) return true;
   SlotForChip* h = parentSlot.Get();
@@ -127,7 +127,7 @@ void Chip::ParentRemove() {
 void Chip::CommonCrush(bool enableCollect) {
   if (!enableCollect || id < 0) return;
   effectPos = transform()->position();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (!gm) return;
   gm->DecreaseCollectCandy(effectPos, id);
   // A chameleon counts for its colour and for the chameleon goal.
@@ -178,7 +178,7 @@ void Chip::DestroyChip(int fromCrushId, Side crushDir, bool ignoreBlockCrush, bo
   CommonCrush(true);
   swapDirection = SwapDiagonalType::None;
   StartTask(DestroyChipFunction(isSpecial));
-  if (GameMain* gm = GameMain::main.Get()) gm->PlaySoundBlockRemove();
+  if (PlayController* gm = PlayController::main.Get()) gm->PlaySoundBlockRemove();
 }
 
 engine::Task<> Chip::DelayedDestroy(float delayTime, bool showScoreEffect) {
@@ -197,7 +197,7 @@ void Chip::DestroyChip(float delayTime, bool showScoreEffect) {
 }
 
 engine::Task<> Chip::CombineWait() {
-  co_await engine::Seconds(GameMain::BlockDropDelayTime);
+  co_await engine::Seconds(PlayController::BlockDropDelayTime);
   ParentRemove();
   HideChip(false);
 }
@@ -208,12 +208,12 @@ void Chip::CombineBomb(int toX, int toY) {
   engine::Vector3 target = bm->GetSlotPosition(toX, toY);
   isCombineBomb = true;
   CommonCrush(true);
-  engine::Tweens::Move(transform(), target, GameMain::BlockDropDelayTime);
+  engine::Tweens::Move(transform(), target, PlayController::BlockDropDelayTime);
   if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(CombineWait(), this);
 }
 
 engine::Task<> Chip::BounceWait() {
-  co_await engine::Seconds(GameMain::BounceTweenTime);
+  co_await engine::Seconds(PlayController::BounceTweenTime);
   isBouncePlaying = false;
 }
 
@@ -232,7 +232,7 @@ void Chip::SetBoundEffect() {
     if (engine::Engine* e = engine::Engine::Current()) e->routines().Start(BounceWait(), this);
     isBouncePlaying = true;
   }
-  if (GameMain* gm = GameMain::main.Get()) gm->PlaySoundBlockDrop();
+  if (PlayController* gm = PlayController::main.Get()) gm->PlaySoundBlockDrop();
 }
 
 void Chip::SetAllSpriteRenderers(bool enabled) {
@@ -256,7 +256,7 @@ engine::Task<> Chip::DestroyChipFunction(bool isCombine) {
 
 void Chip::RunDrop() {
   if (destroing || isCombineBomb) return;
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (!gm || !(gm->life.isPlaying || gm->life.isGameResult) || gm->life.doingStartCameraTween) return;
   if (!gm->CanIGravity() || !canMove) return;
   moveVector = {};
@@ -359,7 +359,7 @@ void Chip::Awake() {
 void Chip::Update() {
   RunDrop();
   if (isMuteki_) {
-    const GameMain* gm = GameMain::main.Get();
+    const PlayController* gm = PlayController::main.Get();
     if (mutekiDurationTime >= mutekiSetTime || (gm && gm->CanIMatch())) {
       isMuteki_ = false;
     } else {
@@ -451,7 +451,7 @@ void Chip::OnClick() {
   if (!a || !a->HasController() || isPlayingClickAnimation) return;
   a->SetTrigger("setClick");
   isPlayingClickAnimation = true;
-  if (GameMain* gm = GameMain::main.Get()) {
+  if (PlayController* gm = PlayController::main.Get()) {
     gm->EventCounter();
     gm->turn.shuffleOrder += 1;
   }
@@ -469,7 +469,7 @@ engine::Task<> Chip::FlashingTask(int eventCount) {
   engine::Animator* a = aniController.Get();
   if (!a || !a->HasController()) co_return;
   a->SetBool("isHint", true);
-  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
+  while (PlayController::main && PlayController::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   if (Chip* c = self.Get()) {
     if (engine::Animator* an = c->aniController.Get()) an->SetBool("isHint", false);
   }
@@ -492,7 +492,7 @@ engine::Task<> Chip::LookAtMeTask(int eventCount) {
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
   // Runs while the level controller lives and nothing happened on the board (a piece needs no
   // animator for this one: it is made of tweens).
-  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
+  while (PlayController::main && PlayController::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);
   seq.Kill();
@@ -508,13 +508,13 @@ engine::Task<> Chip::CloseToYouTask(int eventCount, engine::Vector3 dir) {
   const engine::Vector3 scale = t->localScale();
   const engine::Quaternion rot = t->localRotation();
   // Held in the task's frame: a task stopped early (the piece went back to its pool) unlocks too.
-  GameMain::DropLockGuard lock;
+  PlayController::DropLockGuard lock;
   engine::Vector3 target = t->localPosition() + dir * 14.0f;
   engine::Sequence seq = engine::Tweens::CreateSequence(t);
   seq.Append(engine::Tweens::Scale(t, 1.3f, 0.3f))
       .Append(engine::Tweens::LocalMove(t, target, 0.5f).SetLoops(6, engine::LoopType::Yoyo))
       .Append(engine::Tweens::Scale(t, scale, 0.3f));
-  while (GameMain::main && GameMain::main->turn.eventCount == eventCount) co_await engine::NextFrame();
+  while (PlayController::main && PlayController::main->turn.eventCount == eventCount) co_await engine::NextFrame();
   seq.Kill();
   t->SetLocalScale(scale);
   t->SetLocalRotation(rot);

@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "board/animation_object.h"
+#include "board/busy_unit.h"
 #include "data/game_enums.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/task/task.h"
-#include "level/busy_unit.h"
 
 namespace oak {
 
-class GameMain;
+class PlayController;
 class Slot;
 class SlotForChip;
 
@@ -71,9 +71,9 @@ class Chip : public AnimationObject {
   ~Chip() override;
 
   // --- flags that count ---
-  // Counted as falling: holds one unit of GameMain::gravity exactly while set.
+  // Counted as falling: holds one unit of PlayController::gravity exactly while set.
   bool move() const { return move_; }
-  // Belongs to a match being resolved: holds one unit of GameMain::matching while set. Setting
+  // Belongs to a match being resolved: holds one unit of PlayController::matching while set. Setting
   // it twice counts once.
   bool IsMatching() const { return isMatching_; }
   void SetIsMatching(bool value);
@@ -83,7 +83,7 @@ class Chip : public AnimationObject {
   // --- queries ---
   bool IsMatchable() const;
   // The same against a controller the caller already holds (none: never matchable).
-  bool IsMatchable(const GameMain* gm) const;
+  bool IsMatchable(const PlayController* gm) const;
   int GetPotential() const { return GetPotential(powerId); }
   static int GetPotential(int power);
   // The holder's cell, none without one.
@@ -114,7 +114,7 @@ class Chip : public AnimationObject {
   void ClipEntry(engine::Vector3 edge, engine::Vector3 inward, engine::Vector3 until);
   bool entryClipped() const { return entryClip_; }
 
-  // Hint animations; each ends once GameMain::eventCount moves past the count given.
+  // Hint animations; each ends once PlayController::eventCount moves past the count given.
   engine::TaskHandle Flashing(int eventCount);
   engine::TaskHandle LookAtMe(int eventCount);
   engine::TaskHandle CloseToYou(int eventCount, engine::Vector3 dir);

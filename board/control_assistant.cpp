@@ -5,6 +5,7 @@
 
 #include "board/animation_assistant.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "engine/core/engine.h"
@@ -14,7 +15,6 @@
 #include "engine/input/input.h"
 #include "engine/input/physics_2d.h"
 #include "engine/render/camera.h"
-#include "level/game_main.h"
 #include "shell/utils.h"
 
 namespace oak {
@@ -76,14 +76,14 @@ Slot* ControlAssistant::CellOf(const Hit& h) {
 
 void ControlAssistant::Update() {
   if (engine::Time::timeScale() == 0) return;
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   if (gm && !gm->life.isGameResult) {
     if (isMobilePlatform)
       MobileUpdate2();
     else
       DecktopUpdate2();
   }
-  gm = GameMain::main.Get();
+  gm = PlayController::main.Get();
   if (firstTap && gm && gm->life.isPlaying) waitingTimeAfterFirstTap += static_cast<float>(engine::Time::deltaTime());
   if (waitingTimeAfterFirstTap > waitingLimitTime) {
     waitingTimeAfterFirstTap = 0;
@@ -194,7 +194,7 @@ Slot* ControlAssistant::GetSlotFromTouch() {
 }
 
 bool ControlAssistant::IsInputOpen() {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   return gm && gm->life.isPlaying && !gm->life.PauseControl && gm->CanIWait() && !gm->life.isConnectedMarigrove &&
          !gm->life.isGameResult && gm->turn.isTurnResultEnd && gm->tally.moveCount != 0 && !gm->IsGameSuccess(true) &&
          !gm->obstacles.canBombCandyFactory && Slot::isFirstJellyComplete;

@@ -4,6 +4,7 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot_for_chip.h"
 #include "board/slot_gravity.h"
 #include "data/map_data.h"
@@ -12,7 +13,6 @@
 #include "engine/pool/templates.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "level/game_main.h"
 #include "pieces/block_interface.h"
 #include "pieces/rock_candy.h"
 #include "pieces/spawn_string_effect.h"
@@ -206,7 +206,7 @@ void Slot::PaintJelly(bool decreaseCollect) {
   // A painted tile never flies to the HUD, so its pending count drops with it; without that the
   // pending count of a jelly goal would never be met.
   if (decreaseCollect) {
-    if (GameMain* gm = GameMain::main.Get()) gm->DecreaseCollect(CollectBlockType::Jelly, true);
+    if (PlayController* gm = PlayController::main.Get()) gm->DecreaseCollect(CollectBlockType::Jelly, true);
   }
   if (engine::GameObject* fx = SpawnStringEffect::GetSpawnEffectObject(SpawnStringEffectType::JellyLayerMake)) {
     std::vector<engine::SpriteRenderer*> renderers;
@@ -247,14 +247,14 @@ engine::Task<> Slot::FillMilk(Side from) {
   fillingSide.push_back(from);
   // The board stays busy while the milk runs in, and is let go however the task ends.
   struct Filling {
-    engine::Ref<GameMain> gm;
-    explicit Filling(GameMain* g) : gm(g) {
+    engine::Ref<PlayController> gm;
+    explicit Filling(PlayController* g) : gm(g) {
       if (g) ++g->busy.fillingMilkEffectCount;
     }
     ~Filling() {
-      if (GameMain* g = gm.Get(); g && g->busy.fillingMilkEffectCount > 0) --g->busy.fillingMilkEffectCount;
+      if (PlayController* g = gm.Get(); g && g->busy.fillingMilkEffectCount > 0) --g->busy.fillingMilkEffectCount;
     }
-  } filling(GameMain::main.Get());
+  } filling(PlayController::main.Get());
   // Two steps: the milk comes in by its side, then stands in the whole cell.
   engine::SpriteRenderer* r = MilkLayer.Get();
   if (r) {
@@ -278,7 +278,7 @@ void Slot::GenerateRockCandy(int level) {
 void Slot::RockCandyCrush() {
   RockCandy* rc = rockCandy.Get();
   if (rc && rc->Crush()) {
-    if (GameMain* gm = GameMain::main.Get()) gm->CheckRescueGingerMan(x, y);
+    if (PlayController* gm = PlayController::main.Get()) gm->CheckRescueGingerMan(x, y);
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_gravity.h"
 #include "data/map_board_data.h"
 #include "engine/core/game_object.h"
-#include "level/game_main.h"
 
 namespace oak {
 
@@ -55,7 +55,7 @@ constexpr int8_t kNoJoin = -1;
 
 // The colour with which the piece of a cell can join a match, or kNoJoin: the cell exists and
 // may be crushed, and holds a matchable piece.
-int8_t JoinColour(const BoardManager* bm, const GameMain* gm, int x, int y, Chip** piece) {
+int8_t JoinColour(const BoardManager* bm, const PlayController* gm, int x, int y, Chip** piece) {
   Slot* s = bm->GetSlot(x, y);
   if (!s || !s->canBeCrush) return kNoJoin;
   SlotForChip* h = s->slotForChip.Get();
@@ -68,7 +68,7 @@ int8_t JoinColour(const BoardManager* bm, const GameMain* gm, int x, int y, Chip
 // Reads cells as the test asks for them.
 struct LiveReader {
   const BoardManager* bm;
-  const GameMain* gm;
+  const PlayController* gm;
   int8_t Join(int x, int y) const { return JoinColour(bm, gm, x, y, nullptr); }
   // Potential of a piece known to join.
   int Potential(int x, int y) const { return bm->GetSlot(x, y)->GetChip()->GetPotential(); }
@@ -83,7 +83,7 @@ struct SnapshotReader {
   int Potential(int x, int y) const { return potential[y + x * kMaxHeight]; }
 };
 
-void AddBackStoneCounts(const BoardManager* bm, GameMain::Solution& r) {
+void AddBackStoneCounts(const BoardManager* bm, PlayController::Solution& r) {
   auto back = [&](int x, int y) {
     Slot* t = bm->GetSlot(x, y);
     if (!t || !t->IsExistRockCandy()) {
@@ -106,18 +106,18 @@ void AddBackStoneCounts(const BoardManager* bm, GameMain::Solution& r) {
 // The test at (sx, sy), whose piece (colour `color`, potential `own`) passed the guards. The
 // boxes are made of `boxColour` (kNoJoin: no boxes).
 template <class Reader>
-std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int color, int own, int boxColour,
-                                          int width, int height) {
-  std::optional<GameMain::Solution> sol;
+std::optional<PlayController::Solution> Analyse(const Reader& rd, int sx, int sy, int color, int own, int boxColour,
+                                                int width, int height) {
+  std::optional<PlayController::Solution> sol;
   // Boxes. B is not reset between boxes: each complete box adds the potentials of all found so far.
   int b = 0;
   for (int i = 0; i < 4 && boxColour != kNoJoin; ++i) {
-    const int nx = sx + GameMain::findBoxCombinationOffsetX[i];
-    const int ny = sy + GameMain::findBoxCombinationOffsetY[i];
+    const int nx = sx + PlayController::findBoxCombinationOffsetX[i];
+    const int ny = sy + PlayController::findBoxCombinationOffsetY[i];
     if (nx < 0 || nx >= width || ny < 0 || ny >= height) continue;
     if (rd.Join(nx, ny) != boxColour || rd.Join(sx, ny) != boxColour || rd.Join(nx, sy) != boxColour) continue;
     b += rd.Potential(nx, ny) + rd.Potential(sx, ny) + rd.Potential(nx, sy);
-    if (!sol) sol = GameMain::Solution{};
+    if (!sol) sol = PlayController::Solution{};
     sol->x = sx;
     sol->y = sy;
     sol->boxCombinationCount += 1;
@@ -134,8 +134,8 @@ std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int 
   const int h = negH + posH, v = negV + posV;
   if (h < 2 && v < 2) return sol;
 
-  if (!sol) sol = GameMain::Solution{};
-  GameMain::Solution& r = *sol;
+  if (!sol) sol = PlayController::Solution{};
+  PlayController::Solution& r = *sol;
   r.h = h >= 2;
   r.v = v >= 2;
   r.x = sx;
@@ -161,7 +161,7 @@ std::optional<GameMain::Solution> Analyse(const Reader& rd, int sx, int sy, int 
 
 }  // namespace
 
-std::optional<GameMain::Solution> SlotForChip::MatchAnaliz(bool cpuAI) const {
+std::optional<PlayController::Solution> SlotForChip::MatchAnaliz(bool cpuAI) const {
   Chip* c = GetChip();
   const Slot* s = slot.Get();
   const BoardManager* bm = BoardManager::main.Get();
@@ -171,10 +171,10 @@ std::optional<GameMain::Solution> SlotForChip::MatchAnaliz(bool cpuAI) const {
   if (!cell || !cell->canBeCrush) return std::nullopt;
   // The boxes take their colour from the piece of the cell the map holds at (x, y) (the same
   // piece in every normal state), the runs from this holder's piece.
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   const int boxColour = JoinColour(bm, gm, s->x, s->y, nullptr);
-  std::optional<GameMain::Solution> sol = Analyse(LiveReader{bm, gm}, s->x, s->y, c->id, c->GetPotential(), boxColour,
-                                                  bm->boardData->width, bm->boardData->height);
+  std::optional<PlayController::Solution> sol = Analyse(LiveReader{bm, gm}, s->x, s->y, c->id, c->GetPotential(),
+                                                        boxColour, bm->boardData->width, bm->boardData->height);
   if (sol && cpuAI) AddBackStoneCounts(bm, *sol);
   return sol;
 }
@@ -183,7 +183,7 @@ void SlotForChip::MatchAnalizBoard(BoardSolutions& out, bool cpuAI) {
   out.count = 0;
   const BoardManager* bm = BoardManager::main.Get();
   if (!bm || !bm->boardData) return;
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   SnapshotReader rd;
   for (int x = 0; x < kMaxWidth; ++x) {
     for (int y = 0; y < kMaxHeight; ++y) {
@@ -218,7 +218,7 @@ void SlotForChip::MatchAnalizBoard(BoardSolutions& out, bool cpuAI) {
                       (eq(1, -1) & d1 & r1) | (eq(1, 1) & u1 & r1) | (eq(-1, -1) & d1 & l1);
       if (!any) continue;
       if (auto r = Analyse(rd, x, y, c, rd.potential[k], c, w, h)) {
-        GameMain::Solution& found = out.items[out.count++];
+        PlayController::Solution& found = out.items[out.count++];
         found = *r;
         if (cpuAI) AddBackStoneCounts(bm, found);
       }

@@ -4,11 +4,11 @@
 #include <array>
 #include <optional>
 
+#include "board/solution.h"
 #include "data/game_enums.h"
 #include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "level/solution.h"
 
 namespace oak {
 

@@ -6,13 +6,13 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "data/map_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "level/game_main.h"
 #include "pieces/simple_chip.h"
 
 namespace oak {
@@ -34,7 +34,7 @@ void SlotGenerator::Awake() {
 
 Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
   BoardManager* bm = BoardManager::main.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   MapData* level = MapData::main.get();
   // Fewer on the board than the level wants visible, and more still to make.
   // In 64 bits: goal counts come from the level file and may be as large as an int holds.
@@ -54,7 +54,7 @@ Chip* SlotGenerator::GenerateGoalPiece(int x, int y, engine::Vector3 p) {
 
 Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
   BoardManager* bm = BoardManager::main.Get();
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   const BoardPosition pos(x, y);
 
   // A weighted list turns a chameleon entry into a plain piece of a random colour; a fixed list
@@ -86,9 +86,9 @@ Chip* SlotGenerator::Generate(int x, int y, engine::Vector3 p) {
         // Line bombs that drop into the sweep of the line bombs before them go off in turn: a
         // table of specials alone would keep the board clearing itself for ever. Past a board's
         // worth in one turn the generators drop plain pieces until the player moves again.
-        if (special && gm->turn.specialDropCount >= GameMain::kSpecialDropLimit) {
-          if (gm->turn.specialDropCount++ == GameMain::kSpecialDropLimit) {
-            engine::Log::Warning("[Board] the special drops made " + std::to_string(GameMain::kSpecialDropLimit) +
+        if (special && gm->turn.specialDropCount >= PlayController::kSpecialDropLimit) {
+          if (gm->turn.specialDropCount++ == PlayController::kSpecialDropLimit) {
+            engine::Log::Warning("[Board] the special drops made " + std::to_string(PlayController::kSpecialDropLimit) +
                                  " special pieces since the last move; plain pieces drop until the next one");
           }
           return bm->GetNewSimpleChip(x, y, p, std::max(0, e.chipColor - 1));
@@ -120,7 +120,7 @@ void SlotGenerator::ClipEntering(Chip* c) const {
 }
 
 void SlotGenerator::Update() {
-  GameMain* gm = GameMain::main.Get();
+  PlayController* gm = PlayController::main.Get();
   BoardManager* bm = BoardManager::main.Get();
   Slot* s = slot.Get();
   SlotForChip* holder = slotForChip.Get();

@@ -4,12 +4,12 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "data/map_limits.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "level/game_main.h"
 
 namespace oak {
 
@@ -24,7 +24,7 @@ bool SlotGravity::CanSlideInto(const Slot* t) const {
 
 bool SlotGravity::GravityReaction() {
   bool moved = false;
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   Slot* s = slot.Get();
   SlotForChip* holder = slotForChip.Get();
   while (gm && s && gm->CanIGravity()) {

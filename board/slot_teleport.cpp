@@ -2,11 +2,11 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/play_controller.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "level/game_main.h"
 #include "pieces/lightning.h"
 
 namespace oak {
@@ -35,7 +35,7 @@ void SlotTeleport::Initialize() {
 void SlotTeleport::Update() {
   Slot* t = target.Get();
   Slot* s = slot.Get();
-  const GameMain* gm = GameMain::main.Get();
+  const PlayController* gm = PlayController::main.Get();
   if (!t || !s || !gm || !gm->CanIGravity()) return;
   Chip* piece = s->GetChip();
   if (!piece || !piece->canMove || t->GetChip() || s->GetBlock()) return;

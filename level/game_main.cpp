@@ -19,6 +19,7 @@ struct ResetHook {
   ResetHook() {
     engine::Engine::AddResetHook([] {
       GameMain::main.Reset();
+      PlayController::main.Reset();
       GameMain::lastGamePlayStatus = LastGamePlayStatus::NonPlay;
       GameMain::rewardMove3ByADStart = false;
     });
@@ -31,6 +32,7 @@ GameMain::GameMain() { turn.solutions.reserve(16); }
 
 void GameMain::Awake() {
   main = this;
+  PlayController::main = this;
   tally.UsedBoosterCount.fill(0);
   tally.UsedBoosterCountForSync.fill(0);
   DefaultSortingLayerID = engine::SortingLayer::NameToID("Default");
@@ -39,6 +41,7 @@ void GameMain::Awake() {
 
 void GameMain::OnDestroy() {
   if (main.Get() == this) main.Reset();
+  if (PlayController::main.Get() == this) PlayController::main.Reset();
 }
 
 void GameMain::PlaySoundBlockRemove() {

@@ -1,12 +1,7 @@
 #pragma once
-// The controller of one level: its busy counters, life flags, moves, score, goal counters and
-// the gates that tell the board, the pieces and the boosters whether they may animate, match,
-// fall, shuffle, wait or start the next turn.
-//
-// Busy work is counted, not flagged: several animations of one kind may run at once and the
-// board is idle only when every count is back at zero. Counters are only ever changed through
-// paired raise/lower operations (pieces hold their unit with a BusyUnit, hint tasks lock falling
-// with a DropLockGuard), so every raise has exactly one lower on every path.
+// The controller of one level: the session loop and turn flow, match finding, hints and
+// shuffles, the goals' flights to the HUD, the level's end and its popups. What the board and the
+// pieces see of it (counters, gates, sinks) is its PlayController base.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,12 +10,13 @@
 #include <vector>
 
 #include "analytics/zorv_event_manager.h"
+#include "board/play_controller.h"
+#include "board/score_type.h"
 #include "data/booster_type.h"
 #include "data/game_enums.h"
 #include "data/item_earned_by.h"
 #include "data/map_data_moving_slot.h"
 #include "data/map_data_rotation_slot.h"
-#include "data/map_limits.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/hook.h"
@@ -28,9 +24,6 @@
 #include "engine/core/object.h"
 #include "engine/task/task.h"
 #include "engine/tween/ease.h"
-#include "level/busy_unit.h"
-#include "level/score_type.h"
-#include "level/solution.h"
 #include "shell/saturating.h"
 
 namespace engine {
@@ -49,141 +42,21 @@ class Slot;
 class SlotForChip;
 enum class SpawnStringEffectType : int;
 
-enum class GameFailResultReason : int {
-  None = 0,
-  Clear = 1,
-  UserManualQuitButton = 2,
-  ScoreNoStar = 3,
-  MissionFailed = 4,
-  NoMoreMoveCount = 5,
-  ShuffleLimit = 6,
-  NotMoveBlock = 7,
-  Other = 8,
-};
-
-enum class VSTurn : int { Player = 0, CPU = 1 };
-
 enum class LastGamePlayStatus : int { NonPlay = 0, Cleared = 1, Failed = 2, Canceled = 3 };
 
-inline constexpr int kCollectBlockTypeCount = static_cast<int>(CollectBlockType::Max);  // 31
-inline constexpr int kBoosterSlotCount = 8;
-
-class GameMain : public engine::Component {
+class GameMain : public PlayController {
  public:
-  using Solution = oak::Solution;
-  using Move = oak::Move;
-  using BusyUnit = oak::BusyUnit;
-  using DropLockGuard = oak::DropLockGuard;
-
   GameMain();
 
   // The controller of the running level (none outside a level).
   static inline engine::Ref<GameMain> main;
   static inline LastGamePlayStatus lastGamePlayStatus = LastGamePlayStatus::NonPlay;
-  static constexpr float BounceTweenTime = 0.3f;
-  static constexpr float BlockDropDelayTime = 0.15f;
   static inline int DefaultSortingLayerID = 0;
   static inline int GameEffectSortingLayerID = 0;
   static inline bool rewardMove3ByADStart = false;
   static constexpr float throwFlyingTime = 0.5f;
   static constexpr float CrowMovingTime = 0.583f;
-  // The four diagonal neighbours in box order: up-left, down-right, up-right, down-left.
-  static constexpr std::array<int, 4> findBoxCombinationOffsetX{-1, 1, 1, -1};
-  static constexpr std::array<int, 4> findBoxCombinationOffsetY{1, -1, 1, -1};
 
-  // The controller's state in the groups the board, the pieces and the HUD read.
-  struct BusyCounters {
-    int animate = 0;
-    int matching = 0;
-    int gravity = 0;
-    int fillingMilkEffectCount = 0;
-    int throwingMoveEffectCount = 0;
-    int homingBlockCount = 0;
-    int throwingCollectItemCount = 0;
-    int SpewingCandyFactoryCount = 0;
-    // Locks taken by DropLockGuard; falling is locked while any is held or isLockDrop is set.
-    int dropLockCount = 0;
-  };
-  struct TurnBookkeeping {
-    int eventCount = 0;
-    int lastMovementId = 0;
-    int shuffleOrder = 0;
-    int shuffleOccurredCount = 0;
-    bool isTurnResultEnd = true;
-    VSTurn currentTurn = VSTurn::Player;
-    std::vector<Solution> solutions;
-    std::optional<Move> bestMove;
-    // Special pieces the special-drop generators made since the player last moved.
-    int specialDropCount = 0;
-  };
-  struct LevelLife {
-    bool isPlaying = false;
-    bool isGameResult = false;
-    bool waitContinue = false;
-    bool isCollectMode = false;
-    bool reachedTheTarget = false;
-    bool isLockDrop = false;
-    bool isJustGenerateChip = false;
-    bool isFirstBoardSetting = false;
-    bool IsMovingNextMap = false;
-    bool PauseControl = false;
-    bool outOfGame = false;
-    bool isRecvLevelFailBonus = false;
-    bool alredyGetMoveByAD = false;
-    bool WinningStreaking = false;
-    bool IsUseBooster = false;
-    bool IsGettingItem = false;
-    bool isConnectedMarigrove = false;
-    GameFailResultReason failReason = GameFailResultReason::None;
-    // Set by the level start while the camera moves onto the board; pieces do not fall meanwhile.
-    bool doingStartCameraTween = false;
-    // Bonus time at the end of a won level: hits score without the combo multiplier.
-    bool isBonusTime = false;
-    // Winning-streak rewards already placed in this level.
-    int WinningStreakingRewardedIndex = 0;
-  };
-  struct MovesAndScore {
-    int moveCount = 0;
-    int usedMoveCount = 0;
-    int score = 0;
-    int StarPoint = 0;
-    int remainMoveCount = 0;
-    std::array<int, kBoosterSlotCount> UsedBoosterCount{};
-    std::array<int, kBoosterSlotCount> UsedBoosterCountForSync{};
-  };
-  // Indexed by CollectBlockType.
-  struct GoalCounters {
-    std::array<int, kCollectBlockTypeCount> countOfEachTargetOriginCount{};
-    std::array<int, kCollectBlockTypeCount> countOfEachTargetCount{};
-    std::array<int, kCollectBlockTypeCount> countOfEachTargetCountPreValue{};
-    int targetBringDownCount = 0;
-    int targetBringDownRemainCount = 0;
-    int createdBringDownCount = 0;
-  };
-  // Timing values the board and its effects read.
-  struct BoardTiming {
-    float showTextEffectBaseDelayTime = 0.9f;
-    float throwingIntervalTime = 0.2f;
-    int throwingIntervalCount = 0;
-    float MoveRailAnimationDuration = 0.4f;
-    float RoationBoardAnimationDuration = 0.5f;
-    engine::Vector3 CPUCursorOffset{25, -25, 0};
-  };
-  // What the obstacles keep between turns.
-  struct ObstacleBookkeeping {
-    int curOreoMilkHeight = -1;
-    bool completeBombCandyFactory = true;
-    bool canBombCandyFactory = false;
-    bool canMakeChocolateJail = false;
-    int chameleonColorChanged = 0;
-    int targetOreoMilkHeight = 0;
-    bool canMakeOreoCracker = false;
-    int CreatedTokenCount = 0;
-    int magicalCrowHitCount = 0;
-    // Slime and pastry-bag tasks that hold the board (play off, falling locked): counted, so
-    // overlapping ones never give the board back under each other.
-    int actingCount = 0;
-  };
   // The HUD camera and the camera of the board and its effects (goal items fly in its world),
   // the level background and its colour when the level started.
   struct SceneRefs {
@@ -193,13 +66,6 @@ class GameMain : public engine::Component {
     engine::Color orgGameBGColor{1, 1, 1, 1};
   };
 
-  BusyCounters busy;
-  TurnBookkeeping turn;
-  LevelLife life;
-  MovesAndScore tally;
-  GoalCounters goals;
-  BoardTiming timing;
-  ObstacleBookkeeping obstacles;
   SceneRefs scene;
 
   // What the HUD shows; raised by the MoveCount and Score setters.
@@ -214,8 +80,6 @@ class GameMain : public engine::Component {
   // line up (a generator that drops one colour) would otherwise never give the board back;
   // no real cascade comes near this.
   static constexpr int kCascadeLimit = 200;
-  // Special pieces the special-drop generators may make between two moves (a board's worth).
-  static constexpr int kSpecialDropLimit = kMaxCells;
 
   // A level was decided (won, or lost and waiting for a continue); the scene shows the result.
   engine::Event<bool, GameFailResultReason> gameResult;
@@ -223,65 +87,25 @@ class GameMain : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // --- gates (no side effects) ---
-  bool CanIAnimate() const { return busy.gravity == 0 && busy.matching == 0; }
-  bool CanIMatch() const { return busy.animate == 0 && busy.gravity == 0; }
-  bool CanINextTurn() const {
-    return turn.isTurnResultEnd && busy.animate == 0 && busy.matching == 0 && busy.gravity == 0;
-  }
-  bool CanIShuffle() const {
-    return busy.animate == 0 && busy.matching == 0 && busy.gravity == 0 && busy.fillingMilkEffectCount == 0 &&
-           turn.isTurnResultEnd && !FallingLocked() && !life.isJustGenerateChip && busy.homingBlockCount == 0;
-  }
-  // A piece may fall when nothing animates, or when other pieces are already falling.
-  bool CanIGravity() const { return !FallingLocked() && !(busy.animate != 0 && busy.gravity <= 0); }
-  bool CanIWait() const {
-    return busy.animate == 0 && busy.matching == 0 && busy.gravity == 0 && busy.fillingMilkEffectCount == 0 &&
-           busy.throwingMoveEffectCount == 0 && busy.homingBlockCount == 0;
-  }
-  bool IsCompletedThrowCollectItem() const { return busy.throwingCollectItemCount == 0; }
-  bool CanMoveBoard() const { return busy.fillingMilkEffectCount == 0; }
-  bool CanISpewCandyFactory() const { return busy.SpewingCandyFactoryCount == 0; }
-  bool FallingLocked() const { return life.isLockDrop || busy.dropLockCount > 0; }
-
   // --- counters and small operations ---
-  void EventCounter() { ++turn.eventCount; }
-  int GetMovementID() { return ++turn.lastMovementId; }
-  void SetBestMovesNull() { turn.bestMove.reset(); }
-  void AddSolution(const Solution& s) { turn.solutions.push_back(s); }
   void IncreaseMoveCount(int count) { SetMoveCount(SaturatingAdd(tally.moveCount, count)); }
-  // Each plays at most once per frame however many pieces ask.
-  void PlaySoundBlockRemove();
-  void PlaySoundBlockDrop();
+  void PlaySoundBlockRemove() override;
+  void PlaySoundBlockDrop() override;
 
-  int MoveCount() const { return tally.moveCount; }
   void SetMoveCount(int value);  // stores max(0, value)
-  int Score() const { return tally.score; }
-  void SetScore(int value);
-  // Adds points to the score, stopping at the largest int instead of wrapping.
-  void AddScore(int64_t points) { SetScore(SaturatingAdd(tally.score, points)); }
-  int ComboCount() const { return comboCount_; }
-  void SetComboCount(int value) { comboCount_ = value; }
-  VSTurn CurrentTurn() const { return turn.currentTurn; }
+  void SetScore(int value) override;
 
-  // Prepares the controller for a new board build (the board construction calls it).
-  void Reset();
-  void ResetBoard() { busy.fillingMilkEffectCount = 0; }
+  void Reset() override;
 
-  // Whether every collect goal is met (the pending counts with isPreValueCheck).
-  bool IsGameSuccess(bool isPreValueCheck);
+  bool IsGameSuccess(bool isPreValueCheck) override;
 
   // --- goal counters: the parts the board reaches ---
   // Commits one item to its goal: the pending count drops (never below 0).
   void PrevThrowCollectItem(CollectBlockType type);
-  // Lowers a goal count by one landed item.
-  void DecreaseCollect(CollectBlockType type, bool countPrevValue);
-  // A plain piece of colour id was crushed at startPos.
-  void DecreaseCollectCandy(engine::Vector3 startPos, int id);
-  // A chameleon piece was crushed at startPos: its ring flies to the chameleon goal.
-  void DecreaseCollectChameleon(engine::Vector3 startPos);
-  // A rock candy cell was cleared at (x, y): a rescue friend under it may be free now.
-  void CheckRescueGingerMan(int x, int y);
+  void DecreaseCollect(CollectBlockType type, bool countPrevValue) override;
+  void DecreaseCollectCandy(engine::Vector3 startPos, int id) override;
+  void DecreaseCollectChameleon(engine::Vector3 startPos) override;
+  void CheckRescueGingerMan(int x, int y) override;
   // The release of one freed figure: it wakes, then flies to its goal icon and counts.
   engine::Task<> AnimateRescueGingerManObject(engine::Ref<engine::GameObject> objBear, RescueGingerManSize size);
 
@@ -307,14 +131,12 @@ class GameMain : public engine::Component {
   void StartProto(const std::shared_ptr<MapData>& mapData);
   void OnMessageStartCompleted();
   void SkipTutorial();
-  // The board stands: play begins.
-  void OnBoardAnimationCompleted();
+  void OnBoardAnimationCompleted() override;
   // (Re)starts the level loop, the hint timer and the match finder.
   void StartSession(int sessionType = 0, int limitationType = 0);
-  void TurnStart();
+  void TurnStart() override;
   void StartCombo() { comboCount_ = 0; }
-  // A player move was made and stands.
-  void TurnEnd(bool passToBossTurn);
+  void TurnEnd(bool passToBossTurn) override;
   void TurnEndAfterUsingBooster();
   engine::Task<> ShowTextEffect(SpawnStringEffectType effectTextType);
   void PlayGameBGM();
@@ -478,7 +300,6 @@ class GameMain : public engine::Component {
                             engine::Vector3 startPos);
   // Scratch of the per-frame match finder.
   std::vector<Solution> frameSolutions_;
-  int comboCount_ = 0;
   int blockRemoveSoundFrame_ = -1;
   int blockDropSoundFrame_ = -1;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/chip.h"
 #include "board/slot.h"
 #include "board/slot_gravity.h"
@@ -16,8 +17,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
 #include "level/game_main.h"
+#include "level/moving_section.h"
 #include "pieces/block_interface.h"
 #include "pieces/simple_chip.h"
 #include "shell/utils.h"
@@ -78,7 +79,17 @@ engine::Task<> GameMain::waitDynamicBoardCommon(bool moveBoardForce) {
       }
     }
   }
-  // A section that turned may have lined pieces up: its matches and the refill belong to this
+  // Then the moving sections a crush of this turn armed.
+  bm = BoardManager::main.Get();
+  for (int i = 0; bm && bm->boardData && !life.isGameResult; ++i) {
+    if (i >= static_cast<int>(bm->boardData->listMovingSlot.size())) break;
+    if (bm->boardData->listMovingSlot[i].isTrigger) {
+      co_await MoveMovingSection(engine::Ref<GameMain>(this), i);
+      turned = true;
+    }
+    bm = BoardManager::main.Get();
+  }
+  // A section that turned or moved may have lined pieces up: its matches and the refill belong to this
   // turn, or the board would take a move between a crush and the fall that follows it.
   if (turned) co_await Utils::WaitFor([this] { return CanIWait(); }, 0.1f);
   SetBestMovesNull();

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/slot.h"
 #include "board/slot_gravity.h"
 #include "data/map_board_data.h"
 #include "data/map_data.h"
 #include "engine/core/time.h"
-#include "level/busy_unit.h"
 #include "level/game_main.h"
 #include "pieces/candy_factory.h"
 #include "pieces/crow.h"

@@ -1,10 +1,13 @@
 // Moving and rotating board sections: the cell pairing of a moving section's step, the scale
-// pulse of a section, and the quarter turn of a rotating section with everything on it.
+// pulse of a section, the quarter turn of a rotating section with everything on it, and the
+// step of a moving section.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "board/board_manager.h"
+#include "board/busy_unit.h"
 #include "board/chip.h"
 #include "board/slot.h"
 #include "board/slot_for_chip.h"
@@ -14,10 +17,11 @@
 #include "data/map_data.h"
 #include "data/map_limits.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
-#include "level/busy_unit.h"
 #include "level/game_main.h"
+#include "level/moving_section.h"
 #include "pieces/block_interface.h"
 #include "shell/sound_sfx.h"
 
@@ -82,6 +86,29 @@ engine::Task<> GameMain::DoScaleRotationBoard(MapDataRotationSlot r) {
   }
   co_await ScaleCellsAround(cells, bm->GetSlotPosition(r.centerX, r.centerY));
 }
+
+namespace {
+// Base time of a moving section's step; a longer step takes longer by its cube root.
+constexpr float kMovingSectionStepSeconds = 0.5f;
+
+// A cell that came to (x, y) refills the board when the board lists a generator there, and
+// stops refilling when it lists none.
+void BindGeneratorAt(BoardManager& bm, Slot* s, int x, int y) {
+  const BoardPosition pos(x, y);
+  const bool gen = bm.dicGeneratorDrop.contains(pos) || bm.dicGeneratorSpecialDrop.contains(pos);
+  SlotGenerator* g = s->gameObject()->Get<SlotGenerator>();
+  if (gen) {
+    if (!g) g = s->gameObject()->Add<SlotGenerator>();
+    g->SetEnabled(true);
+    g->slot = s;
+    g->slotForChip = s->gameObject()->Get<SlotForChip>();
+    s->generator = true;
+  } else {
+    if (g) g->SetEnabled(false);
+    s->generator = false;
+  }
+}
+}  // namespace
 
 namespace {
 void TurnUpright(engine::Transform* t, float delay, float duration) {
@@ -192,19 +219,7 @@ engine::Task<> GameMain::DoRotationBoardEachBoard(MapDataRotationSlot r, bool fi
       Slot* s = m.cell.Get();
       if (!s) continue;
       bm->PutSlotAtKey(m.key, s);
-      const BoardPosition pos(x, y);
-      const bool gen = bm->dicGeneratorDrop.contains(pos) || bm->dicGeneratorSpecialDrop.contains(pos);
-      SlotGenerator* g = s->gameObject()->Get<SlotGenerator>();
-      if (gen) {
-        if (!g) g = s->gameObject()->Add<SlotGenerator>();
-        g->SetEnabled(true);
-        g->slot = s;
-        g->slotForChip = s->gameObject()->Get<SlotForChip>();
-        s->generator = true;
-      } else {
-        if (g) g->SetEnabled(false);
-        s->generator = false;
-      }
+      BindGeneratorAt(*bm, s, x, y);
       s->gameObject()->SetParent(bm->slotGroup.Get(), true);
       engine::Vector3 lp = s->transform()->localPosition();
       lp.x = std::nearbyint(lp.x);
@@ -225,6 +240,126 @@ engine::Task<> GameMain::DoRotationBoardEachBoard(MapDataRotationSlot r, bool fi
   if (engine::GameObject* c = centre.Get()) engine::GameObject::Destroy(c);
   co_await engine::Seconds(0.2f);
   if (!life.isGameResult) life.isPlaying = true;
+}
+
+engine::Task<> MoveMovingSection(engine::Ref<GameMain> owner, int index) {
+  GameMain* gm = owner.Get();
+  BoardManager* bm = BoardManager::main.Get();
+  if (!gm) co_return;
+  if (!bm || !bm->slotGroup || !bm->boardData) co_return;
+  MapBoardData& d = *bm->boardData;
+  if (index < 0 || index >= static_cast<int>(d.listMovingSlot.size()) || !d.listMovingSlot[index].isTrigger) co_return;
+  const MapDataMovingSlot m = d.listMovingSlot[index];
+  const int fx = m.isMoveReverse ? m.targetX : m.startX, fy = m.isMoveReverse ? m.targetY : m.startY;
+  const int dx = (m.isMoveReverse ? m.startX : m.targetX) - fx, dy = (m.isMoveReverse ? m.startY : m.targetY) - fy;
+  auto inSection = [&](int x, int y) { return x >= fx && x < fx + m.width && y <= fy && y > fy - m.height; };
+  auto inTarget = [&](int x, int y) { return inSection(x - dx, y - dy); };
+  if ((dx == 0 && dy == 0) || m.width < 1 || m.height < 1) co_return;
+
+  // The section's cells go one step on; each cell it lands on goes back along the step to the
+  // first position the section leaves free. Every position takes part once as a source and
+  // once as a destination, so no cell, piece or block is lost.
+  struct Step {
+    int fromX, fromY, toX, toY;
+  };
+  std::vector<Step> steps;
+  for (const GameMain::FromToCoordinate& p : GameMain::GetMovingPathEachSlot(m)) {
+    steps.push_back({p.FromX, p.FromY, p.ToX, p.ToY});
+    if (inSection(p.ToX, p.ToY)) continue;
+    int bx = p.ToX - dx, by = p.ToY - dy;
+    while (inTarget(bx, by)) {
+      bx -= dx;
+      by -= dy;
+    }
+    steps.push_back({p.ToX, p.ToY, bx, by});
+  }
+  for (const Step& s : steps) {
+    if (!InBoard(s.fromX, s.fromY) || !InBoard(s.toX, s.toY)) {
+      engine::Log::Warning("[Board] the moving section from (" + std::to_string(m.startX) + ", " +
+                           std::to_string(m.startY) + ") would leave the board; it stays");
+      co_return;
+    }
+  }
+
+  gm->life.isPlaying = false;
+  const AnimateUnit moving(gm);
+  SoundSFX::PlayCap(SFXIndex::GameBoardMove);
+  struct Carried {
+    Step step;
+    engine::Ref<Slot> cell;
+    int chip;
+    IBlockType block;
+    int tunnel;
+    bool safe;
+    bool isCell;
+  };
+  std::vector<Carried> carried;
+  carried.reserve(steps.size());
+  for (const Step& s : steps) {
+    Slot* cell = d.slots[s.fromX][s.fromY] ? bm->SlotAtKey(s.fromY + s.fromX * kMaxHeight) : nullptr;
+    carried.push_back({s, engine::Ref<Slot>(cell), d.chips[s.fromX][s.fromY], d.blocks[s.fromX][s.fromY],
+                       d.tunnel[s.fromX][s.fromY], d.safeObsSlot[s.fromX][s.fromY], cell != nullptr});
+  }
+  // Nothing finds these cells while they travel.
+  for (const Carried& c : carried) bm->ClearSlotAtKey(c.step.fromY + c.step.fromX * kMaxHeight);
+
+  bm->FadeBoardOutline(false);
+  // The section slides over the cells it covers.
+  std::vector<engine::Ref<engine::SpriteRenderer>> lifted;
+  std::vector<engine::SpriteRenderer*> renderers;
+  float longest = 0;
+  for (const Carried& c : carried) {
+    Slot* s = c.cell.Get();
+    if (!s) continue;
+    if (inSection(c.step.fromX, c.step.fromY)) {
+      renderers.clear();
+      s->gameObject()->GetAllInChildren<engine::SpriteRenderer>(renderers);
+      for (engine::SpriteRenderer* sr : renderers) {
+        if (sr->sortingLayerName() == "Default") {
+          sr->SetSortingLayerName("GameEffect");
+          lifted.emplace_back(sr);
+        }
+      }
+    }
+    const engine::Vector3 to = bm->GetSlotPosition(c.step.toX, c.step.toY);
+    const float dist = engine::Vector3::Distance(s->transform()->position(), to);
+    const float duration = kMovingSectionStepSeconds * std::cbrt(dist / BoardManager::slotoffset);
+    longest = std::max(longest, duration);
+    engine::Tweens::Move(s->transform(), to, duration).SetEase(engine::Ease::InOutQuad);
+  }
+  co_await engine::Seconds(longest);
+  gm = owner.Get();
+  for (auto& sr : lifted)
+    if (engine::SpriteRenderer* p = sr.Get()) p->SetSortingLayerName("Default");
+
+  bm = BoardManager::main.Get();
+  if (gm && bm && bm->boardData == &d && bm->slotGroup) {
+    for (const Carried& c : carried) {
+      const int x = c.step.toX, y = c.step.toY;
+      d.slots[x][y] = c.isCell;
+      d.chips[x][y] = c.isCell ? c.chip : -1;
+      d.blocks[x][y] = c.isCell ? c.block : IBlockType::None;
+      d.tunnel[x][y] = c.isCell ? c.tunnel : 0;
+      d.safeObsSlot[x][y] = c.safe;
+      Slot* s = c.cell.Get();
+      if (!s) continue;
+      s->x = x;
+      s->y = y;
+      bm->PutSlotAtKey(y + x * kMaxHeight, s);
+      BindGeneratorAt(*bm, s, x, y);
+      s->transform()->SetPosition(bm->GetSlotPosition(x, y));
+    }
+    bm->DrawBoardOutline();
+    bm->FadeBoardOutline(true);
+    bm->RefreshNearSlots();
+    if (index < static_cast<int>(d.listMovingSlot.size())) d.listMovingSlot[index].MoveEndGamePlay();
+    if (gm->goals.countOfEachTargetCount[GameMain::CollectIndex(CollectBlockType::RescueGingerMan)] > 0) {
+      for (int x = 0; x < d.width; ++x)
+        for (int y = 0; y < d.height; ++y) gm->CheckRescueGingerMan(x, y);
+    }
+  }
+  co_await engine::Seconds(0.2f);
+  if (GameMain* g = owner.Get(); g && !g->life.isGameResult) g->life.isPlaying = true;
 }
 
 }  // namespace oak

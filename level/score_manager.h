@@ -2,7 +2,7 @@
 // Points of one hit by kind; the board's SetScore adds them to the level's score.
 #include <array>
 
-#include "level/score_type.h"
+#include "board/score_type.h"
 #include "shell/mono_singleton.h"
 
 namespace oak {

@@ -2,11 +2,11 @@
 
 #include "board/board_manager.h"
 #include "board/chip.h"
+#include "board/score_type.h"
 #include "board/slot.h"
 #include "engine/core/game_object.h"
 #include "engine/pool/templates.h"
 #include "level/game_main.h"
-#include "level/score_type.h"
 #include "pieces/block_interface.h"
 #include "pieces/booster_use_guard.h"
 #include "shell/sound_sfx.h"

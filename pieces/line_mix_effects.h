@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "level/score_type.h"
+#include "board/score_type.h"
 #include "pieces/bomb_mix_effect.h"
 
 namespace oak {

@@ -4,10 +4,10 @@
 #include <array>
 #include <vector>
 
+#include "board/busy_unit.h"
 #include "board/chip.h"
 #include "engine/core/math.h"
 #include "engine/task/task.h"
-#include "level/busy_unit.h"
 
 namespace oak {
 

@@ -2,7 +2,9 @@
 // game's own templates and hooks, and the player's swaps, taps and drags.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/animation_gingerman_under_tile.h"
@@ -207,6 +209,48 @@ TEST_F(GoalPlay, ARotatingSectionsOwnMatchEndsBeforeTheBoardTakesAMove) {
     for (int y = 0; y < 5; ++y) later.push_back(ColourAt(x, y));
   EXPECT_EQ(later, handedBack) << "nothing matched or fell after the board took moves again";
   EXPECT_TRUE(gm()->FindSolutions().empty());
+}
+
+// A crush inside a moving section sends it to its other place at the end of the turn, and the
+// cells it lands on go to the place it left. The bottom row's match arms the section.
+TEST_F(GoalPlay, AnArmedMovingSectionTravelsAndTheCellsItCoversTakeItsPlace) {
+  using Cell = std::pair<int, int>;
+  struct Case {
+    const char* moving;
+    std::vector<std::pair<Cell, Cell>> moves;
+  };
+  const Case cases[] = {
+      // (1, 1) and (1, 0) change places with (3, 1) and (3, 0).
+      {"1131:12", {{{1, 1}, {3, 1}}, {{1, 0}, {3, 0}}, {{3, 1}, {1, 1}}, {{3, 0}, {1, 0}}}},
+      // (1, 0) and (2, 0) slide one right; (3, 0) comes round to (1, 0).
+      {"1020:21", {{{1, 0}, {2, 0}}, {{2, 0}, {3, 0}}, {{3, 0}, {1, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moving);
+    Fresh();
+    Player().CurrentLevelNo = 30;
+    oaktest::LevelSpec spec{oaktest::LevelRows(Board(), false), GoalTarget::Score, 20, "N5:40"};
+    spec.moving = c.moving;
+    ASSERT_TRUE(Start(spec));
+    ASSERT_EQ(bm()->boardData->listMovingSlot.size(), 1u);
+    std::map<Cell, Slot*> before;
+    for (const auto& [from, to] : c.moves) before[from] = bm()->GetSlot(from.first, from.second);
+    PlayMatch();
+    ASSERT_TRUE(WaitForInput());
+    for (const auto& [from, to] : c.moves) {
+      SCOPED_TRACE(testing::Message() << "(" << from.first << ", " << from.second << ") to (" << to.first << ", "
+                                      << to.second << ")");
+      Slot* s = bm()->GetSlot(to.first, to.second);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s, before[from]);
+      EXPECT_EQ(s->x, to.first);
+      EXPECT_EQ(s->y, to.second);
+      Chip* piece = s->GetChip();
+      ASSERT_NE(piece, nullptr) << "the cell holds a piece at rest";
+      EXPECT_NEAR(piece->transform()->position().x, bm()->GetSlotPosition(to.first, to.second).x, 0.5f);
+    }
+    EXPECT_TRUE(bm()->boardData->listMovingSlot[0].isMoveReverse) << "its next step goes back";
+  }
 }
 
 // ---------------------------------------------------------------- boosters on obstacles

@@ -98,7 +98,7 @@ TEST(SoundRecipes, EveryClipOfTheEffectTableHasARecipeOrAFile) {
     EXPECT_GT(Rms(s), 0.01) << "audible";
     EXPECT_GT(double(s.size()) / oak::SoundRecipes::kSampleRate, 0.02);
   }
-  EXPECT_EQ(named, 104);
+  EXPECT_EQ(named, 117);
 }
 
 TEST(SoundRecipes, NoteNames) {

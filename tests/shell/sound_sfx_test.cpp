@@ -19,7 +19,7 @@ class SoundSFXTest : public oaktest::EngineTest {
   void AddClip(SFXIndex i, float seconds) { sm()->recording()->AddClip(std::string(SoundSFX::ClipName(i)), seconds); }
 };
 
-TEST_F(SoundSFXTest, ClipTableHas104EntriesWithTheNamedClips) {
+TEST_F(SoundSFXTest, ClipTableHas117EntriesWithTheNamedClips) {
   int withClip = 0;
   std::set<std::string> names;
   for (int i = 0; i < kSFXIndexCount; ++i) {
@@ -29,8 +29,9 @@ TEST_F(SoundSFXTest, ClipTableHas104EntriesWithTheNamedClips) {
       names.insert(std::string(c));
     }
   }
-  EXPECT_EQ(withClip, 104);
-  EXPECT_EQ(names.size(), 104u) << "every clip is used once";
+  // The 104 of the game's table and the 13 of the crow, the pastry bag and the slime.
+  EXPECT_EQ(withClip, 117);
+  EXPECT_EQ(names.size(), 117u) << "every clip is used once";
   struct Row {
     SFXIndex index;
     const char* clip;
@@ -48,7 +49,10 @@ TEST_F(SoundSFXTest, ClipTableHas104EntriesWithTheNamedClips) {
       {SFXIndex::BoardIncomingEffect, "Tb_ingame_obj_board_loop"},
       {SFXIndex::TextDepth, ""},
       {SFXIndex::GameItemButtonClickCrane, ""},
-      {SFXIndex::CrowMove, ""},
+      {SFXIndex::CrowMove, "MG_ingame_sfx_crow_move"},
+      {SFXIndex::GreenSlimeParentBreed, "MG_ingame_sfx_green_slime_parent_breed"},
+      {SFXIndex::PastryBagStun, "MG_ingame_sfx_pastry_bag_stun"},
+      {SFXIndex::ChameleonChangeColor, ""},
       {SFXIndex::BonusLevelOpen, ""},
   };
   for (const Row& r : rows) EXPECT_EQ(SoundSFX::ClipName(r.index), r.clip) << static_cast<int>(r.index);

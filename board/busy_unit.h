@@ -8,7 +8,7 @@
 
 namespace oak {
 
-class GameMain;
+class PlayController;
 
 // Holds one unit of a busy counter of the controller that was live when it was raised, and
 // gives it back exactly once: to that same controller, and only while it is still alive (a
@@ -18,12 +18,12 @@ class BusyUnit {
   enum class Counter : uint8_t { Gravity, Matching };
   explicit BusyUnit(Counter c) : counter_(c) {}
   bool held() const { return held_; }
-  // Raises the counter of GameMain::main; false (and nothing held) without a controller.
+  // Raises the counter of PlayController::main; false (and nothing held) without a controller.
   bool Raise();
   void Lower();
 
  private:
-  engine::Ref<GameMain> owner_;
+  engine::Ref<PlayController> owner_;
   Counter counter_;
   bool held_ = false;
 };
@@ -38,20 +38,20 @@ class DropLockGuard {
   DropLockGuard& operator=(const DropLockGuard&) = delete;
 
  private:
-  engine::Ref<GameMain> owner_;
+  engine::Ref<PlayController> owner_;
 };
 
 // Holds one unit of `animate` of the given controller for as long as it lives, so a task
 // stopped half-way still gives its unit back.
 class AnimateUnit {
  public:
-  explicit AnimateUnit(GameMain* gm);
+  explicit AnimateUnit(PlayController* gm);
   ~AnimateUnit();
   AnimateUnit(const AnimateUnit&) = delete;
   AnimateUnit& operator=(const AnimateUnit&) = delete;
 
  private:
-  engine::Ref<GameMain> gm_;
+  engine::Ref<PlayController> gm_;
 };
 
 }  // namespace oak
