@@ -42,16 +42,6 @@ class CoinPurchaseWindowTest : public oaktest::FirstHourTest {
     ASSERT_TRUE(WaitTop(PopupType::PopupCommonYesNo)) << "the store asks";
     RunFrames(30);
   }
-  // The shop's 100-coin row's buy button.
-  void TapHundredRow() {
-    std::vector<oak::ItemsShopCoin*> rows;
-    Top<oak::PopupShopCoin>()->gameObject()->GetAllInChildren(rows);
-    oak::ItemsShopCoin* hundred = nullptr;
-    for (oak::ItemsShopCoin* r : rows)
-      if (!r->isPackage && r->shopCoinData.coin == 100) hundred = r;
-    ASSERT_TRUE(hundred && hundred->buttonPurchase);
-    TapObject(hundred->buttonPurchase->gameObject());
-  }
   oak::PopupCommonYesNo* Question() { return Top<oak::PopupCommonYesNo>(); }
   bool PlayBack() {
     return RunUntil(

@@ -20,6 +20,7 @@
 #include "shell/scene_control_manager.h"
 #include "shell/scene_lobby.h"
 #include "shell/scene_title.h"
+#include "shop/popup_shop_coin.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/input_helpers.h"
 
@@ -79,6 +80,18 @@ class FirstHourTest : public AppTest {
   }
   bool WaitTop(oak::PopupType type, double seconds = 5) {
     return RunUntil([&] { return pm() && pm()->CurrentPopupType == type; }, seconds);
+  }
+  // Taps the buy button of the open coin shop's 100-coin row.
+  void TapHundredRow() {
+    std::vector<oak::ItemsShopCoin*> rows;
+    auto* shop = Top<oak::PopupShopCoin>();
+    ASSERT_NE(shop, nullptr);
+    shop->gameObject()->GetAllInChildren(rows);
+    oak::ItemsShopCoin* hundred = nullptr;
+    for (oak::ItemsShopCoin* r : rows)
+      if (!r->isPackage && r->shopCoinData.coin == 100) hundred = r;
+    ASSERT_TRUE(hundred && hundred->buttonPurchase);
+    TapObject(hundred->buttonPurchase->gameObject());
   }
 
   // Composes the windowed app and taps the title's start button once it shows. The player has

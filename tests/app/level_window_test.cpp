@@ -132,13 +132,7 @@ TEST_F(LevelWindowTest, TooFewCoinsForTheContinueOpenTheShopAndABuyThereContinue
   EXPECT_EQ(oak::AppEventManager::m_TempBox.ShopAccessWay, "Lack of coins");
   EXPECT_EQ(oak::AppEventManager::m_TempBox.coinCategory, oak::CoinCategory::Move);
   RunFrames(40);
-  std::vector<oak::ItemsShopCoin*> rows;
-  Top<oak::PopupShopCoin>()->gameObject()->GetAllInChildren(rows);
-  oak::ItemsShopCoin* hundred = nullptr;
-  for (oak::ItemsShopCoin* r : rows)
-    if (!r->isPackage && r->shopCoinData.coin == 100) hundred = r;
-  ASSERT_TRUE(hundred && hundred->buttonPurchase);
-  TapObject(hundred->buttonPurchase->gameObject());
+  TapHundredRow();
   ASSERT_TRUE(WaitTop(PopupType::PopupCommonYesNo));
   RunFrames(30);
   TapObject(Top<oak::PopupCommonYesNo>()->TextButtonYes->gameObject()->parent());
